@@ -1,0 +1,92 @@
+#include "acquisition/framedecoder.h"
+
+#include "app/capture/leadsamples.h"
+
+namespace quorvex {
+
+namespace {
+constexpr std::uint8_t kColonStart = 0x3A;
+constexpr std::uint8_t kTildeStart = 0x7E;
+constexpr std::uint8_t kEscape = 0x7D;
+
+// Bits 9..8 of the n-th lead (0..3) of a group, taken from the group's high-bit byte.
+inline std::int32_t highBits(std::uint8_t h, int n)
+{
+    return (static_cast<std::int32_t>(h) << (2 + 2 * n)) & 0x300;
+}
+} // namespace
+
+FrameDecoder::FrameDecoder(LeadSamples& samples, DeviceStatus& status)
+    : m_samples(samples)
+    , m_status(status)
+{
+}
+
+void FrameDecoder::decodeByte(std::uint8_t b)
+{
+    const bool tilde = m_variant == FrameVariant::Tilde;
+    bool escaped = false;
+    if (tilde) {
+        if (b == kEscape) {
+            m_escapePending = true;
+            return;
+        }
+        if (m_escapePending) {
+            m_escapePending = false;
+            b ^= 0x20;
+            escaped = true; // an escaped byte is data, never a start byte
+        }
+    }
+    if (!escaped && b == (tilde ? kTildeStart : kColonStart)) {
+        // Any start byte abandons the frame in progress, whatever the state.
+        m_state = 1;
+        m_escapePending = false;
+        m_checksum = tilde ? 0x00 : kColonStart;
+        return;
+    }
+
+    switch (m_state) {
+    case 0:
+        return;
+    case 1:
+        m_status.statusA = b;
+        break;
+    case 2:
+        m_status.statusB = b;
+        break;
+    case 3: // reserved
+        break;
+    case 4:
+        m_high1 = b;
+        break;
+    case 5:
+        m_high2 = b;
+        break;
+    case 6:
+        m_high3 = b;
+        break;
+    case 19:
+        if (b == m_checksum) {
+            if (++m_samples.count > LeadSamples::kMaxFrames)
+                m_samples.count = LeadSamples::kMaxFrames;
+            ++m_samples.framesSinceDraw;
+        }
+        m_state = 0;
+        return;
+    default: {
+        // States 7..18: the low byte of leads 0..11.
+        const int leadIndex = m_state - 7;
+        const std::uint8_t high = leadIndex < 4 ? m_high1 : leadIndex < 8 ? m_high2 : m_high3;
+        m_samples.lead()[leadIndex * LeadSamples::kSamplesPerLead + m_samples.count] =
+            b + highBits(high, leadIndex & 3);
+        break;
+    }
+    }
+
+    m_checksum ^= b;
+    ++m_state;
+    if (m_state == 19 && m_frameSeen)
+        m_frameSeen();
+}
+
+} // namespace quorvex

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "acquisition/devicestatus.h"
+#include "app/capture/bytesink.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace quorvex {
+
+class LeadSamples;
+
+// The two frame variants the device can speak.
+enum class FrameVariant {
+    Colon, // start byte ':', no escaping, checksum seed 0x3A
+    Tilde, // start byte '~', 0x7D escapes the next byte (XOR 0x20), checksum seed 0x00
+};
+
+// Turns the device's byte stream, one byte at a time, into samples of the twelve leads and the
+// device's status bytes. Samples of the frame being received are written at index `count` of the
+// lead arrays; only a frame whose checksum matches advances `count`.
+class FrameDecoder : public ByteSink
+{
+public:
+    static constexpr int kFrameBytes = 20;
+
+    FrameDecoder(LeadSamples& samples, DeviceStatus& status);
+
+    // Read at every byte: switching takes effect on the next byte.
+    void setVariant(FrameVariant variant) { m_variant = variant; }
+    FrameVariant variant() const { return m_variant; }
+
+    // Given once per frame when its last data byte has arrived, before the checksum is known.
+    void setFrameSeenHandler(std::function<void()> handler) { m_frameSeen = std::move(handler); }
+
+    void decodeByte(std::uint8_t b) override;
+    void resetDecoder() override { m_state = 0; }
+
+    int state() const { return m_state; }
+    bool escapePending() const { return m_escapePending; }
+
+private:
+    LeadSamples& m_samples;
+    DeviceStatus& m_status;
+    std::function<void()> m_frameSeen;
+    FrameVariant m_variant = FrameVariant::Colon;
+    std::uint8_t m_state = 0;
+    std::uint8_t m_checksum = 0;
+    bool m_escapePending = false;
+    std::uint8_t m_high1 = 0;
+    std::uint8_t m_high2 = 0;
+    std::uint8_t m_high3 = 0;
+};
+
+} // namespace quorvex

@@ -1,0 +1,109 @@
+#include "app/capture/leadsamples.h"
+
+#include "app/capture/bytesink.h"
+
+#include <algorithm>
+
+namespace quorvex {
+
+LeadSamples::LeadSamples()
+    : m_lead(new std::int32_t[kLeadCount * kSamplesPerLead]())
+    , m_history(new std::uint8_t[kHistorySize]())
+    , m_rx(new std::uint8_t[kRxSize]())
+{
+}
+
+LeadSamples::~LeadSamples() = default;
+
+void LeadSamples::appendReceived(const std::uint8_t* bytes, std::size_t n)
+{
+    // No overflow test: a reader more than 5000 bytes behind loses data and resynchronises.
+    for (std::size_t i = 0; i < n; ++i) {
+        m_rx[rxWrite] = bytes[i];
+        if (++rxWrite >= kRxSize) {
+            rxSize = kRxSize;
+            rxWrite = 0;
+        }
+    }
+}
+
+void LeadSamples::drainOne()
+{
+    const std::uint8_t byte = m_rx[rxRead];
+    if (++rxRead >= rxSize)
+        rxRead = 0;
+    storeHistory(byte);
+    if (m_decoder)
+        m_decoder->decodeByte(byte);
+}
+
+void LeadSamples::drainAll()
+{
+    while (rxRead != rxWrite)
+        drainOne();
+}
+
+void LeadSamples::resetReceiveRing()
+{
+    rxRead = 0;
+    rxWrite = 0;
+    rxSize = kRxSize;
+}
+
+void LeadSamples::storeHistory(std::uint8_t byte)
+{
+    m_history[historyWrite] = byte;
+    if (++historyWrite > kHistorySize - 1) {
+        historyWrite = 0;
+        historyWrapped = true;
+    }
+    if (historyWrapped) {
+        historyOldest = historyWrite + 1;
+        if (historyOldest >= kHistorySize)
+            historyOldest = 0;
+    } else {
+        historyOldest = 0;
+    }
+}
+
+void LeadSamples::rebuildFromHistory()
+{
+    count = 0;
+    resetDecoder();
+    if (!m_decoder)
+        return;
+    // Positions come from this store or from a file's length; keep them inside the ring.
+    int i = std::clamp(historyOldest, 0, kHistorySize - 1);
+    const int end = std::clamp(historyWrite, 0, kHistorySize - 1);
+    while (i != end) {
+        m_decoder->decodeByte(m_history[i]);
+        if (++i >= kHistorySize)
+            i = 0;
+    }
+}
+
+void LeadSamples::resetForAcquisition()
+{
+    historyWrite = 1;
+    historyOldest = 0;
+    historyWrapped = false;
+    count = 0;
+    framesSinceDraw = 0;
+    readIndex = 0;
+    resetDecoder();
+}
+
+void LeadSamples::resetForNewExam()
+{
+    resetForAcquisition();
+    for (int k = 0; k < kLeadCount; ++k)
+        std::fill_n(m_lead.get() + k * kSamplesPerLead, kClearedOnNewExam, 0);
+}
+
+void LeadSamples::resetDecoder()
+{
+    if (m_decoder)
+        m_decoder->resetDecoder();
+}
+
+} // namespace quorvex

@@ -1,0 +1,66 @@
+#include "commands.h"
+
+#include "acquisition/framedecoder.h"
+#include "app/capture/leadsamples.h"
+
+#include <QFile>
+
+namespace quorvex::cli {
+
+// Runs a raw device byte stream through the capture store as acquisition does (every byte into
+// the history ring), then rebuilds the recording from the history and prints it as CSV.
+int decodeCommand(const QStringList& args)
+{
+    FrameVariant variant = FrameVariant::Colon;
+    QString path;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--tilde"))
+            variant = FrameVariant::Tilde;
+        else if (path.isEmpty())
+            path = a;
+        else
+            path.clear();
+    }
+    if (path.isEmpty()) {
+        printError(QStringLiteral("usage: quorvex-cli decode [--tilde] FILE"));
+        return 2;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return 1;
+    }
+
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    decoder.setVariant(variant);
+    samples.setDecoder(&decoder);
+    samples.resetForAcquisition();
+    samples.resetReceiveRing();
+
+    // Feed the file in blocks smaller than the receive ring, draining after each as the
+    // acquisition tick does.
+    char block[1024];
+    qint64 n;
+    while ((n = file.read(block, sizeof block)) > 0) {
+        samples.appendReceived(reinterpret_cast<const std::uint8_t*>(block), std::size_t(n));
+        samples.drainAll();
+    }
+    samples.rebuildFromHistory();
+
+    QByteArray out = "D1,D2,D3,aVR,aVL,aVF,V1,V2,V3,V4,V5,V6\n";
+    out.reserve(out.size() + samples.count * 12 * 5);
+    for (int i = 0; i < samples.count; ++i) {
+        for (int k = 0; k < kLeadCount; ++k) {
+            if (k)
+                out += ',';
+            out += QByteArray::number(samples.sample(k, i));
+        }
+        out += '\n';
+    }
+    printOut(out);
+    return 0;
+}
+
+} // namespace quorvex::cli

@@ -1,0 +1,63 @@
+#include "commands.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace quorvex::cli {
+
+void printError(const QString& message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
+    std::fputc('\n', stderr);
+}
+
+void printOut(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+} // namespace quorvex::cli
+
+namespace {
+
+struct Command
+{
+    const char* name;
+    const char* usage;
+    int (*run)(const QStringList&);
+};
+
+const Command kCommands[] = {
+    {"checksum", "checksum FILE", quorvex::cli::checksumCommand},
+    {"crv-info", "crv-info FILE.crv", quorvex::cli::crvInfoCommand},
+    {"decode", "decode [--tilde] FILE", quorvex::cli::decodeCommand},
+    {"measure", "measure [--tilde] FILE.crv", quorvex::cli::measureCommand},
+};
+
+int usage()
+{
+    QString text = QStringLiteral("usage: quorvex-cli COMMAND ...\ncommands:");
+    for (const Command& c : kCommands)
+        text += QStringLiteral("\n  quorvex-cli ") + QString::fromLatin1(c.usage);
+    quorvex::cli::printError(text);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return usage();
+    const QString name = args.takeFirst();
+    for (const Command& c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    }
+    return usage();
+}
