@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvex {
+
+// Where the system's plain message boxes and questions go. The program shows them in message
+// boxes; tests use a fake that records the texts and gives prepared answers.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    // An information or error box with the text.
+    virtual void show(const QString& text) = 0;
+    // A Yes/No question with a title; true for Yes.
+    virtual bool confirm(const QString& title, const QString& question) = 0;
+};
+
+} // namespace quorvex

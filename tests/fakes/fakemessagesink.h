@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/messagesink.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace quorvex {
+
+// Records every text and answers questions from a queue (Yes when the queue is empty, unless
+// defaultAnswer says otherwise).
+class FakeMessageSink : public MessageSink
+{
+public:
+    void show(const QString& text) override { shown.append(text); }
+    bool confirm(const QString& title, const QString& question) override
+    {
+        questions.append(title + QStringLiteral(": ") + question);
+        if (answers.empty())
+            return defaultAnswer;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    QStringList shown;
+    QStringList questions;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+};
+
+} // namespace quorvex
