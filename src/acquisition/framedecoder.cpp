@@ -22,7 +22,7 @@ FrameDecoder::FrameDecoder(LeadSamples& samples, DeviceStatus& status)
 {
 }
 
-void FrameDecoder::decodeByte(std::uint8_t b)
+inline void FrameDecoder::step(std::uint8_t b)
 {
     const bool tilde = m_variant == FrameVariant::Tilde;
     bool escaped = false;
@@ -87,6 +87,17 @@ void FrameDecoder::decodeByte(std::uint8_t b)
     ++m_state;
     if (m_state == 19 && m_frameSeen)
         m_frameSeen();
+}
+
+void FrameDecoder::decodeByte(std::uint8_t b)
+{
+    step(b);
+}
+
+void FrameDecoder::decodeBytes(const std::uint8_t* bytes, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        step(bytes[i]);
 }
 
 } // namespace quorvex

@@ -34,12 +34,15 @@ public:
     void setFrameSeenHandler(std::function<void()> handler) { m_frameSeen = std::move(handler); }
 
     void decodeByte(std::uint8_t b) override;
+    void decodeBytes(const std::uint8_t* bytes, std::size_t n) override;
     void resetDecoder() override { m_state = 0; }
 
     int state() const { return m_state; }
     bool escapePending() const { return m_escapePending; }
 
 private:
+    inline void step(std::uint8_t b);
+
     LeadSamples& m_samples;
     DeviceStatus& m_status;
     std::function<void()> m_frameSeen;

@@ -39,8 +39,20 @@ void LeadSamples::drainOne()
 
 void LeadSamples::drainAll()
 {
-    while (rxRead != rxWrite)
-        drainOne();
+    // The same as drainOne() in a loop, one contiguous run of the ring at a time.
+    while (rxRead != rxWrite) {
+        const int end = rxWrite > rxRead ? rxWrite : rxSize;
+        const std::uint8_t* run = m_rx.get() + rxRead;
+        const std::size_t n = std::size_t(std::max(end - rxRead, 0));
+        if (n == 0) { // a read index at or beyond the wrap limit goes back to the start
+            rxRead = 0;
+            continue;
+        }
+        rxRead = end >= rxSize ? 0 : end;
+        storeHistory(run, n);
+        if (m_decoder)
+            m_decoder->decodeBytes(run, n);
+    }
 }
 
 void LeadSamples::resetReceiveRing()
@@ -57,6 +69,27 @@ void LeadSamples::storeHistory(std::uint8_t byte)
         historyWrite = 0;
         historyWrapped = true;
     }
+    updateHistoryOldest();
+}
+
+void LeadSamples::storeHistory(const std::uint8_t* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const std::size_t chunk = std::min(n, std::size_t(kHistorySize - historyWrite));
+        std::copy_n(bytes, chunk, m_history.get() + historyWrite);
+        bytes += chunk;
+        n -= chunk;
+        historyWrite += int(chunk);
+        if (historyWrite > kHistorySize - 1) {
+            historyWrite = 0;
+            historyWrapped = true;
+        }
+    }
+    updateHistoryOldest();
+}
+
+void LeadSamples::updateHistoryOldest()
+{
     if (historyWrapped) {
         historyOldest = historyWrite + 1;
         if (historyOldest >= kHistorySize)
@@ -73,12 +106,13 @@ void LeadSamples::rebuildFromHistory()
     if (!m_decoder)
         return;
     // Positions come from this store or from a file's length; keep them inside the ring.
-    int i = std::clamp(historyOldest, 0, kHistorySize - 1);
-    const int end = std::clamp(historyWrite, 0, kHistorySize - 1);
-    while (i != end) {
-        m_decoder->decodeByte(m_history[i]);
-        if (++i >= kHistorySize)
-            i = 0;
+    const int from = std::clamp(historyOldest, 0, kHistorySize - 1);
+    const int to = std::clamp(historyWrite, 0, kHistorySize - 1);
+    if (from <= to) {
+        m_decoder->decodeBytes(m_history.get() + from, std::size_t(to - from));
+    } else {
+        m_decoder->decodeBytes(m_history.get() + from, std::size_t(kHistorySize - from));
+        m_decoder->decodeBytes(m_history.get(), std::size_t(to));
     }
 }
 

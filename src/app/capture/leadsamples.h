@@ -64,6 +64,7 @@ public:
 
     // History ring of the raw received bytes, exactly as received.
     void storeHistory(std::uint8_t byte);
+    void storeHistory(const std::uint8_t* bytes, std::size_t n);
     std::uint8_t* history() { return m_history.get(); }
     const std::uint8_t* history() const { return m_history.get(); }
     std::int32_t historyWrite = 1;
@@ -77,6 +78,7 @@ public:
 
 private:
     void resetDecoder();
+    void updateHistoryOldest();
 
     std::unique_ptr<std::int32_t[]> m_lead;
     std::unique_ptr<std::uint8_t[]> m_history;

@@ -1,0 +1,153 @@
+#include "app/capture/bytesink.h"
+#include "app/capture/leadsamples.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace quorvex {
+namespace {
+
+// Records what the store passes on, in order.
+class RecordingSink : public ByteSink
+{
+public:
+    void decodeByte(std::uint8_t b) override { bytes.push_back(b); }
+    void resetDecoder() override { ++resets; }
+    std::vector<std::uint8_t> bytes;
+    int resets = 0;
+};
+
+class LeadSamplesTest : public ::testing::Test
+{
+protected:
+    LeadSamplesTest() { samples.setDecoder(&sink); }
+
+    void receive(int n, int first = 0)
+    {
+        std::vector<std::uint8_t> block(n);
+        for (int i = 0; i < n; ++i)
+            block[i] = std::uint8_t(first + i);
+        samples.appendReceived(block.data(), block.size());
+    }
+
+    LeadSamples samples;
+    RecordingSink sink;
+};
+
+TEST_F(LeadSamplesTest, LeadArraysAreFlatAndLeadMajor)
+{
+    samples.lead()[3 * LeadSamples::kSamplesPerLead + 17] = 777;
+    EXPECT_EQ(samples.sample(aVR, 17), 777);
+    EXPECT_EQ(samples.sampleOrZero(aVR, -1), 0);
+    EXPECT_EQ(samples.sampleOrZero(aVR, LeadSamples::kSamplesPerLead), 0);
+}
+
+TEST_F(LeadSamplesTest, DrainPassesBytesInOrderThroughHistoryAndDecoder)
+{
+    samples.resetReceiveRing();
+    samples.resetForAcquisition();
+    receive(300);
+    samples.drainAll();
+    ASSERT_EQ(sink.bytes.size(), 300u);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(sink.bytes[i], std::uint8_t(i));
+    // History starts at 1 after a reset of acquisition.
+    EXPECT_EQ(samples.historyWrite, 301);
+    EXPECT_EQ(samples.history()[1], 0);
+    EXPECT_EQ(samples.history()[300], std::uint8_t(299));
+    EXPECT_EQ(samples.historyOldest, 0);
+    EXPECT_FALSE(samples.historyWrapped);
+}
+
+TEST_F(LeadSamplesTest, ReceiveRingWrapsAndKeepsOrder)
+{
+    samples.resetReceiveRing();
+    for (int round = 0; round < 7; ++round) {
+        receive(1500, round * 1500);
+        samples.drainAll();
+    }
+    ASSERT_EQ(sink.bytes.size(), 7u * 1500u);
+    for (std::size_t i = 0; i < sink.bytes.size(); ++i)
+        ASSERT_EQ(sink.bytes[i], std::uint8_t(i));
+}
+
+TEST_F(LeadSamplesTest, ReaderFallingMoreThan5000BehindLosesDataSilently)
+{
+    samples.resetReceiveRing();
+    receive(5200);
+    EXPECT_EQ(samples.rxWrite, 200);
+    samples.drainAll(); // only what lies between the indices is seen
+    EXPECT_EQ(sink.bytes.size(), 200u);
+}
+
+TEST_F(LeadSamplesTest, HistoryKeepsTheLast40000BytesAfterAWrap)
+{
+    samples.resetForAcquisition();
+    const int total = LeadSamples::kHistorySize + 1234;
+    for (int i = 0; i < total; ++i)
+        samples.storeHistory(std::uint8_t(i % 251));
+    EXPECT_TRUE(samples.historyWrapped);
+    EXPECT_EQ(samples.historyWrite, (1 + total) % LeadSamples::kHistorySize);
+    EXPECT_EQ(samples.historyOldest, samples.historyWrite + 1);
+
+    sink.bytes.clear();
+    samples.rebuildFromHistory();
+    // From one past the write position round to the write position: the byte at the write
+    // position itself is not decoded again.
+    ASSERT_EQ(sink.bytes.size(), std::size_t(LeadSamples::kHistorySize - 1));
+    EXPECT_EQ(sink.bytes.back(), std::uint8_t((total - 1) % 251));
+    EXPECT_EQ(samples.count, 0);
+}
+
+TEST_F(LeadSamplesTest, OldestWrapsToZeroAtTheEndOfTheRing)
+{
+    samples.resetForAcquisition();
+    for (int i = 0; i < LeadSamples::kHistorySize * 2 - 2; ++i)
+        samples.storeHistory(0);
+    EXPECT_EQ(samples.historyWrite, LeadSamples::kHistorySize - 1);
+    EXPECT_EQ(samples.historyOldest, 0);
+}
+
+TEST_F(LeadSamplesTest, RebuildOfAnEmptyHistoryGivesNoFrames)
+{
+    samples.resetForAcquisition();
+    samples.count = 55;
+    const int resetsBefore = sink.resets;
+    samples.rebuildFromHistory();
+    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(sink.bytes.size(), 1u); // position 0 up to the write position 1
+    EXPECT_EQ(sink.resets, resetsBefore + 1);
+}
+
+TEST_F(LeadSamplesTest, ResetsClearCountersAndNewExamClearsSamples)
+{
+    for (int k = 0; k < kLeadCount; ++k) {
+        samples.lead()[k * LeadSamples::kSamplesPerLead + 8999] = 5;
+        samples.lead()[k * LeadSamples::kSamplesPerLead + 9000] = 6;
+    }
+    samples.count = 10;
+    samples.framesSinceDraw = 4;
+    samples.readIndex = 8;
+    samples.historyWrapped = true;
+    samples.historyWrite = 99;
+
+    samples.resetForAcquisition();
+    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.framesSinceDraw, 0u);
+    EXPECT_EQ(samples.readIndex, 0);
+    EXPECT_EQ(samples.historyWrite, 1);
+    EXPECT_EQ(samples.historyOldest, 0);
+    EXPECT_FALSE(samples.historyWrapped);
+    EXPECT_EQ(samples.sample(V6, 8999), 5); // acquisition keeps old samples
+
+    samples.resetForNewExam();
+    for (int k = 0; k < kLeadCount; ++k) {
+        EXPECT_EQ(samples.sample(k, 8999), 0);
+        EXPECT_EQ(samples.sample(k, 9000), 6); // only samples 0..8999 are cleared
+    }
+}
+
+} // namespace
+} // namespace quorvex

@@ -1,0 +1,92 @@
+#include "frames.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorvex {
+namespace {
+
+QString cliPath()
+{
+    return QStringLiteral(QUORVEX_CLI_PATH);
+}
+
+struct DecodeRun
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+DecodeRun runDecode(const std::vector<std::uint8_t>& stream, bool tilde)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stream.bin"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(stream.data()), qint64(stream.size()));
+    f.close();
+    QStringList args{QStringLiteral("decode")};
+    if (tilde)
+        args << QStringLiteral("--tilde");
+    args << path;
+    QProcess p;
+    p.start(cliPath(), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), p.readAllStandardOutput()};
+}
+
+TEST(CliDecode, PrintsTheRecordingOldestFirst)
+{
+    for (const bool tilde : {false, true}) {
+        const FrameVariant variant = tilde ? FrameVariant::Tilde : FrameVariant::Colon;
+        // 2500 frames: more than the history keeps, so only the last ones come out.
+        std::vector<std::uint8_t> stream;
+        std::vector<testing::FrameSpec> frames;
+        for (int i = 0; i < 2500; ++i) {
+            testing::FrameSpec f;
+            for (int k = 0; k < 12; ++k)
+                f.samples[k] = (i * 7 + k * 50) % 1000 + 1;
+            if (!tilde) {
+                std::vector<std::uint8_t> one;
+                testing::appendFrame(one, f, variant);
+                if (std::count(one.begin() + 1, one.end(), std::uint8_t(0x3A)))
+                    continue; // the colon variant cannot carry it
+            }
+            frames.push_back(f);
+            testing::appendFrame(stream, f, variant);
+        }
+        const DecodeRun run = runDecode(stream, tilde);
+        ASSERT_EQ(run.exitCode, 0);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        ASSERT_EQ(lines.first(), QByteArray("D1,D2,D3,aVR,aVL,aVF,V1,V2,V3,V4,V5,V6"));
+        const int rows = int(lines.size()) - 1;
+        // The history holds 40000 bytes: about 2000 frames, the first of them possibly cut.
+        EXPECT_GE(rows, tilde ? 1800 : 1990);
+        EXPECT_LE(rows, 2000);
+        for (int r = 0; r < rows; ++r) {
+            const testing::FrameSpec& f = frames[frames.size() - std::size_t(rows) + std::size_t(r)];
+            QByteArray expected;
+            for (int k = 0; k < 12; ++k)
+                expected += (k ? "," : "") + QByteArray::number(f.samples[k]);
+            ASSERT_EQ(lines[r + 1], expected) << "row " << r << (tilde ? " tilde" : " colon");
+        }
+    }
+}
+
+TEST(CliDecode, MissingFileIsReported)
+{
+    QProcess p;
+    p.start(cliPath(), {QStringLiteral("decode"), QStringLiteral("/nonexistent/stream.bin")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+}
+
+} // namespace
+} // namespace quorvex
