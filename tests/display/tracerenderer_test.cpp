@@ -1,0 +1,198 @@
+#include "app/capture/leadsamples.h"
+#include "display/tracerenderer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace quorvex {
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// The designed size: label column 530 high gives rowStep 50.
+TraceLayout designedLayout(int traceWidth = 908, int clientHeight = 820)
+{
+    return TraceLayout::compute(clientHeight, traceWidth, 530);
+}
+
+class TraceRendererTest : public ::testing::Test
+{
+protected:
+    TraceRendererTest()
+    {
+        picture.fill(Qt::white);
+        renderer.setLayout(designedLayout());
+    }
+
+    void fillLead(int lead, int value, int from = 0, int to = LeadSamples::kSamplesPerLead)
+    {
+        for (int i = from; i < to; ++i)
+            samples.lead()[lead * LeadSamples::kSamplesPerLead + i] = value;
+    }
+    void fillAll(int value)
+    {
+        for (int k = 0; k < kLeadCount; ++k)
+            fillLead(k, value);
+    }
+
+    QImage picture{1500, 1000, QImage::Format_RGB32};
+    LeadSamples samples;
+    TraceRenderer renderer{picture, samples};
+};
+
+TEST(TraceLayout, RowsAndStripAreClamped)
+{
+    const TraceLayout l = designedLayout();
+    EXPECT_EQ(l.rowStep, 50);
+    EXPECT_EQ(l.halfWidth, 454);
+    EXPECT_EQ(l.leadY(D1, 1023), 1); // 0 + 50 - 200 limited to 1
+    EXPECT_EQ(l.leadY(D1, 0), 362);  // 512 + 50 - 200
+    EXPECT_EQ(l.leadY(V1, 0), 362);  // the chest leads use the same rows
+    EXPECT_EQ(TraceLayout::compute(700, 908, 530).leadY(aVF, 0), 700 - 5 - 170); // row 6 meets the strip
+    const int h = l.plotHeight;
+    EXPECT_EQ(l.rhythmY(512), h - 94);
+    EXPECT_EQ(l.rhythmY(1023), h - 170);
+    EXPECT_EQ(l.rhythmY(0), h);
+    for (int s : {0, 1, 300, 700, 1023, 5000, -50})
+        EXPECT_GE(l.rhythmY(s), l.stripTop()) << s;
+}
+
+TEST_F(TraceRendererTest, StaticGridHasTwoPixelMajorLines)
+{
+    renderer.drawStaticGrid(1580, 825);
+    const QRgb grid = renderer.gridColour();
+    const int y = 3; // not on a horizontal line
+    EXPECT_EQ(picture.pixel(0, y), grid);
+    EXPECT_EQ(picture.pixel(1, y), grid);   // millimetre 0 is a major one
+    EXPECT_EQ(picture.pixel(2, y), kWhite);
+    EXPECT_EQ(picture.pixel(5, y), grid);   // millimetre 1 starts at x 5 (5*5/24 = 1)
+    EXPECT_EQ(picture.pixel(6, y), kWhite);
+    EXPECT_EQ(picture.pixel(24, y), grid);  // millimetre 5: x 24 and 25
+    EXPECT_EQ(picture.pixel(25, y), grid);
+    EXPECT_EQ(picture.pixel(26, y), kWhite);
+    EXPECT_EQ(picture.pixel(454 + 24, y), grid); // the right column repeats the left one
+    EXPECT_EQ(picture.pixel(454 + 25, y), grid);
+    // Horizontal lines every 5 px, doubled every 25.
+    EXPECT_EQ(picture.pixel(3, 25), grid);
+    EXPECT_EQ(picture.pixel(3, 26), grid);
+    EXPECT_EQ(picture.pixel(3, 27), kWhite);
+    EXPECT_EQ(picture.pixel(3, 30), grid);
+    EXPECT_EQ(picture.pixel(3, 31), kWhite);
+}
+
+TEST_F(TraceRendererTest, LiveSweepDrawsGridColumnsAndTraces)
+{
+    fillAll(512);
+    samples.resetForAcquisition();
+    renderer.sweep().resetColumns();
+    samples.framesSinceDraw = 20;
+    for (int block = 0; block < 3; ++block)
+        EXPECT_FALSE(renderer.drawBlock());
+    EXPECT_EQ(samples.framesSinceDraw, 0u);
+    EXPECT_EQ(samples.readIndex, 60);
+    EXPECT_EQ(renderer.sweep().col12, 30);
+
+    const QRgb grid = renderer.gridColour();
+    const QRgb trace = renderer.traceColour();
+    const int y = 3;
+    EXPECT_EQ(picture.pixel(24, y), grid);
+    EXPECT_EQ(picture.pixel(25, y), grid);
+    EXPECT_EQ(picture.pixel(26, y), kWhite);
+    EXPECT_EQ(picture.pixel(30, y), trace); // the sweep bar beside the last column drawn
+    // A flat trace of 512 in row 1: y = 256 + 50 - 200.
+    EXPECT_EQ(picture.pixel(10, 106), trace);
+    EXPECT_EQ(picture.pixel(454 + 10, 106), trace); // V1 in the right column
+    // The rhythm strip (D2) at plotHeight - 94.
+    const int h = renderer.layout().plotHeight;
+    EXPECT_EQ(picture.pixel(10, h - 94), trace);
+    // The grid points of the strip.
+    EXPECT_EQ(picture.pixel(13, h - 170 + 5 - (h - 170) % 5), grid);
+}
+
+TEST_F(TraceRendererTest, RhythmSweepWrapStartsTheCaptureStoreAfresh)
+{
+    renderer.setLayout(designedLayout(100));
+    samples.resetForAcquisition();
+    renderer.sweep().resetColumns();
+    samples.count = 500;
+    int blocks = 0;
+    while (!renderer.drawBlock())
+        ASSERT_LT(++blocks, 20);
+    // Columns 0..99 take exactly ten blocks, the last one ending at the wrap.
+    EXPECT_EQ(blocks, 9);
+    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.readIndex, 0);
+    EXPECT_EQ(renderer.sweep().col12, 1);
+    EXPECT_EQ(renderer.sweep().colRhythm, 1);
+    // The twelve-lead sweep wrapped at the middle before that.
+    renderer.drawBlock();
+    EXPECT_EQ(renderer.sweep().col12, 11);
+}
+
+TEST_F(TraceRendererTest, ReviewDrawsTheGivenColumnsFromColumn40)
+{
+    renderer.setLayout(designedLayout(1400));
+    fillAll(1023 - 2 * 40); // a flat trace well inside row 1
+    renderer.drawReview(0, TraceRenderer::kPrintReviewColumns);
+    const QRgb trace = renderer.traceColour();
+    const int y = renderer.layout().leadY(D1, 1023 - 80);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < 700; ++x) {
+        if (picture.pixel(x, y) == trace) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    EXPECT_EQ(first, 40);
+    EXPECT_EQ(last, 40 + 350 - 2); // the last segment stops short of its end point
+    EXPECT_EQ(picture.pixel(700 + 100, y), trace);
+}
+
+TEST_F(TraceRendererTest, ReviewTimeLabelsFollowOddPositions)
+{
+    auto darkPixelsNear = [this](int x0) {
+        int n = 0;
+        for (int x = std::max(0, x0 - 4); x < x0 + 20; ++x)
+            for (int y = 50; y < 64; ++y)
+                n += qGray(picture.pixel(x, y)) < 80;
+        return n;
+    };
+    fillAll(512);
+    // From position 1 the label of second 1 comes at p = 241 (column 120 from 40).
+    renderer.drawReview(1, 200);
+    EXPECT_GT(darkPixelsNear(40 + 120 - 1 - 10), 0);
+    EXPECT_EQ(darkPixelsNear(40 + 60 - 10), 0);
+}
+
+TEST_F(TraceRendererTest, StripShowsTheFirstEightSecondsOfTheRhythmLead)
+{
+    fillLead(D2, 512, 0, 1920);
+    fillLead(D2, 0, 1920, 4000); // beyond eight seconds: never drawn
+    fillLead(aVL, 1023);
+    const int h = renderer.layout().plotHeight;
+    renderer.drawLast8Seconds();
+    const QRgb trace = renderer.traceColour();
+    int atMid = 0;
+    int atBottom = 0;
+    for (int x = 40; x < 908; ++x) {
+        atMid += picture.pixel(x, h - 94) == trace;
+        atBottom += picture.pixel(x, h - 1) == trace;
+    }
+    EXPECT_GT(atMid, 800);
+    EXPECT_EQ(atBottom, 0);
+
+    renderer.setRhythmLead(aVL);
+    renderer.drawLast8Seconds();
+    int atTop = 0;
+    for (int x = 40; x < 908; ++x)
+        atTop += picture.pixel(x, h - 170) == trace;
+    EXPECT_GT(atTop, 800);
+    for (int x = 40; x < 908; ++x)
+        ASSERT_NE(picture.pixel(x, h - 171), trace) << x; // never above the strip
+}
+
+} // namespace
+} // namespace quorvex
