@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace quorvex {
 
 class LeadSamples;
@@ -13,14 +15,49 @@ class LeadSamples;
 // The exam file (".crv"): two checksum lines, a text header with the exam's fields, value cells,
 // section texts and the point block, then the raw device bytes of the recording.
 
+// Filter of the open and save dialogs.
+inline constexpr const char* kExamFileFilter = "ECG+dados(*.crv)";
+
+// Texts of the save-confirmation window and of the status bar.
+inline constexpr const char* kIncompletePatientTitle = "Dados do paciente incompleto";
+inline constexpr const char* kIncompletePatientHint = "Digite dados do paciente para salvar";
+inline constexpr const char* kExamFileSaved = "Gravação dos dados com sucesso";
+inline constexpr const char* kCannotOpenOutput = "Cannot open output file";
+
+// Messages of a refused file (UTF-8).
+inline constexpr const char* kHeaderChecksumMessage =
+    "Arquivo com problema , Dados do paciente com CRC inválido";
+inline constexpr const char* kEcgChecksumMessage = "Arquivo com problema , ECG com CRC inválido";
+inline constexpr const char* kHeaderLengthMessage = "Arquivo com problema , cabeçalho com tamanho inválido";
+inline constexpr const char* kEcgLengthMessage = "Arquivo com problema , ECG com tamanho inválido";
+inline constexpr const char* kHeaderLayoutMessage = "Arquivo com problema , cabeçalho com formato inválido";
+
+// A file larger than this cannot be an exam file (the header holds bounded texts and the
+// recording at most 40000 bytes); it is refused before it is read into memory.
+inline constexpr qint64 kMaxExamFileSize = 16 * 1024 * 1024;
+
 struct ExamFileReadResult
 {
     bool ok = false;
-    // The message shown to the user when the file is refused; empty on success.
+    // The message shown to the user when the file is refused; empty on success and for a file
+    // that could not be opened.
     QString message;
+    // Length of the file's ECG section (the ring takes at most 39999 of them for replay).
+    int ecgBytes = 0;
 };
 
+// The 27 text fields of the header in file order, under their ExamData names.
+struct ExamFileField
+{
+    const char* name;
+    QString text;
+};
+std::vector<ExamFileField> examFileTextFields(const ExamData& exam);
+
 // Builds the whole file in memory from the open exam, its point table and the history ring.
+// Texts are trimmed (except the four date and time fields), a ";" inside a field or value cell
+// becomes "," and a "[" / "]" inside a section text becomes "(" / ")", so that no text can move
+// the tokens behind it; an empty text is written as "(null)".
 QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples);
 
 // Reads a whole file's bytes. Only when both checksums match and the layout is sound are the
@@ -28,5 +65,25 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
 // then cleared); otherwise nothing is touched and the result carries the message.
 ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
                                 LeadSamples& samples);
+// The same from a path; a file that cannot be opened gives ok false with no message.
+ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable& points,
+                                LeadSamples& samples);
+
+// Writes the file's bytes so that a failure leaves any earlier file of that name whole; false
+// when the file cannot be written (the caller shows "Cannot open output file").
+bool saveExamFile(const QString& path, const QByteArray& bytes);
+
+// A file is written only for a patient name of at least 4 characters and a given age, weight and
+// height (the texts as typed).
+bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
+                           const QString& height);
+// The name offered by the save dialog: exam number followed directly by the patient name.
+QString defaultExamFileName(const QString& examNumber, const QString& patientName);
+// The path written for the path chosen: the file name is cut at its first "." and ".crv" is
+// appended; the folders stay as chosen.
+QString examFilePath(const QString& chosenPath);
+
+// Leading and trailing characters up to the blank (controls and blanks) removed.
+QString trimmedText(const QString& text);
 
 } // namespace quorvex

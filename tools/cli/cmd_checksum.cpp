@@ -1,11 +1,34 @@
 #include "commands.h"
+#include "storage/examchecksum.h"
+
+#include <QFile>
 
 namespace quorvex::cli {
 
-int checksumCommand(const QStringList& /*args*/)
+// Prints the exam-file checksum (seed -1) of a whole file's bytes, in decimal.
+int checksumCommand(const QStringList& args)
 {
-    printError(QStringLiteral("not available yet"));
-    return 2;
+    if (args.size() != 1) {
+        printError(QStringLiteral("usage: quorvex-cli checksum FILE"));
+        return 2;
+    }
+    QFile file(args.front());
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("cannot open %1: %2").arg(args.front(), file.errorString()));
+        return 1;
+    }
+    std::int32_t h = -1;
+    // The register carries over from block to block, so a file of any size is read in pieces.
+    char block[64 * 1024];
+    qint64 n;
+    while ((n = file.read(block, sizeof block)) > 0)
+        h = examChecksum(h, reinterpret_cast<const std::uint8_t*>(block), std::uint32_t(n));
+    if (n < 0) {
+        printError(QStringLiteral("cannot read %1: %2").arg(args.front(), file.errorString()));
+        return 1;
+    }
+    printOut(QByteArray::number(h) + '\n');
+    return 0;
 }
 
 } // namespace quorvex::cli

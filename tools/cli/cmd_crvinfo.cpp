@@ -1,11 +1,59 @@
+#include "app/capture/leadsamples.h"
 #include "commands.h"
+#include "measurement/pointtable.h"
+#include "storage/examdata.h"
+#include "storage/examfile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace quorvex::cli {
 
-int crvInfoCommand(const QStringList& /*args*/)
+// Checks both checksums of an exam file and prints the exam it carries as one JSON object.
+int crvInfoCommand(const QStringList& args)
 {
-    printError(QStringLiteral("not available yet"));
-    return 2;
+    if (args.size() != 1) {
+        printError(QStringLiteral("usage: quorvex-cli crv-info FILE.crv"));
+        return 2;
+    }
+    const QString& path = args.front();
+    ExamData exam;
+    PointTable points;
+    LeadSamples samples;
+    const ExamFileReadResult result = readExamFile(path, exam, points, samples);
+    if (!result.ok) {
+        printError(result.message.isEmpty() ? QStringLiteral("cannot open %1").arg(path) : result.message);
+        return 1;
+    }
+
+    QJsonObject info;
+    for (const ExamFileField& field : examFileTextFields(exam))
+        info.insert(QLatin1String(field.name), field.text);
+    info.insert(QLatin1String("Ganho"), int(exam.Ganho));
+    info.insert(QLatin1String("Filtro"), int(exam.Filtro));
+    QJsonArray table;
+    for (const auto& row : exam.TabelaValores) {
+        QJsonArray cells;
+        for (const auto& cell : row)
+            cells.append(cell.text());
+        table.append(cells);
+    }
+    info.insert(QLatin1String("TabelaValores"), table);
+    QJsonObject pointJson;
+    for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
+        QJsonArray values;
+        for (const std::int32_t v : points.v[row])
+            values.append(v);
+        pointJson.insert(QLatin1String(row == PointTable::X ? "x" : "y"), values);
+    }
+    info.insert(QLatin1String("points"), pointJson);
+    info.insert(QLatin1String("Medicamentos"), exam.Medicamentos.text());
+    info.insert(QLatin1String("Dados"), exam.Dados.text());
+    info.insert(QLatin1String("Laudo"), exam.Laudo.text());
+    info.insert(QLatin1String("ecgBytes"), result.ecgBytes);
+    printOut(QJsonDocument(info).toJson(QJsonDocument::Indented));
+    return 0;
 }
 
 } // namespace quorvex::cli

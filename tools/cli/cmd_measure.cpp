@@ -1,11 +1,90 @@
+#include "acquisition/framedecoder.h"
+#include "app/capture/leadsamples.h"
 #include "commands.h"
+#include "measurement/computations.h"
+#include "storage/examdata.h"
+#include "storage/examfile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace quorvex::cli {
 
-int measureCommand(const QStringList& /*args*/)
+namespace {
+
+// An exam file holds bounded texts and at most 40000 recorded bytes; anything far larger is not
+// one and is not read into memory.
+constexpr qint64 kLargestExamFile = 16 * 1024 * 1024;
+
+template <typename Texts>
+QJsonArray textArray(const Texts& texts)
 {
-    printError(QStringLiteral("not available yet"));
-    return 2;
+    QJsonArray out;
+    for (const QString& t : texts)
+        out.append(t);
+    return out;
+}
+
+} // namespace
+
+// Reads an exam file, decodes its recording and recomputes every result from its point table,
+// as the measurement clicks it records would; prints the results as JSON.
+int measureCommand(const QStringList& args)
+{
+    FrameVariant variant = FrameVariant::Colon;
+    QString path;
+    bool extra = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--tilde"))
+            variant = FrameVariant::Tilde;
+        else if (path.isEmpty())
+            path = a;
+        else
+            extra = true;
+    }
+    if (path.isEmpty() || extra) {
+        printError(QStringLiteral("usage: quorvex-cli measure [--tilde] FILE.crv"));
+        return 2;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return 1;
+    }
+    if (file.size() > kLargestExamFile) {
+        printError(QStringLiteral("%1: too large for an exam file").arg(path));
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    decoder.setVariant(variant);
+    samples.setDecoder(&decoder);
+
+    ExamData exam;
+    MeasurementSet set;
+    const ExamFileReadResult read = readExamFile(bytes, exam, set.points, samples);
+    if (!read.ok) {
+        printError(read.message.isEmpty() ? QStringLiteral("%1: not a readable exam file").arg(path)
+                                          : read.message);
+        return 1;
+    }
+    samples.rebuildFromHistory();
+    replayMeasurement(set, samples, placedIntervalSteps(set.points));
+
+    QJsonArray amplitudes;
+    for (const auto& row : set.amplitudes)
+        amplitudes.append(textArray(row));
+    QJsonObject out;
+    out.insert(QStringLiteral("intervals"), textArray(set.intervals));
+    out.insert(QStringLiteral("amplitudes"), amplitudes);
+    out.insert(QStringLiteral("st"), textArray(set.st));
+    printOut(QJsonDocument(out).toJson());
+    return 0;
 }
 
 } // namespace quorvex::cli

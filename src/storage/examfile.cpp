@@ -1,0 +1,430 @@
+#include "storage/examfile.h"
+
+#include "app/capture/leadsamples.h"
+#include "storage/cp1252.h"
+#include "storage/examchecksum.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace quorvex {
+
+namespace {
+
+constexpr int kTextFieldCount = 27;
+constexpr int kPointBlockSize = PointTable::kRows * PointTable::kSlots * 2;
+// The longest count line that is read, line feed included.
+constexpr qsizetype kMaxLineLength = 99;
+constexpr QByteArrayView kNull = "(null)";
+
+// Calls visit(name, field, trimmed) for the 27 text fields in file order; the four date and
+// time fields are written as they stand.
+template <typename Exam, typename Visit>
+void visitTextFields(Exam& e, Visit&& visit)
+{
+    visit("Exame", e.Exame, true);
+    visit("Nome", e.Nome, true);
+    visit("Endereco", e.Endereco, true);
+    visit("CPF", e.CPF, true);
+    visit("Nascimento", e.Nascimento, true);
+    visit("Idade", e.Idade, true);
+    visit("UnidadeIdade", e.UnidadeIdade, true);
+    visit("CT", e.CT, true);
+    visit("CHDL", e.CHDL, true);
+    visit("CLDL", e.CLDL, true);
+    visit("Peso", e.Peso, true);
+    visit("Altura", e.Altura, true);
+    visit("IMC", e.IMC, true);
+    visit("Sexo", e.Sexo, true);
+    visit("Sistolica", e.Sistolica, true);
+    visit("Diastolica", e.Diastolica, true);
+    visit("Trig", e.Trig, true);
+    visit("Glic", e.Glic, true);
+    visit("MedSol", e.MedSol, true);
+    visit("CRMSol", e.CRMSol, true);
+    visit("MedLaudo", e.MedLaudo, true);
+    visit("CRMLaudo", e.CRMLaudo, true);
+    visit("DataColeta", e.DataColeta, false);
+    visit("HoraColeta", e.HoraColeta, false);
+    visit("DataLaudo", e.DataLaudo, false);
+    visit("HoraLaudo", e.HoraLaudo, false);
+    visit("NomeColeta", e.NomeColeta, true);
+}
+
+QByteArray orNull(QByteArray bytes)
+{
+    return bytes.isEmpty() ? kNull.toByteArray() : bytes;
+}
+
+// A field or value cell: ";" would split it into two tokens.
+QByteArray fieldBytes(const QString& text, bool trim)
+{
+    QString t = trim ? trimmedText(text) : text;
+    t.replace(QLatin1Char(';'), QLatin1Char(','));
+    return orNull(toCp1252(t));
+}
+
+// A section text: "[" and "]" would be taken for a marker.
+QByteArray sectionBytes(const QString& text)
+{
+    QString t = trimmedText(text);
+    t.replace(QLatin1Char('['), QLatin1Char('(')).replace(QLatin1Char(']'), QLatin1Char(')'));
+    return orNull(toCp1252(t));
+}
+
+QString fieldText(QByteArrayView token)
+{
+    return token == kNull ? QString() : fromCp1252(token);
+}
+
+QString sectionText(QByteArrayView piece)
+{
+    if (piece == kNull || piece == QByteArrayView("(null)\n"))
+        return QString();
+    return fromCp1252(piece);
+}
+
+// Tokens split at a separator, a run of separators counting as one (empty tokens never appear).
+class Tokenizer
+{
+public:
+    Tokenizer(QByteArrayView bytes, char separator) : m_bytes(bytes), m_separator(separator) {}
+
+    // The next token, which must be closed by the separator when `closed` is asked for.
+    std::optional<QByteArrayView> next(bool closed)
+    {
+        while (m_pos < m_bytes.size() && m_bytes[m_pos] == m_separator)
+            ++m_pos;
+        if (m_pos >= m_bytes.size())
+            return std::nullopt;
+        const qsizetype start = m_pos;
+        const qsizetype end = m_bytes.indexOf(m_separator, start);
+        if (end < 0) {
+            if (closed)
+                return std::nullopt;
+            m_pos = m_bytes.size();
+            return m_bytes.sliced(start);
+        }
+        m_pos = end + 1;
+        return m_bytes.sliced(start, end - start);
+    }
+    qsizetype position() const { return m_pos; }
+
+private:
+    QByteArrayView m_bytes;
+    char m_separator;
+    qsizetype m_pos = 0;
+};
+
+std::optional<qint64> toNumber(QByteArrayView token)
+{
+    bool ok = false;
+    const qint64 v = token.toByteArray().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+// One count line: "[LABEL];length;checksum;\n".
+struct CountLine
+{
+    qint64 length = -1;                   // -1: the line is unreadable
+    std::optional<std::int32_t> checksum; // absent: not a number
+};
+
+CountLine readCountLine(QByteArrayView bytes, qsizetype& pos, QByteArrayView label)
+{
+    CountLine line;
+    const QByteArrayView window = bytes.sliced(pos, std::min(kMaxLineLength, bytes.size() - pos));
+    const qsizetype lf = window.indexOf('\n');
+    if (lf < 0)
+        return line;
+    pos += lf + 1;
+    Tokenizer tokens(window.first(lf), ';');
+    const auto name = tokens.next(false);
+    const auto length = tokens.next(false);
+    const auto checksum = tokens.next(false);
+    if (!name || *name != label || !length)
+        return line;
+    const auto n = toNumber(*length);
+    if (!n || *n < 0)
+        return line;
+    line.length = *n;
+    if (checksum) {
+        const auto c = toNumber(*checksum);
+        if (c && *c >= INT32_MIN && *c <= INT32_MAX)
+            line.checksum = std::int32_t(*c);
+    }
+    return line;
+}
+
+bool checksumMatches(QByteArrayView bytes, const std::optional<std::int32_t>& stated)
+{
+#ifdef QUORVEX_FUZZING_BUILD
+    // The fuzzer cannot forge checksums; let it reach the parser behind them.
+    (void)bytes;
+    (void)stated;
+    return true;
+#else
+    return stated && examChecksum(-1, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  std::uint32_t(bytes.size())) == *stated;
+#endif
+}
+
+// Parses the header into `exam` and `points`; false when its layout is broken.
+bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
+{
+    Tokenizer tokens(header, ';');
+    int index = 0;
+    bool ok = true;
+    visitTextFields(exam, [&](const char*, auto& field, bool) {
+        const auto token = ok ? tokens.next(true) : std::nullopt;
+        if (!token) {
+            ok = false;
+            return;
+        }
+        field = fieldText(*token);
+        // The collection stamp takes the date, then the time, so it ends holding the time.
+        if (index == 22 || index == 23)
+            exam.CarimboColeta = fieldText(*token);
+        ++index;
+    });
+    if (!ok)
+        return false;
+
+    for (std::uint8_t* value : {&exam.Ganho, &exam.Filtro}) {
+        const auto token = tokens.next(true);
+        const auto n = token ? toNumber(*token) : std::nullopt;
+        if (!n || *n < 0 || *n > 255)
+            return false;
+        *value = std::uint8_t(*n);
+    }
+
+    for (auto& row : exam.TabelaValores) {
+        for (auto& cell : row) {
+            const auto token = tokens.next(true);
+            if (!token)
+                return false;
+            cell = fieldText(*token);
+        }
+    }
+
+    // Sections: the line feed before the first marker is skipped, then marker, text, marker...
+    qsizetype pos = header.indexOf('[', tokens.position());
+    if (pos < 0)
+        return false;
+    ++pos;
+    const auto marker = [&](QByteArrayView name) {
+        const qsizetype close = header.indexOf(']', pos);
+        if (close < 0 || header.sliced(pos, close - pos) != name)
+            return false;
+        pos = close + 1;
+        return true;
+    };
+    const auto section = [&](QString& text) {
+        const qsizetype open = header.indexOf('[', pos);
+        if (open < 0)
+            return false;
+        text = sectionText(header.sliced(pos, open - pos));
+        pos = open + 1;
+        return true;
+    };
+    QString medicamentos, dados, laudo;
+    if (!marker("MEDICAMENTOS") || !section(medicamentos) || !marker("CLINICO") || !section(dados) ||
+        !marker("LAUDO") || !section(laudo) || !marker("PARAMETROS"))
+        return false;
+    exam.Medicamentos = medicamentos;
+    exam.Dados = dados;
+    exam.Laudo = laudo;
+
+    // "[@" and the point block, taken byte by byte whatever the bytes are.
+    if (header.size() - pos < 2 + kPointBlockSize || header[pos] != '[' || header[pos + 1] != '@')
+        return false;
+    const auto* block = reinterpret_cast<const std::uint8_t*>(header.data() + pos + 2);
+    for (int i = 0; i < PointTable::kRows * PointTable::kSlots; ++i) {
+        const auto value = std::int16_t(std::uint16_t(block[2 * i] | (block[2 * i + 1] << 8)));
+        points.v[i / PointTable::kSlots][i % PointTable::kSlots] = value;
+    }
+    return true;
+}
+
+ExamFileReadResult refused(const char* message)
+{
+    ExamFileReadResult r;
+    r.message = QString::fromUtf8(message);
+    return r;
+}
+
+} // namespace
+
+QString trimmedText(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+std::vector<ExamFileField> examFileTextFields(const ExamData& exam)
+{
+    std::vector<ExamFileField> fields;
+    fields.reserve(kTextFieldCount);
+    visitTextFields(exam, [&](const char* name, const auto& field, bool) {
+        fields.push_back({name, field.text()});
+    });
+    return fields;
+}
+
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples)
+{
+    QByteArray header;
+    visitTextFields(exam, [&](const char*, const auto& field, bool trim) {
+        header += fieldBytes(field.text(), trim);
+        header += ';';
+    });
+    header += QByteArray::number(exam.Ganho) + ';' + QByteArray::number(exam.Filtro) + ';';
+    for (const auto& row : exam.TabelaValores) {
+        for (const auto& cell : row) {
+            header += fieldBytes(cell.text(), true);
+            header += ';';
+        }
+    }
+    header += "\n[MEDICAMENTOS]" + sectionBytes(exam.Medicamentos);
+    header += "\n[CLINICO]" + sectionBytes(exam.Dados);
+    header += "\n[LAUDO]" + sectionBytes(exam.Laudo);
+    header += "\n[PARAMETROS][@";
+    for (const auto& row : points.v) {
+        for (const std::int32_t value : row) {
+            header += char(value & 0xFF);
+            header += char((value >> 8) & 0xFF);
+        }
+    }
+    header += "]/n[CURVA]";
+
+    // The history ring from its oldest byte forward, up to and including the write position.
+    constexpr int kRing = LeadSamples::kHistorySize;
+    QByteArray ecg;
+    ecg.reserve(kRing);
+    const std::uint8_t* ring = samples.history();
+    const int last = std::clamp(samples.historyWrite, 0, kRing - 1);
+    for (int i = std::clamp(samples.historyOldest, 0, kRing - 1), n = 0; n < kRing; ++n) {
+        ecg += char(ring[i]);
+        if (i == last)
+            break;
+        i = i + 1 < kRing ? i + 1 : 0;
+    }
+
+    const auto checksum = [](const QByteArray& b) {
+        return examChecksum(-1, reinterpret_cast<const std::uint8_t*>(b.constData()),
+                            std::uint32_t(b.size()));
+    };
+    QByteArray file;
+    file.reserve(header.size() + ecg.size() + 64);
+    file += "[CRC];" + QByteArray::number(header.size()) + ';' + QByteArray::number(checksum(header)) + ";\n";
+    file += "[ECG];" + QByteArray::number(ecg.size()) + ';' + QByteArray::number(checksum(ecg)) + ";\n";
+    file += header;
+    file += ecg;
+    return file;
+}
+
+ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
+                                LeadSamples& samples)
+{
+    const QByteArrayView all(bytes);
+    qsizetype pos = 0;
+    const CountLine headerLine = readCountLine(all, pos, "[CRC]");
+    if (headerLine.length < 0)
+        return refused(kHeaderLengthMessage);
+    const CountLine ecgLine = readCountLine(all, pos, "[ECG]");
+    if (ecgLine.length < 0)
+        return refused(kEcgLengthMessage);
+    if (headerLine.length > all.size() - pos)
+        return refused(kHeaderLengthMessage);
+    const QByteArrayView header = all.sliced(pos, headerLine.length);
+    pos += headerLine.length;
+    if (!checksumMatches(header, headerLine.checksum))
+        return refused(kHeaderChecksumMessage);
+
+    // Parsed into copies: the open exam changes only once the whole file has proved sound.
+    ExamData newExam = exam;
+    PointTable newPoints;
+    if (!parseHeader(header, newExam, newPoints))
+        return refused(kHeaderLayoutMessage);
+
+    if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
+        return refused(kEcgLengthMessage);
+    const QByteArrayView ecg = all.sliced(pos, ecgLine.length);
+    if (!checksumMatches(ecg, ecgLine.checksum))
+        return refused(kEcgChecksumMessage);
+
+    exam = std::move(newExam);
+    points = newPoints;
+    if (!ecg.isEmpty())
+        std::memcpy(samples.history(), ecg.data(), std::size_t(ecg.size()));
+    samples.historyWrite = std::min(int(ecg.size()), LeadSamples::kHistorySize - 1);
+    samples.historyOldest = 0;
+    samples.historyWrapped = false;
+    std::fill_n(samples.lead(), kLeadCount * LeadSamples::kSamplesPerLead, 0);
+    samples.count = 0;
+
+    ExamFileReadResult result;
+    result.ok = true;
+    result.ecgBytes = int(ecg.size());
+    return result;
+}
+
+ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable& points, LeadSamples& samples)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > kMaxExamFileSize)
+        return refused(kHeaderLengthMessage);
+    const QByteArray bytes = file.read(kMaxExamFileSize + 1);
+    if (bytes.size() > kMaxExamFileSize)
+        return refused(kHeaderLengthMessage);
+    return readExamFile(bytes, exam, points, samples);
+}
+
+bool saveExamFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
+                           const QString& height)
+{
+    return name.size() >= 4 && !age.isEmpty() && !weight.isEmpty() && !height.isEmpty();
+}
+
+QString defaultExamFileName(const QString& examNumber, const QString& patientName)
+{
+    return examNumber + patientName;
+}
+
+QString examFilePath(const QString& chosenPath)
+{
+    const qsizetype slash =
+        std::max(chosenPath.lastIndexOf(QLatin1Char('/')), chosenPath.lastIndexOf(QLatin1Char('\\')));
+    const QString folders = chosenPath.left(slash + 1);
+    QString name = chosenPath.mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return folders + name + QStringLiteral(".crv");
+}
+
+} // namespace quorvex
