@@ -1,22 +1,27 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "app/mainwindow.h"
+#include "app/settings/appsettings.h"
+#include "platform/qtclock.h"
+#include "platform/qtserialdevicelist.h"
+#include "platform/qtserialport.h"
 
-// Until the main window is built this opens an empty window with the main window's caption.
+#include <QApplication>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvex V 1.00"));
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("TForm1"));
-    window.setWindowTitle(QStringLiteral("Lumora V 1.10"));
-    window.setMinimumSize(1000, 550);
-    window.setMaximumSize(1580, 1000);
-    window.resize(1200, 800);
-    auto* label = new QLabel(QStringLiteral("Quorvex"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
+    quorvex::SettingsFile settingsFile(quorvex::SettingsFile::defaultPath());
+    // Extra device paths (a pseudo-terminal standing for the device) from the settings, or else
+    // from the environment.
+    QString extraPorts = settingsFile.load().extraPorts;
+    if (extraPorts.trimmed().isEmpty())
+        extraPorts = qEnvironmentVariable("QUORVEX_EXTRA_PORTS");
+
+    quorvex::QtSerialDeviceList devices(quorvex::QtSerialDeviceList::parseExtraPorts(extraPorts));
+    quorvex::QtSerialPort port;
+    quorvex::QtClock clock;
+    quorvex::MainWindow window(devices, port, clock, settingsFile);
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,353 @@
+#include "acquisition/devicelink.h"
+
+#include "acquisition/acquisitionview.h"
+#include "acquisition/gainfilterstatus.h"
+#include "app/capture/leadsamples.h"
+#include "platform/clock.h"
+#include "platform/serialdevicelist.h"
+#include "platform/serialport.h"
+#include "storage/examdata.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace quorvex {
+
+namespace {
+const QString kSearching = QStringLiteral("Procurando Porta de comunicação");
+const QString kLinkOk = QStringLiteral("Comunicação OK");
+const QString kWaitingForDevice = QStringLiteral("Esperando dispositivo USB");
+const QString kGaveUp = QStringLiteral("Comunicação desativada");
+const QString kNoDevice = QStringLiteral("Nenhum dispositivo USB conectado");
+const QString kPortFound = QStringLiteral("Porta de comunicação OK");
+const QString kCleared = QStringLiteral("  ");
+const QString kNoIdentification = QStringLiteral("     ");
+
+// Clears a flag when the scope ends, however it ends.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+} // namespace
+
+DeviceLink::DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, LeadSamples& samples,
+                       ExamData& exam, const GainFilterStatus& selections, AcquisitionView& view)
+    : m_devices(devices), m_port(port), m_clock(clock), m_samples(samples), m_exam(exam),
+      m_selections(selections), m_view(view), m_timer1(clock.createTimer()), m_timer5(clock.createTimer())
+{
+    m_timer1->setInterval(kTickMs);
+    m_timer1->setCallback([this] { tick(); });
+    m_timer5->setSingleShot(true);
+    m_timer5->setInterval(kBannerMs);
+    m_timer5->setCallback([this] { m_view.hideBanner(); });
+    m_port.setReceiveHandler([this](const std::uint8_t* bytes, std::size_t n) { receive(bytes, n); });
+    m_devices.setChangeHandler([this] { deviceChanged(); });
+    m_view.setDeviceCountText(QString::number(m_devices.count()));
+}
+
+DeviceLink::~DeviceLink()
+{
+    m_port.setReceiveHandler({});
+    m_devices.setChangeHandler({});
+}
+
+bool DeviceLink::tickRunning() const
+{
+    return m_timer1->isActive();
+}
+
+int DeviceLink::tickInterval() const
+{
+    return m_timer1->interval();
+}
+
+void DeviceLink::startStop()
+{
+    // A second press while the start procedure waits for the device is ignored.
+    if (m_starting)
+        return;
+    if (m_devices.count() == 0)
+        noDevice();
+    else if (m_state.acquiring)
+        stop();
+    else
+        start();
+}
+
+void DeviceLink::receive(const std::uint8_t* bytes, std::size_t n)
+{
+    m_samples.appendReceived(bytes, n);
+}
+
+void DeviceLink::frameSeen()
+{
+    if (m_state.foundCountdown > 0)
+        --m_state.foundCountdown;
+    else
+        m_state.watchdog = AcquisitionState::kWatchdogTicks;
+}
+
+void DeviceLink::tick()
+{
+    AcquisitionState& s = m_state;
+    if (s.watchdog > 0) {
+        --s.watchdog;
+        if (s.foundCountdown == 0 && !s.linkReported) {
+            s.linkReported = true;
+            s.devicePort = m_devices.portNumber();
+            show(kLinkOk, true);
+            s.deviceAnswered = true;
+        }
+    } else {
+        // The port is silent.
+        m_port.close();
+        ++s.probeIndex;
+        if (m_devices.count() == 0) {
+            show(kWaitingForDevice, true);
+            s.probeIndex = 0;
+            m_timer1->setInterval(kIdleTickMs);
+            return;
+        }
+        if (s.probeIndex >= m_devices.count())
+            giveUp();
+        else
+            probeNext();
+    }
+    drain();
+}
+
+void DeviceLink::giveUp()
+{
+    AcquisitionState& s = m_state;
+    s.probeIndex = 0;
+    m_devices.select(0);
+    m_timer1->stop();
+    show(kGaveUp, true);
+    s.acquiring = false;
+    m_view.resetMeasurementStep();
+    m_view.applyLayout(ControlLayout::GiveUp, recordingAllowed());
+    m_timer1->setInterval(kIdleTickMs);
+    // A link that had answered is started afresh.
+    if (s.deviceAnswered)
+        startStop();
+}
+
+void DeviceLink::probeNext()
+{
+    AcquisitionState& s = m_state;
+    m_devices.select(s.probeIndex);
+    s.foundCountdown = AcquisitionState::kFoundFrames;
+    s.watchdog = AcquisitionState::kWatchdogTicks;
+    s.linkReported = false;
+    m_view.setPortNumberText(QString::number(m_devices.portNumber()));
+    if (m_devices.count() > 0 && !m_port.isOpen()) {
+        openSelected();
+        if (m_view.sendsStartStop())
+            send(kStartCommand);
+    }
+    m_view.setStatusText(kSearching);
+    m_view.setBannerCaption(kSearching);
+}
+
+void DeviceLink::drain()
+{
+    while (m_samples.hasReceived()) {
+        m_samples.drainOne();
+        if (m_samples.framesSinceDraw >= kFramesPerDraw)
+            m_view.drawLive();
+    }
+}
+
+void DeviceLink::start()
+{
+    FlagScope starting(m_starting);
+    AcquisitionState& s = m_state;
+    m_timer1->setInterval(kTickMs);
+    m_view.setProgressPosition(0);
+    s.acquiring = true;
+    m_samples.framesSinceDraw = 0;
+    m_samples.resetReceiveRing();
+    s.linkReported = false;
+
+    // Port search: the only device listed, or the one on the remembered port.
+    bool found = false;
+    const int devices = m_devices.count();
+    for (int i = 0; i < devices; ++i) {
+        m_devices.select(i);
+        m_view.setPortNumberText(QString::number(m_devices.portNumber()));
+        if (devices == 1) {
+            m_devices.select(0);
+            found = true;
+            break;
+        }
+        if (m_devices.portNumber() == s.devicePort) {
+            found = true;
+            break;
+        }
+    }
+
+    if (found) {
+        m_port.clearInput();
+        if (m_devices.count() > 0)
+            openSelected();
+        m_port.setRts(false);
+        m_port.setDtr(true);
+        std::fill_n(m_samples.rxRing(), LeadSamples::kRxSize, std::uint8_t(0));
+        if (m_view.sendsStartStop())
+            send(kStartCommand);
+        // Received bytes reach the receive ring during the wait.
+        m_clock.wait(kAnswerWaitMs);
+        readIdentification();
+        s.foundCountdown = AcquisitionState::kFoundFrames;
+        s.watchdog = AcquisitionState::kWatchdogTicks;
+        s.probeIndex = 0;
+        show(kPortFound, false);
+        const QStringList words = s.identification.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() >= 5 && words.at(4).startsWith(QLatin1Char('N')))
+            m_view.setIdentificationText(words.at(4).left(5));
+        else
+            m_view.setIdentificationText(kNoIdentification);
+        m_clock.wait(kSettleWaitMs);
+        m_port.clearBuffers();
+        // Bytes already in the receive ring stay and are drained by the next tick.
+        m_samples.resetForAcquisition();
+        m_timer1->start();
+        m_view.hideReviewScrollBar();
+    } else {
+        m_devices.select(0);
+        m_port.clearInput();
+        if (m_devices.count() > 0 && !m_port.isOpen()) {
+            openSelected();
+            m_port.setRts(false);
+            m_port.setDtr(true);
+        }
+        s.foundCountdown = AcquisitionState::kFoundFrames;
+        s.watchdog = AcquisitionState::kWatchdogTicks;
+        s.probeIndex = 0;
+        show(kSearching, true);
+        m_timer1->start();
+    }
+    m_view.applyLayout(ControlLayout::Acquiring, recordingAllowed());
+}
+
+void DeviceLink::readIdentification()
+{
+    // The search and the copy stay inside the receive ring: 1999 + 2 and 1999 + 99 < 5000.
+    static_assert(kIdentificationSearch + kIdentificationMax < LeadSamples::kRxSize);
+    const std::uint8_t* rx = m_samples.rxRing();
+    m_state.identification.clear();
+    for (int i = 0; i < kIdentificationSearch; ++i) {
+        if (rx[i] == 'A' && rx[i + 1] == 'N' && rx[i + 2] == 'D') {
+            int n = 0;
+            while (n < kIdentificationMax && rx[i + n] != 0)
+                ++n;
+            m_state.identification = QString::fromLatin1(reinterpret_cast<const char*>(rx + i), n);
+            return;
+        }
+    }
+}
+
+void DeviceLink::stop()
+{
+    AcquisitionState& s = m_state;
+    show(kCleared, false);
+    if (m_view.sendsStartStop())
+        send(kStopCommand);
+    m_port.clearInput(); // the port stays open
+    m_timer1->stop();
+    s.acquiring = false;
+    m_view.resetMeasurementStep();
+    m_view.applyLayout(ControlLayout::Stop, recordingAllowed());
+    m_samples.rebuildFromHistory();
+    s.deviceAnswered = false;
+    m_timer5->stop();
+    m_view.hideBanner();
+    stampCollection();
+    m_view.showRecording();
+}
+
+void DeviceLink::stampCollection()
+{
+    const QDateTime now = m_clock.now();
+    const QString time = longTimeText(now.time());
+    m_view.setCollectionFieldText(time);
+    m_exam.HoraColeta = time;
+    const QString date = shortDateText(now.date());
+    m_view.setCollectionFieldText(date);
+    m_exam.DataColeta = date;
+    m_exam.CarimboColeta = date;
+    m_exam.NomeColeta = m_view.collectorName();
+    m_exam.Ganho = std::uint8_t(m_selections.gainIndex());
+    m_exam.Filtro = std::uint8_t(m_selections.filterIndex());
+}
+
+void DeviceLink::noDevice()
+{
+    AcquisitionState& s = m_state;
+    show(kNoDevice, true);
+    s.acquiring = false;
+    // Idle: no tick runs (a tick left running would report the missing device every 3 s).
+    m_timer1->stop();
+    m_view.resetMeasurementStep();
+    m_view.applyLayout(ControlLayout::NoDevice, recordingAllowed());
+    // The previous recording is rebuilt and stays on display.
+    m_samples.rebuildFromHistory();
+    s.deviceAnswered = false;
+}
+
+void DeviceLink::deviceChanged()
+{
+    const int index = m_devices.selectedIndex();
+    m_devices.refresh();
+    m_devices.select(index);
+    m_view.setDeviceCountText(QString::number(m_devices.count()));
+    m_view.setStatusText(kCleared);
+}
+
+void DeviceLink::shutdown()
+{
+    m_timer1->stop();
+    if (m_port.isOpen() && m_view.sendsStartStop()) {
+        send(kStopCommand);
+        m_clock.wait(kCloseWaitMs);
+        m_port.close();
+    }
+}
+
+void DeviceLink::openSelected()
+{
+    const QString path = m_devices.selectedPath();
+    if (path.isEmpty())
+        return;
+    // The port follows the selected device: one left open on another device is moved.
+    if (m_port.isOpen() && m_port.path() == path)
+        return;
+    m_port.open(path);
+}
+
+void DeviceLink::send(const DeviceCommand& command)
+{
+    m_port.send(command.data(), command.size());
+}
+
+void DeviceLink::show(const QString& text, bool banner)
+{
+    m_view.setStatusText(text);
+    if (!banner)
+        return;
+    m_view.showBanner(text);
+    m_timer5->start();
+}
+
+bool DeviceLink::recordingAllowed() const
+{
+    return m_exam.ExamEditable && m_exam.RecordingAllowed;
+}
+
+} // namespace quorvex

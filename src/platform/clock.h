@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/timer.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace quorvex {
+
+// Time for the logic: timers, the current date and time, and waits that keep the user-interface
+// thread processing events (received bytes and timer ticks are handled during the wait).
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual std::unique_ptr<Timer> createTimer() = 0;
+    virtual QDateTime now() const = 0;
+    virtual void wait(int ms) = 0;
+};
+
+} // namespace quorvex

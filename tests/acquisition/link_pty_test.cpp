@@ -1,0 +1,159 @@
+// The device link over a real pseudo-terminal, with the simulated device on the other end.
+#include "acquisition/devicelink.h"
+#include "acquisition/framedecoder.h"
+#include "acquisition/gainfilterstatus.h"
+#include "app/capture/leadsamples.h"
+#include "fakes/fakeacquisitionview.h"
+#include "platform/qtclock.h"
+#include "platform/qtserialdevicelist.h"
+#include "platform/qtserialport.h"
+#include "storage/examdata.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace quorvex {
+namespace {
+
+const QString kDevsim = QStringLiteral(QUORVEX_DEVSIM);
+const QString kLinkOk = QStringLiteral("Comunicação OK");
+const QString kWaiting = QStringLiteral("Esperando dispositivo USB");
+
+// Processes events until the condition holds or the deadline passes.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QtClock clock;
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        clock.wait(20);
+    }
+    return true;
+}
+
+// The decoded frames of a raw stream, one array of twelve samples each.
+std::vector<std::array<int, 12>> decodeStream(const QByteArray& bytes)
+{
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    samples.setDecoder(&decoder);
+    std::vector<std::array<int, 12>> frames;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    for (qsizetype at = 0; at < bytes.size(); at += 1000) {
+        samples.appendReceived(data + at, std::size_t(std::min<qsizetype>(1000, bytes.size() - at)));
+        samples.drainAll();
+        for (int i = 0; i < samples.count; ++i) {
+            std::array<int, 12> f{};
+            for (int k = 0; k < 12; ++k)
+                f[std::size_t(k)] = samples.sample(k, i);
+            frames.push_back(f);
+        }
+        // Committed frames are taken; the frame in progress stays at index 0.
+        for (int k = 0; k < 12; ++k)
+            samples.lead()[k * LeadSamples::kSamplesPerLead] =
+                samples.lead()[k * LeadSamples::kSamplesPerLead + samples.count];
+        samples.count = 0;
+    }
+    return frames;
+}
+
+TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
+{
+    ASSERT_TRUE(QFileInfo::exists(kDevsim)) << "build quorvex-devsim first";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString linkPath = dir.filePath(QStringLiteral("ttySIM0"));
+    const QString rawPath = dir.filePath(QStringLiteral("stream.raw"));
+
+    // What the simulator sends for this seed, written out as fast as possible.
+    QProcess raw;
+    raw.start(kDevsim, {QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--seconds"),
+                        QStringLiteral("10"), QStringLiteral("--raw-out"), rawPath});
+    ASSERT_TRUE(raw.waitForFinished(60000));
+    ASSERT_EQ(raw.exitCode(), 0) << raw.readAllStandardError().constData();
+    QFile rawFile(rawPath);
+    ASSERT_TRUE(rawFile.open(QIODevice::ReadOnly));
+    const auto sent = decodeStream(rawFile.readAll());
+    ASSERT_GT(sent.size(), 2000u);
+
+    QProcess sim;
+    sim.start(kDevsim, {QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--link"), linkPath});
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(linkPath); }, 10000))
+        << sim.readAllStandardError().constData();
+
+    QtSerialDeviceList devices({linkPath}, false);
+    ASSERT_EQ(devices.count(), 1);
+    QtSerialPort port;
+    QtClock clock;
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    ExamData exam;
+    FakeAcquisitionView view;
+    view.consumeDrawnFrames = &samples.framesSinceDraw;
+    GainFilterStatus selections(port, clock, status, view);
+    DeviceLink link(devices, port, clock, samples, exam, selections, view);
+    samples.setDecoder(&decoder);
+    decoder.setFrameSeenHandler([&link] { link.frameSeen(); });
+
+    link.startStop();
+    EXPECT_TRUE(view.identificationText.startsWith(QLatin1Char('N')))
+        << view.identificationText.toStdString();
+    ASSERT_TRUE(waitFor([&] { return view.statusText == kLinkOk; }, 10000));
+    EXPECT_EQ(link.devicePort(), 0);
+    waitFor([] { return false; }, 2000);
+    link.startStop();
+
+    // The recording is a run of the simulator's frames, in order and unchanged.
+    ASSERT_GT(samples.count, 300);
+    auto recorded = [&samples](int i) {
+        std::array<int, 12> f{};
+        for (int k = 0; k < 12; ++k)
+            f[std::size_t(k)] = samples.sample(k, i);
+        return f;
+    };
+    std::size_t at = 0;
+    while (at + std::size_t(samples.count) <= sent.size() &&
+           !(sent[at] == recorded(0) && sent[at + 1] == recorded(1) && sent[at + 2] == recorded(2)))
+        ++at;
+    ASSERT_LE(at + std::size_t(samples.count), sent.size()) << "first recorded frame not in the stream";
+    for (int i = 0; i < samples.count; ++i)
+        ASSERT_EQ(recorded(i), sent[at + std::size_t(i)]) << "recorded frame " << i;
+
+    // Linked again, then the simulator goes away: probing, then waiting for a device every 3 s.
+    link.startStop();
+    ASSERT_TRUE(waitFor([&] { return view.statusText == kLinkOk; }, 10000));
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    ASSERT_TRUE(waitFor([&] { return view.bannerHistory.count(kWaiting) >= 2; }, 15000))
+        << view.statusHistory.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(devices.count(), 0);
+    EXPECT_EQ(link.tickInterval(), 3000);
+    EXPECT_TRUE(link.state().acquiring);
+    link.shutdown();
+}
+
+} // namespace
+} // namespace quorvex
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

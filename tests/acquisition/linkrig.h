@@ -1,0 +1,127 @@
+#pragma once
+
+#include "acquisition/devicelink.h"
+#include "acquisition/framedecoder.h"
+#include "acquisition/gainfilterstatus.h"
+#include "app/capture/leadsamples.h"
+#include "fakes/fakeacquisitionview.h"
+#include "fakes/fakeclock.h"
+#include "fakes/fakeserialdevicelist.h"
+#include "fakes/fakeserialport.h"
+#include "storage/examdata.h"
+
+#include <QSet>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace quorvex::testing {
+
+// One colon-variant frame; the reserved byte is chosen so that no byte after the start byte is
+// ':' (such a frame would restart at that byte and never be committed).
+inline std::vector<std::uint8_t> colonFrame(std::uint8_t statusA, std::uint8_t statusB,
+                                            const std::array<int, 12>& samples)
+{
+    for (int reserved = 0; reserved < 256; ++reserved) {
+        std::vector<std::uint8_t> f{':', statusA, statusB, std::uint8_t(reserved)};
+        for (int g = 0; g < 3; ++g) {
+            std::uint8_t h = 0;
+            for (int n = 0; n < 4; ++n)
+                h |= std::uint8_t(((samples[std::size_t(g * 4 + n)] >> 8) & 0x3) << (6 - 2 * n));
+            f.push_back(h);
+        }
+        for (int s : samples)
+            f.push_back(std::uint8_t(s & 0xFF));
+        std::uint8_t sum = 0;
+        for (std::uint8_t b : f)
+            sum ^= b;
+        f.push_back(sum);
+        bool clean = true;
+        for (std::size_t i = 1; i < f.size(); ++i)
+            clean = clean && f[i] != ':';
+        if (clean)
+            return f;
+    }
+    return {};
+}
+
+// The samples of frame number n of the test device's stream.
+inline std::array<int, 12> frameSamples(int n)
+{
+    std::array<int, 12> s{};
+    for (int k = 0; k < 12; ++k)
+        s[std::size_t(k)] = (n * 7 + k * 83) % 1024;
+    return s;
+}
+
+// The link with fakes around it, and a test device that answers the start command on the paths
+// in `answering` and then streams frames while time passes.
+struct LinkRig
+{
+    explicit LinkRig(QStringList paths) : devices(std::move(paths))
+    {
+        samples.setDecoder(&decoder);
+        decoder.setFrameSeenHandler([this] { link.frameSeen(); });
+        exam.ExamEditable = true;
+        exam.RecordingAllowed = true;
+        view.consumeDrawnFrames = &samples.framesSinceDraw;
+        port.onSend = [this](const QString& path, const std::uint8_t* b, std::size_t n) {
+            if (n != 4 || !answering.contains(path) || b[0] != 0x1B || b[1] != 'V')
+                return;
+            streaming = b[2] == 1;
+            if (streaming) {
+                std::vector<std::uint8_t> answer(identification.begin(), identification.end());
+                answer.push_back(0);
+                port.receive(answer);
+            }
+        };
+        clock.onWait = [this](int ms) { stream(ms); };
+    }
+
+    // Frames the device sends during ms milliseconds, when it streams on the open port.
+    void stream(int ms)
+    {
+        const qint64 until = (clock.elapsedMs() + ms) * 240 / 1000;
+        for (; framesDue < until; ++framesDue) {
+            if (!streaming || !port.isOpen() || !answering.contains(port.path()))
+                continue;
+            const auto frame = colonFrame(statusA, statusB, frameSamples(framesSent));
+            if (!frame.empty()) // a frame with a ':' in its data cannot be sent in this variant
+                sentFrames.push_back(framesSent);
+            ++framesSent;
+            port.receive(frame);
+        }
+    }
+
+    // Lets ms milliseconds pass, 10 ms at a time, with the device streaming.
+    void run(int ms)
+    {
+        for (int t = 0; t < ms; t += 10) {
+            stream(10);
+            clock.advance(10);
+        }
+    }
+
+    FakeSerialDeviceList devices;
+    FakeSerialPort port;
+    FakeClock clock;
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder{samples, status};
+    ExamData exam;
+    FakeAcquisitionView view;
+    GainFilterStatus selections{port, clock, status, view};
+    DeviceLink link{devices, port, clock, samples, exam, selections, view};
+
+    QSet<QString> answering;
+    QByteArray identification = "AND ECG12 FW 2.1 N0042";
+    bool streaming = false;
+    std::uint8_t statusA = 0;
+    std::uint8_t statusB = 0x10;
+    qint64 framesDue = 0;
+    int framesSent = 0;
+    std::vector<int> sentFrames; // numbers of the frames actually sent, in order
+};
+
+} // namespace quorvex::testing
