@@ -3,6 +3,11 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <memory>
+
+namespace quorvex {
+class DataModule;
+}
 
 namespace quorvex::cli {
 
@@ -12,6 +17,12 @@ int checksumCommand(const QStringList& args);
 int crvInfoCommand(const QStringList& args);
 int decodeCommand(const QStringList& args);
 int measureCommand(const QStringList& args);
+int importCommand(const QStringList& args);
+int exportCommand(const QStringList& args);
+
+// The database named by --database (an SQLite file), else by the program's settings file;
+// null after printing why when it cannot be used. `mustExist`: a missing file is an error.
+std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustExist);
 
 // Writes a text to standard error as UTF-8, followed by a line feed.
 void printError(const QString& message);

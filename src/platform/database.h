@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace quorvex {
+
+// The outcome of one statement: whether it ran, the rows it returned and how many rows it changed.
+struct SqlResult
+{
+    bool ok = false;
+    QList<QVariantList> rows;
+    int rowsAffected = 0;
+};
+
+// A connection to the clinic's database. Statements are prepared with `?` placeholders and the
+// values bound to them; nothing that a user types ever becomes part of the SQL text.
+class Database
+{
+public:
+    enum class Engine
+    {
+        Sqlite,
+        Postgres
+    };
+
+    virtual ~Database() = default;
+
+    virtual Engine engine() const = 0;
+    virtual bool isOpen() const = 0;
+    // Runs one statement with its bound values; a SELECT (or RETURNING) gives its rows.
+    virtual SqlResult exec(const QString& sql, const QVariantList& values = {}) = 0;
+    // Transactions nest: only the outermost begin and commit reach the engine, and a rollback at
+    // any depth makes the whole transaction roll back.
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+    // The engine's text for the last failure.
+    virtual QString lastError() const = 0;
+};
+
+} // namespace quorvex

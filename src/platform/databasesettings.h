@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+namespace quorvex {
+
+// Where the database lives: an SQLite file on this workstation (the default), or a PostgreSQL
+// server shared by the clinic's workstations. The server's password is never kept here: libpq
+// finds it in the user's password file (~/.pgpass or PGPASSFILE) or a service file.
+struct DatabaseSettings
+{
+    enum class OpenMode
+    {
+        CreateIfMissing,
+        MustExist
+    };
+
+    bool postgres = false;
+    // SQLite: the database file.
+    QString file;
+    // PostgreSQL: host name, or the folder of a local socket when it begins with '/'.
+    QString host;
+    int port = 5432;
+    QString name;
+    QString user;
+    // SQLite only: a file that is missing is an error instead of a new, empty database.
+    OpenMode openMode = OpenMode::CreateIfMissing;
+    // SQLite only: open without write access.
+    bool readOnly = false;
+    // PostgreSQL only: further libpq connection options ("keyword=value", separated by ';'),
+    // given by tools and tests, never read from the settings file.
+    QString options;
+
+    // The embedded default: Quorvex/Quorvex.db in the user's data folder
+    // (~/.local/share/Quorvex/Quorvex.db on Linux).
+    static QString defaultSqliteFile();
+    // Section `Database` of the settings file: `Driver` ("QPSQL" or "PostgreSQL" selects the server;
+    // anything else, or no section, the SQLite file), `Host`, `Port`, `Name` (database name, or the
+    // SQLite file's path), `User`.
+    static DatabaseSettings fromSettings(const QSettings& settings);
+    static DatabaseSettings sqliteFile(const QString& path, OpenMode mode = OpenMode::CreateIfMissing);
+};
+
+} // namespace quorvex

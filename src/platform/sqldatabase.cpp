@@ -1,0 +1,260 @@
+#include "platform/sqldatabase.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace quorvex {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+QString errorText(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+SqlDatabase::SqlDatabase()
+    : m_connectionName(QStringLiteral("quorvex-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{}
+
+SqlDatabase::~SqlDatabase()
+{
+    close();
+}
+
+bool SqlDatabase::open(const DatabaseSettings& settings, QString* message)
+{
+    close();
+    if (connect(settings)) {
+        m_lastError.clear();
+        return true;
+    }
+    if (message)
+        *message = QStringLiteral("Erro Banco de dados : ") + m_lastError;
+    close();
+    return false;
+}
+
+bool SqlDatabase::connect(const DatabaseSettings& settings)
+{
+    auto fail = [&](const QString& why) {
+        m_lastError = why;
+        return false;
+    };
+
+    m_engine = settings.postgres ? Engine::Postgres : Engine::Sqlite;
+    const QString driver = settings.postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return fail(QStringLiteral("driver %1 não instalado").arg(driver));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    if (settings.postgres) {
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.name);
+        db.setUserName(settings.user);
+        // No password here: libpq reads the user's password or service file.
+        QString options = QStringLiteral("connect_timeout=5");
+        if (!settings.options.isEmpty())
+            options += QLatin1Char(';') + settings.options;
+        db.setConnectOptions(options);
+    } else {
+        if (settings.file.isEmpty())
+            return fail(QStringLiteral("arquivo do banco de dados não informado"));
+        const QFileInfo info(settings.file);
+        if (!info.exists()) {
+            if (settings.openMode == DatabaseSettings::OpenMode::MustExist || settings.readOnly)
+                return fail(QStringLiteral("arquivo não encontrado: %1").arg(settings.file));
+            if (!QDir().mkpath(info.absolutePath()))
+                return fail(QStringLiteral("pasta não pode ser criada: %1").arg(info.absolutePath()));
+        } else if (info.isDir()) {
+            return fail(QStringLiteral("não é um arquivo: %1").arg(settings.file));
+        }
+        db.setDatabaseName(settings.file);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        if (settings.readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+    }
+    if (!db.open())
+        return fail(errorText(db.lastError()));
+
+    if (m_engine == Engine::Postgres && !runPlain(QStringLiteral("SET client_min_messages TO warning")))
+        return fail(m_lastError);
+    if (m_engine == Engine::Sqlite) {
+        // A committed exam must survive a power cut; exams always name an existing patient.
+        if (!runPlain(QStringLiteral("PRAGMA foreign_keys = ON")) ||
+            !runPlain(QStringLiteral("PRAGMA synchronous = FULL")))
+            return fail(m_lastError);
+        // Any read tells a file that is not a database.
+        if (!runPlain(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return fail(m_lastError);
+        if (!settings.readOnly && !runPlain(QStringLiteral("PRAGMA journal_mode = WAL")))
+            return fail(m_lastError);
+    }
+    return true;
+}
+
+void SqlDatabase::close()
+{
+    qDeleteAll(m_statements);
+    m_statements.clear();
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+bool SqlDatabase::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlQuery* SqlDatabase::prepared(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it.value();
+    auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        m_lastError = errorText(query->lastError());
+        return nullptr;
+    }
+    return *m_statements.insert(sql, query.release());
+}
+
+SqlResult SqlDatabase::exec(const QString& sql, const QVariantList& values)
+{
+    SqlResult result;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("banco de dados fechado");
+        return result;
+    }
+    // A statement without values runs unprepared: the server cannot prepare schema statements.
+    std::unique_ptr<QSqlQuery> direct;
+    QSqlQuery* q = nullptr;
+    if (values.isEmpty()) {
+        direct = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
+        direct->setForwardOnly(true);
+        if (!direct->exec(sql)) {
+            m_lastError = errorText(direct->lastError());
+            return result;
+        }
+        q = direct.get();
+    } else {
+        q = prepared(sql);
+        if (!q)
+            return result;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values[i]);
+    if (!direct && !q->exec()) {
+        m_lastError = errorText(q->lastError());
+        q->finish();
+        return result;
+    }
+    if (q->isSelect()) {
+        const int columns = q->record().count();
+        while (q->next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row.append(q->value(c));
+            result.rows.append(std::move(row));
+        }
+        if (q->lastError().isValid()) {
+            m_lastError = errorText(q->lastError());
+            q->finish();
+            return result;
+        }
+    }
+    result.rowsAffected = q->numRowsAffected();
+    // A finished statement holds no read lock on the file.
+    q->finish();
+    result.ok = true;
+    return result;
+}
+
+bool SqlDatabase::runPlain(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.exec(sql)) {
+        m_lastError = errorText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool SqlDatabase::begin()
+{
+    if (m_depth > 0) {
+        ++m_depth;
+        return true;
+    }
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("banco de dados fechado");
+        return false;
+    }
+    // SQLite: take the write lock at once, so that two writers never deadlock half way.
+    if (!runPlain(m_engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        return false;
+    m_depth = 1;
+    m_rollbackOnly = false;
+    return true;
+}
+
+bool SqlDatabase::commit()
+{
+    if (m_depth == 0)
+        return false;
+    if (--m_depth > 0)
+        return !m_rollbackOnly;
+    if (m_rollbackOnly) {
+        runPlain(QStringLiteral("ROLLBACK"));
+        m_rollbackOnly = false;
+        return false;
+    }
+    if (!runPlain(QStringLiteral("COMMIT"))) {
+        const QString why = m_lastError;
+        runPlain(QStringLiteral("ROLLBACK"));
+        m_lastError = why;
+        return false;
+    }
+    return true;
+}
+
+void SqlDatabase::rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    const QString why = m_lastError;
+    runPlain(QStringLiteral("ROLLBACK"));
+    m_lastError = why;
+    m_rollbackOnly = false;
+}
+
+} // namespace quorvex

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/database.h"
+#include "platform/databasesettings.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class QSqlQuery;
+
+namespace quorvex {
+
+// The database connection over Qt Sql: QSQLITE for the embedded file, QPSQL for a server.
+// Prepared statements are kept per SQL text, so a statement run again is not parsed again.
+class SqlDatabase : public Database
+{
+public:
+    SqlDatabase();
+    ~SqlDatabase() override;
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+
+    // Connects; on failure `message` says why in words the user can act on.
+    bool open(const DatabaseSettings& settings, QString* message);
+    void close();
+
+    Engine engine() const override { return m_engine; }
+    bool isOpen() const override;
+    SqlResult exec(const QString& sql, const QVariantList& values = {}) override;
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+    QString lastError() const override { return m_lastError; }
+
+private:
+    bool connect(const DatabaseSettings& settings);
+    QSqlQuery* prepared(const QString& sql);
+    bool runPlain(const QString& sql);
+
+    QString m_connectionName;
+    Engine m_engine = Engine::Sqlite;
+    QHash<QString, QSqlQuery*> m_statements;
+    QString m_lastError;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+} // namespace quorvex

@@ -1,0 +1,73 @@
+#include "storage/curveimage.h"
+
+#include "app/capture/leadsamples.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvex {
+
+namespace {
+
+void put16(char* p, quint16 v)
+{
+    p[0] = char(v & 0xff);
+    p[1] = char(v >> 8);
+}
+
+void put32(char* p, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xff);
+}
+
+} // namespace
+
+QByteArray CurveImage::fromHistory(const LeadSamples& samples)
+{
+    QByteArray file(kFileSize, '\0');
+    char* h = file.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(h + 2, kFileSize);
+    put32(h + 10, kHeaderSize);
+    put32(h + 14, 40);
+    put32(h + 18, 800);
+    put32(h + 22, 400);
+    put16(h + 26, 1);
+    put16(h + 28, 1);
+    put32(h + 34, kPixelBytes);
+    put32(h + 38, 3780);
+    put32(h + 42, 3780);
+    put32(h + 58, 0x00ffffff);
+
+    char* pixels = h + kHeaderSize;
+    const std::uint8_t* ring = samples.history();
+    const int size = LeadSamples::kHistorySize;
+    if (samples.historyWrapped) {
+        int from = std::clamp(samples.historyOldest, 0, size - 1);
+        for (int i = 0; i < kPixelBytes; ++i) {
+            pixels[i] = char(ring[from]);
+            if (++from >= size)
+                from = 0;
+        }
+    } else {
+        const int last = std::clamp(samples.historyWrite, 0, size - 1);
+        std::memcpy(pixels, ring, std::size_t(last + 1));
+    }
+    return file;
+}
+
+int CurveImage::toHistory(const QByteArray& picture, LeadSamples& samples)
+{
+    if (picture.size() <= kHeaderSize)
+        return -1;
+    const int n = std::min<int>(int(picture.size()) - kHeaderSize, LeadSamples::kHistorySize - 1);
+    std::memcpy(samples.history(), picture.constData() + kHeaderSize, std::size_t(n));
+    samples.historyWrite = n;
+    samples.historyOldest = 0;
+    samples.historyWrapped = false;
+    return n;
+}
+
+} // namespace quorvex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "storage/datatable.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quorvex {
+
+class Database;
+struct DatabaseSettings;
+
+// TDataModule1: the connection and the three tables of the program. The exams table is the detail
+// of the patients table: it shows only the exams of the current patient, whatever its order.
+class DataModule
+{
+public:
+    // Takes an open connection.
+    explicit DataModule(std::unique_ptr<Database> db);
+    ~DataModule();
+    DataModule(const DataModule&) = delete;
+    DataModule& operator=(const DataModule&) = delete;
+
+    // Connects as the settings say, brings the schema up to date and makes the exams table
+    // active. Null, with the message for the user, when the database cannot be used.
+    static std::unique_ptr<DataModule> open(const DatabaseSettings& settings, QString* message);
+    // Schema and the exams table, for a connection handed to the constructor.
+    bool prepare(QString* message);
+
+    Database& database() { return *m_db; }
+    // TPaciente: table "Cadastro" (patients).
+    DataTable& TPaciente() { return m_patients; }
+    // TExames: table "Paciente" (exams), detail of TPaciente through "idPaciente".
+    DataTable& TExames() { return m_exams; }
+    // TUsuario: table "Usuarios".
+    DataTable& TUsuario() { return m_users; }
+
+    // At shutdown: a pending edit or insertion of users and exams is posted, and both are closed.
+    void shutdown();
+
+private:
+    std::unique_ptr<Database> m_db;
+    DataTable m_patients;
+    DataTable m_exams;
+    DataTable m_users;
+};
+
+} // namespace quorvex

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "storage/tableschema.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace quorvex {
+
+class Database;
+
+// One table of the database seen as the windows use it: open or closed, a current record, an
+// order (the sort field), an optional master link (the rows visible are those whose link field
+// equals the master's current key), and editing of one record at a time with insert, edit, post.
+// Every statement has its values bound; field names are checked against the table's columns.
+class DataTable
+{
+public:
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
+    enum class Lookup
+    {
+        Found,
+        NotFound,
+        Failed
+    };
+
+    DataTable(Database& db, const TableDef& def);
+
+    const TableDef& def() const { return m_def; }
+    State state() const { return m_state; }
+    bool isActive() const { return m_state != State::Inactive; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // Opens and moves to the first row in the table's order; an open table stays where it is.
+    bool open();
+    // Closes; a pending edit or insertion is dropped.
+    void close();
+
+    // Master-detail: only rows whose `field` equals the value are visible. A null value shows none.
+    // The first visible row is fetched when it is next needed, so a master that moves row after
+    // row (a search at every key press) costs the detail nothing.
+    void setMasterField(const QString& field);
+    void setMasterValue(const QVariant& value);
+    // The table's order: the field, then the key. An empty name orders by the key alone.
+    bool setSortField(const QString& field);
+    // Called whenever the current record changes (the master of a detail table uses it).
+    void setCurrentChanged(std::function<void()> callback) { m_currentChanged = std::move(callback); }
+
+    bool first();
+    // The first row, in the table's order, whose field equals the value exactly: case and
+    // trailing blanks count. Not finding a row leaves the current record where it was.
+    Lookup locate(const QString& field, const QString& value);
+    // The first row, in the table's order, whose text field begins with the prefix; `%` and `_`
+    // are plain characters. An empty prefix finds the first row.
+    Lookup locateBeginsWith(const QString& field, const QString& prefix);
+    Lookup moveToKey(qint64 key);
+
+    bool hasCurrent();
+    qint64 currentKey();
+    // Rows visible (for a detail table: of the master's current row); -1 on a failure.
+    qint64 recordCount();
+
+    // Field values of the current record (or of the record being edited). Dates read as
+    // "dd/MM/yyyy", times as "hh:mm", null as an empty text.
+    QString text(const QString& field);
+    qint64 integer(const QString& field);
+    QByteArray bytes(const QString& field);
+    bool isNull(const QString& field);
+
+    // Only while editing or inserting. An empty text stores null; a text longer than its column,
+    // or a date or time that cannot be read, is refused and makes the next post fail.
+    bool setText(const QString& field, const QString& value);
+    bool setInteger(const QString& field, qint64 value);
+    bool setBytes(const QString& field, const QByteArray& value);
+
+    bool insert();
+    // A new empty record in insert state, like insert.
+    bool append() { return insert(); }
+    bool edit();
+    // Stores the record being edited or inserted; an inserted row gets its counter here.
+    bool post();
+    void cancel();
+    // Deletes the current row, then moves to the first row.
+    bool remove();
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    int columnOrFail(const QString& field);
+    QString selectSql(const QString& condition, bool limitOne) const;
+    QVariantList masterValues() const;
+    QString masterCondition() const;
+    QString orderBy() const;
+    Lookup fetchOne(const QString& condition, QVariantList values, bool clearWhenNone = false);
+    void clearCurrent();
+    // Fetches the first row when a new master value is waiting for it.
+    void settle();
+    void notifyCurrentChanged();
+    bool fail(const QString& why);
+    QVariant storageValue(const ColumnDef& column, const QString& text, bool* ok) const;
+
+    Database& m_db;
+    const TableDef& m_def;
+    State m_state = State::Inactive;
+    QString m_masterField;
+    QVariant m_masterValue;
+    int m_sortColumn = -1;
+    QString m_selectList;
+    std::vector<QVariant> m_values;
+    std::vector<bool> m_loaded;
+    std::vector<bool> m_modified;
+    QString m_conversionError;
+    bool m_hasCurrent = false;
+    bool m_firstPending = false;
+    qint64 m_key = -1;
+    QString m_lastError;
+    std::function<void()> m_currentChanged;
+};
+
+} // namespace quorvex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace quorvex {
+
+// How a column keeps its values. Dates and times are read and written as the texts the clinic
+// reads ("dd/MM/yyyy"; a time reads back as "hh:mm"); an empty text stores null.
+enum class ColumnKind
+{
+    Counter,
+    Integer,
+    Text,
+    Memo,
+    Date,
+    Time,
+    Bytes
+};
+
+struct ColumnDef
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    // Characters of a Text column; longer texts are refused.
+    int width = 0;
+};
+
+// One table of the database: its name, its counter key and its columns in table order.
+struct TableDef
+{
+    QString name;
+    QString key;
+    std::vector<ColumnDef> columns;
+
+    // -1 for a name that is not a column.
+    int columnIndex(const QString& column) const;
+    // The CREATE TABLE statement of this table for the engine.
+    QString createSql(Database::Engine engine) const;
+
+    // "Cadastro" (patients), "Paciente" (exams, one row per exam) and "Usuarios" (users).
+    static const TableDef& cadastro();
+    static const TableDef& paciente();
+    static const TableDef& usuarios();
+};
+
+// An SQL identifier in double quotes (both engines keep its case and accents).
+QString quotedName(const QString& name);
+
+} // namespace quorvex

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/database.h"
+#include "platform/databasesettings.h"
+#include "platform/sqldatabase.h"
+#include "storage/datamodule.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quorvex {
+
+// Passes statements to a real connection, failing on demand: the first statement that begins
+// with `failOn` (or the commit, for "COMMIT") fails as the engine would.
+class FailingDatabase : public Database
+{
+public:
+    explicit FailingDatabase(std::unique_ptr<SqlDatabase> real) : m_real(std::move(real)) {}
+
+    Engine engine() const override { return m_real->engine(); }
+    bool isOpen() const override { return m_real->isOpen(); }
+    SqlResult exec(const QString& sql, const QVariantList& values) override
+    {
+        if (!failOn.isEmpty() && sql.startsWith(failOn)) {
+            failOn.clear();
+            m_error = QStringLiteral("falha provocada");
+            return {};
+        }
+        return m_real->exec(sql, values);
+    }
+    bool begin() override { return m_real->begin(); }
+    bool commit() override
+    {
+        if (failOn == QLatin1String("COMMIT")) {
+            failOn.clear();
+            m_real->rollback();
+            m_error = QStringLiteral("falha provocada no commit");
+            return false;
+        }
+        return m_real->commit();
+    }
+    void rollback() override { m_real->rollback(); }
+    QString lastError() const override { return m_error.isEmpty() ? m_real->lastError() : m_error; }
+
+    QString failOn;
+
+private:
+    std::unique_ptr<SqlDatabase> m_real;
+    QString m_error;
+};
+
+enum class TestEngine
+{
+    Sqlite,
+    Postgres
+};
+
+inline std::string engineName(const testing::TestParamInfo<TestEngine>& info)
+{
+    return info.param == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+// One empty database per test: an SQLite file in a temporary folder, or a schema of its own on
+// the PostgreSQL server named by QUORVEX_TEST_PG_HOST/PORT/USER/DB (skipped when they are absent).
+class DatabaseFixture : public testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ASSERT_TRUE(m_dir.isValid());
+        if (GetParam() == TestEngine::Sqlite) {
+            m_settings = DatabaseSettings::sqliteFile(m_dir.filePath(QStringLiteral("Quorvex.db")));
+            return;
+        }
+        const QByteArray host = qgetenv("QUORVEX_TEST_PG_HOST");
+        if (host.isEmpty())
+            GTEST_SKIP() << "QUORVEX_TEST_PG_HOST is not set (scripts/services/postgres.sh sets it)";
+        m_settings.postgres = true;
+        m_settings.host = QString::fromLocal8Bit(host);
+        m_settings.port = qEnvironmentVariableIntValue("QUORVEX_TEST_PG_PORT");
+        if (m_settings.port == 0)
+            m_settings.port = 5432;
+        m_settings.user = qEnvironmentVariable("QUORVEX_TEST_PG_USER");
+        m_settings.name = qEnvironmentVariable("QUORVEX_TEST_PG_DB");
+        static QAtomicInt counter;
+        m_schema = QStringLiteral("t%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(counter.fetchAndAddRelaxed(1));
+        SqlDatabase admin;
+        QString message;
+        ASSERT_TRUE(admin.open(m_settings, &message)) << message.toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema)).ok);
+        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE SCHEMA %1").arg(m_schema)).ok)
+            << admin.lastError().toStdString();
+        m_settings.options = QStringLiteral("options='-c search_path=%1'").arg(m_schema);
+    }
+
+    void TearDown() override
+    {
+        if (m_schema.isEmpty())
+            return;
+        DatabaseSettings admin = m_settings;
+        admin.options.clear();
+        SqlDatabase db;
+        if (db.open(admin, nullptr))
+            db.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+    }
+
+    // A data module over a connection that fails on demand (through `failing`).
+    std::unique_ptr<DataModule> openModule(FailingDatabase** failing = nullptr)
+    {
+        auto real = std::make_unique<SqlDatabase>();
+        QString message;
+        if (!real->open(m_settings, &message)) {
+            ADD_FAILURE() << message.toStdString();
+            return nullptr;
+        }
+        auto wrapper = std::make_unique<FailingDatabase>(std::move(real));
+        if (failing)
+            *failing = wrapper.get();
+        auto module = std::make_unique<DataModule>(std::move(wrapper));
+        if (!module->prepare(&message)) {
+            ADD_FAILURE() << message.toStdString();
+            return nullptr;
+        }
+        return module;
+    }
+
+    QTemporaryDir m_dir;
+    DatabaseSettings m_settings;
+    QString m_schema;
+};
+
+} // namespace quorvex

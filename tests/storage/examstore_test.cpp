@@ -1,0 +1,490 @@
+#include "app/capture/leadsamples.h"
+#include "databasefixture.h"
+#include "fakes/fakemessagesink.h"
+#include "measurement/measurementset.h"
+#include "storage/curveimage.h"
+#include "storage/examdata.h"
+#include "storage/examstore.h"
+#include "storage/examwindowtexts.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace quorvex {
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(10, 20, 30));
+
+// Everything an exam operation reads and writes, around one database.
+class ExamStoreTest : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_module = openModule(&m_failing);
+        ASSERT_TRUE(m_module);
+        m_store =
+            std::make_unique<ExamStore>(*m_module, m_exam, m_measurement, m_samples, m_texts, m_messages);
+        m_store->setClock([] { return kNow; });
+    }
+
+    // An exam of patient `name` as it stands after recording and measuring.
+    void prepareExam(const QString& name, const QString& number, int seed = 1)
+    {
+        m_exam.Nome = name;
+        m_exam.Endereco = QStringLiteral("Rua das Flores, 10");
+        m_exam.CPF = QStringLiteral("123.456.789-09");
+        m_exam.Nascimento = QStringLiteral("01/02/1960");
+        m_exam.Sexo = QStringLiteral("Fem.");
+        m_exam.Exame = number;
+        m_exam.DataColeta = QStringLiteral("04/03/2024");
+        m_exam.HoraColeta = QStringLiteral("09:15:42");
+        m_exam.CarimboColeta = m_exam.HoraColeta;
+        m_exam.NomeColeta = QStringLiteral("Técnica Joana");
+        m_exam.Ganho = 1;
+        m_exam.Filtro = 2;
+        m_store->showExamData();
+        m_texts.Edit02 = number;
+        m_texts.Edit03 = QStringLiteral("64");
+        m_texts.Edit06 = QStringLiteral("70");
+        m_texts.Edit07 = QStringLiteral("165");
+        m_texts.Edit09 = QStringLiteral("120");
+        m_texts.Edit10 = QStringLiteral("80");
+        m_texts.Edit04 = QStringLiteral("190");
+        m_texts.Memo1 = QStringLiteral("  Dor torácica  ");
+        m_texts.Edit17 = QStringLiteral(" AAS ");
+        m_texts.Memo2.clear();
+        for (int i = 0; i < kIntervalCount; ++i)
+            m_measurement.intervals[std::size_t(i)] = QStringLiteral(" %1 ms").arg(100 + i);
+        for (int k = 0; k < kLeadCount; ++k)
+            m_measurement.st[std::size_t(k)] = QStringLiteral("+0.%1").arg(k, 2, 10, QLatin1Char('0'));
+        m_measurement.points.clear();
+        for (const PointTable::Row r : {PointTable::X, PointTable::Y})
+            for (int s = 0; s < PointTable::kSlots; ++s)
+                if (*PointTable::slotName(r, s))
+                    m_measurement.points.v[r][std::size_t(s)] = seed * 1000 + r * 100 + s - 40;
+        m_samples.resetForAcquisition();
+        for (int i = 0; i < 500; ++i)
+            m_samples.storeHistory(std::uint8_t(seed + i * 7));
+    }
+
+    QVariant stored(const QString& column, const QString& exame)
+    {
+        const SqlResult r = m_module->database().exec(
+            QStringLiteral("SELECT %1 FROM \"Paciente\" WHERE \"Exame\" = ?").arg(quotedName(column)),
+            {exame});
+        return r.ok && !r.rows.isEmpty() ? r.rows.first().value(0) : QVariant();
+    }
+    qint64 count(const char* table)
+    {
+        const SqlResult r = m_module->database().exec(
+            QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table)));
+        return r.ok ? r.rows.first().value(0).toLongLong() : -1;
+    }
+    // Files a new exam through the import path, as an exam file would.
+    void fileNewExam(const QString& name, const QString& number, int seed = 1)
+    {
+        prepareExam(name, number, seed);
+        m_store->importExam();
+        ASSERT_FALSE(m_exam.SaveAborted) << m_messages.shown.join(QLatin1Char('|')).toStdString();
+        m_messages.shown.clear();
+        m_messages.questions.clear();
+    }
+
+    std::unique_ptr<DataModule> m_module;
+    FailingDatabase* m_failing = nullptr;
+    ExamData m_exam;
+    MeasurementSet m_measurement;
+    LeadSamples m_samples;
+    ExamWindowTexts m_texts;
+    FakeMessageSink m_messages;
+    std::unique_ptr<ExamStore> m_store;
+};
+
+TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
+{
+    fileNewExam(QStringLiteral("Maria Silva"), QStringLiteral("202400001"), 3);
+    const MeasurementSet before = m_measurement;
+    std::vector<std::uint8_t> history(m_samples.history(), m_samples.history() + 501);
+    EXPECT_EQ(stored(QStringLiteral("STaVF"), QStringLiteral("202400001")).toString(),
+              QStringLiteral("+0.04")); // aVL
+    EXPECT_EQ(stored(QStringLiteral("STaVL"), QStringLiteral("202400001")).toString(),
+              QStringLiteral("+0.05")); // aVF
+    EXPECT_EQ(stored(QStringLiteral("Curva"), QStringLiteral("202400001")).toByteArray().size(),
+              CurveImage::kFileSize);
+    EXPECT_EQ(stored(QStringLiteral("Dados"), QStringLiteral("202400001")).toString(),
+              QStringLiteral("Dor torácica"));
+
+    m_measurement = MeasurementSet();
+    m_exam = ExamData();
+    m_exam.Nome = QStringLiteral("Maria Silva");
+    m_texts = ExamWindowTexts();
+    m_samples.resetForNewExam();
+    ASSERT_GE(m_store->findPatientByName(), 0);
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
+    int afterRestore = 0;
+    m_store->setAfterRestore([&] { ++afterRestore; });
+    m_store->restoreExamRecord();
+
+    EXPECT_EQ(afterRestore, 1);
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_measurement.points, before.points); // every slot, PontoY0..PontoY8 included
+    for (int k = 0; k < kLeadCount; ++k)
+        EXPECT_EQ(m_measurement.st[std::size_t(k)], before.st[std::size_t(k)].trimmed()) << k;
+    EXPECT_EQ(m_exam.TabelaValores[4][4].text(), QStringLiteral("+0.04"));
+    EXPECT_EQ(m_measurement.intervals[QTc], QStringLiteral("104 ms"));
+    EXPECT_EQ(m_exam.TabelaValores[5][11].text(), QStringLiteral("109 ms"));
+    EXPECT_EQ(m_texts.Edit02, QStringLiteral("202400001"));
+    EXPECT_EQ(m_texts.Edit07, QStringLiteral("165"));
+    EXPECT_EQ(m_texts.Memo1, QStringLiteral("Dor torácica"));
+    EXPECT_EQ(m_exam.Medicamentos.text(), QStringLiteral("AAS"));
+    EXPECT_EQ(m_exam.DataColeta.text(), QStringLiteral("04/03/2024"));
+    EXPECT_EQ(m_exam.HoraColeta.text(), QStringLiteral("09:15"));
+    EXPECT_EQ(m_exam.CarimboColeta, QStringLiteral("09:15"));
+    EXPECT_EQ(m_exam.NomeColeta.text(), QStringLiteral("Técnica Joana"));
+    EXPECT_EQ(m_exam.Ganho, 1);
+    EXPECT_EQ(m_exam.Filtro, 2);
+    EXPECT_TRUE(m_texts.uncheckReportPhrases);
+    EXPECT_EQ(m_texts.patientMenuCaption, QStringLiteral("    Paciente  :  Maria Silva"));
+    EXPECT_EQ(m_samples.historyWrite, CurveImage::kPixelBytes - 1);
+    EXPECT_EQ(m_samples.historyOldest, 0);
+    EXPECT_FALSE(m_samples.historyWrapped);
+    EXPECT_TRUE(std::equal(history.begin(), history.end(), m_samples.history()));
+}
+
+TEST_P(ExamStoreTest, ReportOfElevenCharactersIsStoredAndOfTenIsNot)
+{
+    const struct
+    {
+        const char* exame;
+        const char* memo;
+        bool stored;
+    } cases[] = {{"202400010", "0123456789", false}, {"202400011", "0123456789A", true}};
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    for (const auto& c : cases) {
+        prepareExam(QStringLiteral("Ana"), QString::fromLatin1(c.exame));
+        m_texts.Memo2 = QString::fromLatin1(c.memo);
+        m_texts.txtMedico = QStringLiteral("Dr. Paulo");
+        m_texts.txtCRMSolicit = QStringLiteral("123");
+        m_texts.txtMedLaudo = QStringLiteral("Dra. Lia");
+        m_texts.txtCRM = QStringLiteral("456");
+        m_store->saveExamRecord();
+        ASSERT_FALSE(m_exam.SaveAborted);
+        const QString exame = QString::fromLatin1(c.exame);
+        for (const char* f : {"Laudo", "MedSol", "CRMSol", "MedLaudo", "CRMLaudo", "DataLaudo", "HoraLaudo"})
+            EXPECT_EQ(stored(QString::fromLatin1(f), exame).isNull(), !c.stored) << c.memo << " " << f;
+        if (c.stored) {
+            ASSERT_EQ(m_store->findExamByNumber(exame), exame.toInt());
+            EXPECT_EQ(m_module->TExames().text(QStringLiteral("DataLaudo")), QStringLiteral("05/03/2024"));
+            EXPECT_EQ(m_module->TExames().text(QStringLiteral("HoraLaudo")), QStringLiteral("10:20"));
+            EXPECT_EQ(m_module->TExames().text(QStringLiteral("MedLaudo")), QStringLiteral("Dra. Lia"));
+        }
+    }
+}
+
+TEST_P(ExamStoreTest, ResaveAsksFirstAndKeepsTheRowWhenDeclined)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    m_texts.Edit06 = QStringLiteral("99");
+    m_texts.registryUserName = QStringLiteral("Dra. Lia");
+    m_exam.DataColeta = QStringLiteral("x4/03/2024"); // not a date: the stored one stays
+
+    m_messages.answers = {false};
+    m_store->saveExamRecord();
+    EXPECT_TRUE(m_exam.SaveAborted);
+    EXPECT_EQ(m_messages.questions,
+              QStringList{QStringLiteral("Confirmação de Regravação: Exame já existe , regravar exame ?")});
+    EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
+
+    m_messages.answers = {true};
+    m_store->saveExamRecord();
+    EXPECT_FALSE(m_exam.SaveAborted);
+    EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("99"));
+    EXPECT_EQ(count("Paciente"), 1);
+    DataTable& e = m_module->TExames();
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
+    EXPECT_EQ(e.text(QStringLiteral("DataColeta")), QStringLiteral("04/03/2024"));
+    EXPECT_EQ(e.text(QStringLiteral("DataModificacao")), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(e.text(QStringLiteral("HoraModificacao")), QStringLiteral("10:20"));
+    EXPECT_EQ(e.text(QStringLiteral("UsuarioModificacao")), QStringLiteral("Dra. Lia"));
+}
+
+TEST_P(ExamStoreTest, ExamWithoutEcgIsNotStored)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    prepareExam(QStringLiteral("Ana"), QStringLiteral("202400002"));
+    m_exam.CarimboColeta = QStringLiteral("abc");
+    m_store->saveExamRecord();
+    EXPECT_TRUE(m_exam.SaveAborted);
+    EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Exame não tem eletrocardiograma")});
+    EXPECT_EQ(count("Paciente"), 1);
+}
+
+TEST_P(ExamStoreTest, ImportFilesTheExamAsTheRegistryDoes)
+{
+    prepareExam(QStringLiteral("João Souza"), QStringLiteral("202400001"));
+    m_store->importExam();
+    EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Novo paciente")});
+    EXPECT_EQ(count("Cadastro"), 1);
+    EXPECT_EQ(count("Paciente"), 1);
+    EXPECT_EQ(stored(QStringLiteral("idPaciente"), QStringLiteral("202400001")).toInt(), m_exam.idPaciente);
+    ASSERT_GE(m_store->findPatientByName(), 0);
+    m_store->loadPatient();
+    EXPECT_EQ(m_texts.sEdit1, QStringLiteral("Rua das Flores, 10"));
+    EXPECT_EQ(m_texts.dtEdit, QStringLiteral("01/02/1960"));
+
+    const struct
+    {
+        const char* exame;
+        const char* laudo;
+        QStringList messages;
+        int questions;
+        qint64 exams;
+    } steps[] = {
+        {"202400002", "", {QStringLiteral("Paciente já existe"), QStringLiteral("Novo exame")}, 0, 2},
+        {"202400002",
+         "curto",
+         {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")},
+         1,
+         2},
+        {"202400002",
+         "Ritmo sinusal normal.",
+         {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")},
+         1,
+         2},
+        {"202400002",
+         "Outro laudo qualquer.",
+         {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe"),
+          QStringLiteral("Já foi Laudado")},
+         0,
+         2},
+    };
+    for (const auto& s : steps) {
+        prepareExam(QStringLiteral("João Souza"), QString::fromLatin1(s.exame));
+        m_texts.Memo2 = QString::fromLatin1(s.laudo);
+        m_messages.shown.clear();
+        m_messages.questions.clear();
+        m_store->importExam();
+        EXPECT_EQ(m_messages.shown, s.messages) << s.laudo;
+        EXPECT_EQ(m_messages.questions.size(), s.questions) << s.laudo;
+        EXPECT_EQ(count("Cadastro"), 1);
+        EXPECT_EQ(count("Paciente"), s.exams);
+    }
+    // The reported exam kept its report.
+    EXPECT_EQ(stored(QStringLiteral("Laudo"), QStringLiteral("202400002")).toString(),
+              QStringLiteral("Ritmo sinusal normal."));
+}
+
+TEST_P(ExamStoreTest, FailedSaveLeavesThePreviousRowAndSaysSo)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    const QByteArray curve = stored(QStringLiteral("Curva"), QStringLiteral("202400001")).toByteArray();
+    const char* failures[] = {"UPDATE \"Paciente\"", "COMMIT"};
+    for (const char* failOn : failures) {
+        prepareExam(QStringLiteral("Ana"), QStringLiteral("202400001"), 9);
+        m_texts.Edit06 = QStringLiteral("99");
+        m_texts.Memo2 = QStringLiteral("Laudo completo do exame");
+        m_messages.shown.clear();
+        m_failing->failOn = QString::fromLatin1(failOn);
+        m_store->saveExamRecord();
+        EXPECT_TRUE(m_exam.SaveAborted) << failOn;
+        ASSERT_EQ(m_messages.shown.size(), 1) << failOn;
+        EXPECT_TRUE(m_messages.shown.first().startsWith(QStringLiteral("Erro Banco de dados : "))) << failOn;
+        EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(),
+                  QStringLiteral("70"))
+            << failOn;
+        EXPECT_TRUE(stored(QStringLiteral("Laudo"), QStringLiteral("202400001")).isNull()) << failOn;
+        EXPECT_EQ(stored(QStringLiteral("Curva"), QStringLiteral("202400001")).toByteArray(), curve)
+            << failOn;
+        EXPECT_FALSE(m_module->TExames().isEditing());
+    }
+    // A new patient whose exam cannot be written leaves no patient behind.
+    prepareExam(QStringLiteral("Bia"), QStringLiteral("202400005"));
+    m_messages.shown.clear();
+    m_failing->failOn = QStringLiteral("INSERT INTO \"Paciente\"");
+    m_store->importExam();
+    EXPECT_TRUE(m_exam.SaveAborted);
+    ASSERT_EQ(m_messages.shown.size(), 2);
+    EXPECT_TRUE(m_messages.shown.last().startsWith(QStringLiteral("Erro Banco de dados : ")));
+    EXPECT_EQ(count("Cadastro"), 1);
+    EXPECT_EQ(count("Paciente"), 1);
+    // And the next save works.
+    m_store->importExam();
+    EXPECT_FALSE(m_exam.SaveAborted);
+    EXPECT_EQ(count("Cadastro"), 2);
+}
+
+TEST_P(ExamStoreTest, SearchErrorsCloseTheTableAndCountAsNotFound)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    m_failing->failOn = QStringLiteral("SELECT");
+    m_exam.Nome = QStringLiteral("Ana");
+    EXPECT_EQ(m_store->findPatientByName(), -1);
+    EXPECT_EQ(m_exam.idPaciente, -1);
+    EXPECT_FALSE(m_module->TPaciente().isActive());
+    m_failing->failOn = QStringLiteral("SELECT");
+    EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), -1);
+    EXPECT_FALSE(m_module->TExames().isActive());
+    EXPECT_EQ(m_messages.shown, (QStringList{QStringLiteral("Erro Banco de dados : Tabela Busca Paciente"),
+                                             QStringLiteral("Erro Banco de dados : Tabela Busca Exame")}));
+    // Every exam operation does nothing while the exams table is closed.
+    m_messages.shown.clear();
+    m_store->saveExamRecord();
+    m_store->restoreExamRecord();
+    m_store->saveReport();
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_EQ(count("Paciente"), 1);
+}
+
+TEST_P(ExamStoreTest, PatientRowsFromTheRegistrationWindow)
+{
+    m_texts.txtNome = QStringLiteral("Carla Dias");
+    m_texts.txtEndereco = QString();
+    m_texts.txtCPF = QStringLiteral("111.222.333-96");
+    m_texts.txtNascimento = QStringLiteral("  /  /    ");
+    m_texts.cboSexo = QStringLiteral("Fem.");
+    ASSERT_TRUE(m_store->insertPatient());
+    EXPECT_FALSE(m_module->TPaciente().isActive());
+    m_exam.Nome = QStringLiteral("Carla Dias");
+    ASSERT_GE(m_store->findPatientByName(), 0);
+    m_store->loadPatient();
+    EXPECT_EQ(m_texts.txtNascimento, QString());
+    EXPECT_EQ(m_texts.dtEdit, QStringLiteral("05/03/2024")); // no date of birth: today's date
+    EXPECT_EQ(m_texts.Edit01, QStringLiteral("Carla Dias"));
+    EXPECT_EQ(m_texts.patientMenuCaption, QStringLiteral("    Paciente  :  Carla Dias"));
+
+    m_texts.txtNascimento = QStringLiteral("12/10/1975");
+    ASSERT_TRUE(m_module->TPaciente().open());
+    ASSERT_GE(m_store->findPatientByName(), 0);
+    ASSERT_TRUE(m_store->updatePatient());
+    ASSERT_GE(m_store->findPatientByName(), 0);
+    EXPECT_EQ(m_module->TPaciente().text(QStringLiteral("Nascimento")), QStringLiteral("12/10/1975"));
+
+    const struct
+    {
+        bool insert;
+        const char* message;
+    } failures[] = {{true, "Erro Banco de dados : Tabela Grava Paciente"},
+                    {false, "Erro Banco de dados : Tabela ReGrava Paciente"}};
+    for (const auto& f : failures) {
+        m_texts.txtNascimento = QStringLiteral("99/99/1975");
+        m_messages.shown.clear();
+        ASSERT_GE(m_store->findPatientByName(), 0);
+        EXPECT_FALSE(f.insert ? m_store->insertPatient() : m_store->updatePatient());
+        EXPECT_EQ(m_messages.shown, QStringList{QString::fromUtf8(f.message)});
+        EXPECT_FALSE(m_module->TPaciente().isActive());
+    }
+    EXPECT_EQ(count("Cadastro"), 1);
+}
+
+TEST_P(ExamStoreTest, ExamWithoutCurveIsShownWithoutIt)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    ASSERT_TRUE(m_module->database()
+                    .exec(QStringLiteral("UPDATE \"Paciente\" SET \"Curva\" = ?"), {QByteArray("BM\x3e", 3)})
+                    .ok);
+    std::fill_n(m_samples.lead(), 12 * LeadSamples::kSamplesPerLead, 5);
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
+    m_store->restoreExamRecord();
+    EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Arquivo sem curva de ECG")});
+    EXPECT_EQ(m_samples.historyWrite, 1);
+    EXPECT_EQ(m_samples.sample(11, LeadSamples::kClearedOnNewExam - 1), 0);
+    EXPECT_EQ(m_texts.Edit06, QStringLiteral("70")); // the other fields are restored
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExamStoreTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         engineName);
+
+TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
+{
+    LeadSamples samples;
+    samples.history()[0] = 0xAA;
+    samples.history()[1] = 0xBB;
+    samples.history()[2] = 0xCC;
+    samples.historyWrite = 1;
+    QByteArray picture = CurveImage::fromHistory(samples);
+    ASSERT_EQ(picture.size(), 40062);
+    EXPECT_EQ(picture.left(2), QByteArray("BM"));
+    const QByteArray header =
+        QByteArray::fromHex("424d7e9c0000000000003e000000280000002003000090010000010001000000"
+                            "0000409c0000c40e0000c40e0000000000000000000000000000ffffff00");
+    EXPECT_EQ(picture.left(62).toHex().toStdString(), header.toHex().toStdString());
+    EXPECT_EQ(quint8(picture[62]), 0xAA);
+    EXPECT_EQ(quint8(picture[63]), 0xBB);
+    EXPECT_EQ(picture.mid(64), QByteArray(39998, '\0'));
+    EXPECT_EQ(CurveImage::toHistory(picture, samples), 39999);
+    EXPECT_EQ(samples.historyWrite, 39999);
+
+    for (int i = 0; i < LeadSamples::kHistorySize + 10; ++i)
+        samples.storeHistory(std::uint8_t(i % 251));
+    ASSERT_TRUE(samples.historyWrapped);
+    picture = CurveImage::fromHistory(samples);
+    // The oldest byte first; the newest is the last stored.
+    EXPECT_EQ(quint8(picture[62]), samples.history()[samples.historyOldest]);
+    EXPECT_EQ(quint8(picture[40061]),
+              samples.history()[samples.historyOldest == 0 ? 39999 : samples.historyOldest - 1]);
+
+    EXPECT_EQ(CurveImage::toHistory(QByteArray(62, 'x'), samples), -1);
+}
+
+TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvex.db"));
+    QString message;
+    {
+        auto m = DataModule::open(DatabaseSettings::sqliteFile(path), &message);
+        ASSERT_TRUE(m) << message.toStdString();
+        DataTable& p = m->TPaciente();
+        ASSERT_TRUE(p.open() && p.insert() && p.setText(QStringLiteral("Nome"), QStringLiteral("Ana")) &&
+                    p.post());
+        m->TExames().setMasterValue(p.currentKey());
+        DataTable& e = m->TExames();
+        ASSERT_TRUE(e.insert() && e.setText(QStringLiteral("Exame"), QStringLiteral("1")) &&
+                    e.setText(QStringLiteral("Peso"), QStringLiteral("70")) && e.post());
+    }
+    DatabaseSettings viaOption = DatabaseSettings::sqliteFile(path);
+    viaOption.readOnly = true;
+    std::vector<DatabaseSettings> cases{viaOption};
+    if (geteuid() != 0) { // root writes to any file, whatever its mode
+        cases.push_back(DatabaseSettings::sqliteFile(path));
+    }
+    for (const DatabaseSettings& settings : cases) {
+        if (!settings.readOnly) {
+            for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+                QFile::setPermissions(f, QFile::ReadOwner | QFile::ReadGroup);
+        }
+        auto m = DataModule::open(settings, &message);
+        ASSERT_TRUE(m) << message.toStdString();
+        ExamData exam;
+        MeasurementSet measurement;
+        LeadSamples samples;
+        ExamWindowTexts texts;
+        FakeMessageSink messages;
+        ExamStore store(*m, exam, measurement, samples, texts, messages);
+        exam.Nome = QStringLiteral("Ana");
+        ASSERT_GE(store.findPatientByName(), 0);
+        ASSERT_GE(store.findPatientByName(), 0);
+        exam.Exame = QStringLiteral("1");
+        exam.CarimboColeta = QStringLiteral("10:00:00");
+        texts.Edit02 = QStringLiteral("1");
+        texts.Edit06 = QStringLiteral("99");
+        store.saveExamRecord();
+        EXPECT_TRUE(exam.SaveAborted);
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_TRUE(messages.shown.last().startsWith(QStringLiteral("Erro Banco de dados : ")))
+            << messages.shown.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(store.findExamByNumber(QStringLiteral("1")), 1);
+        EXPECT_EQ(m->TExames().text(QStringLiteral("Peso")), QStringLiteral("70"));
+    }
+}
+
+} // namespace
+} // namespace quorvex
