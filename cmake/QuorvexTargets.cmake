@@ -34,6 +34,7 @@ function(quorvex_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE quorvex_options GTest::gtest GTest::gtest_main ${ARG_DEPENDS})
     target_compile_definitions(${name} PRIVATE QUORVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    # A test that skips itself is reported as skipped, not as passed.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
