@@ -1,10 +1,16 @@
+#include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/programwindows.h"
 #include "app/settings/appsettings.h"
+#include "app/startupprobe.h"
+#include "platform/messageboxsink.h"
 #include "platform/qtclock.h"
 #include "platform/qtserialdevicelist.h"
 #include "platform/qtserialport.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -21,7 +27,20 @@ int main(int argc, char* argv[])
     quorvex::QtSerialDeviceList devices(quorvex::QtSerialDeviceList::parseExtraPorts(extraPorts));
     quorvex::QtSerialPort port;
     quorvex::QtClock clock;
-    quorvex::MainWindow window(devices, port, clock, settingsFile);
+    quorvex::MessageBoxSink messages;
+    // The long-lived windows, the main window first.
+    quorvex::MainWindow window(devices, port, clock, settingsFile, messages);
+    messages.setParent(&window);
+    quorvex::ProgramWindows windows(window);
+
+    // Start-up measurement only: report the first paints and leave.
+    std::unique_ptr<quorvex::StartupProbe> probe;
+    if (qEnvironmentVariableIsSet("QUORVEX_STARTUP_PROBE")) {
+        probe = std::make_unique<quorvex::StartupProbe>();
+        probe->watch(window.clientArea(), "main-window-painted", false);
+        probe->watch(&windows.login(), "login-painted", true);
+    }
+
     window.show();
     return QApplication::exec();
 }

@@ -84,6 +84,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
                              "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0"})
         EXPECT_TRUE(text.contains(line)) << line;
     EXPECT_FALSE(text.contains("kwp7140"));
+    EXPECT_TRUE(text.contains("Engenharia=abcd:")) << text.constData();
 }
 
 TEST_F(SettingsFileTest, ExamCounterIsWrittenOnItsOwn)

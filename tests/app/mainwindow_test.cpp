@@ -1,32 +1,54 @@
 #include "acquisition/devicelink.h"
 #include "acquisition/linkrig.h"
+#include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/programwindows.h"
 #include "fakes/fakeclock.h"
+#include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvex {
 namespace {
 
+const QRgb kTrace = rgbFromSetting(4194304);
+
 // The window with fakes behind it and a device on the remembered port that answers.
 struct WindowRig
 {
-    WindowRig() : devices({"/dev/ttyUSB0", "/dev/ttyACM3"})
+    explicit WindowRig(const std::function<void(QSettings&)>& prepare =
+                           [](QSettings& s) { s.setValue(QStringLiteral("Form/Serial"), 3); })
+        : devices({"/dev/ttyUSB0", "/dev/ttyACM3"})
     {
-        QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("Form/Serial"), 3);
-        window = std::make_unique<MainWindow>(devices, port, clock, SettingsFile(settingsPath()));
+        {
+            QSettings s(settingsPath(), QSettings::IniFormat);
+            prepare(s);
+        }
+        window = std::make_unique<MainWindow>(devices, port, clock, SettingsFile(settingsPath()), messages);
         port.onSend = [this](const QString&, const std::uint8_t* b, std::size_t n) {
             if (n == 4 && b[1] == 'V')
                 streaming = b[2] == 1;
@@ -36,11 +58,23 @@ struct WindowRig
         };
     }
     QString settingsPath() const { return dir.filePath(QStringLiteral("Quorvex.INI")); }
+    // Time passes with a frame on four ticks of five.
     void run(int ms)
     {
         for (int t = 0; t < ms; t += 10) {
             if (streaming && (t / 10) % 5 != 4)
                 port.receive(testing::colonFrame(statusA, 0x32, testing::frameSamples(frame++)));
+            clock.advance(10);
+        }
+    }
+    // Time passes with the device's 240 frames per second.
+    void stream(int ms)
+    {
+        for (int t = 10; t <= ms; t += 10) {
+            while (streaming && sent * 1000 < qint64(t) * 240) {
+                port.receive(testing::colonFrame(0, 0x32, testing::frameSamples(frame++)));
+                ++sent;
+            }
             clock.advance(10);
         }
     }
@@ -50,20 +84,69 @@ struct WindowRig
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     QPushButton* buttonNamed(const char* name) const { return find<QPushButton>(name); }
+    QSettings written() const { return QSettings(settingsPath(), QSettings::IniFormat); }
 
     QTemporaryDir dir;
     FakeSerialDeviceList devices;
     FakeSerialPort port;
     FakeClock clock;
+    FakeMessageSink messages;
     std::unique_ptr<MainWindow> window;
     bool streaming = false;
     std::uint8_t statusA = 0;
     int frame = 0;
+    qint64 sent = 0;
 };
+
+// Runs `act` on the modal window that the next call opens, from inside its event loop.
+struct NextModal
+{
+    explicit NextModal(std::function<void(QWidget*)> act)
+    {
+        QTimer::singleShot(0, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            seen = modal ? modal->objectName() : QStringLiteral("(none)");
+            if (modal)
+                act(modal);
+        });
+    }
+    QString seen;
+};
+
+// Trace-coloured pixels of one column of the live picture, rows y0 <= y < y1.
+int tracePixels(const QImage& picture, int x, int y0, int y1, QRgb colour = kTrace)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        n += picture.pixel(x, y) == (colour | 0xFF000000) ? 1 : 0;
+    return n;
+}
+
+int colouredPixels(const QImage& picture, QRect area, QRgb colour)
+{
+    int n = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        n += tracePixels(picture, x, area.top(), area.bottom() + 1, colour);
+    return n;
+}
+
+// Pixels of the (antialiased) black time labels: dark grey, not the dark blue of the traces.
+int labelPixels(const QImage& picture, QRect area)
+{
+    int n = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb p = picture.pixel(x, y);
+            n += qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128 && qAbs(qRed(p) - qBlue(p)) < 16 ? 1 : 0;
+        }
+    }
+    return n;
+}
 
 TEST(MainWindow, ControlsHaveTheirNamesCaptionsAndInitialStates)
 {
     WindowRig rig;
+    EXPECT_EQ(rig.window->objectName(), QStringLiteral("TForm1"));
     EXPECT_EQ(rig.window->windowTitle(), QStringLiteral("Lumora V 1.10"));
     EXPECT_EQ(rig.window->minimumSize(), QSize(1000, 550));
     EXPECT_EQ(rig.window->maximumSize(), QSize(1580, 1000));
@@ -75,25 +158,337 @@ TEST(MainWindow, ControlsHaveTheirNamesCaptionsAndInitialStates)
         bool enabled;
         bool hidden;
     } buttons[] = {
+        {"sBitBtn7", "Salva Dados", "", true, false},
+        {"SpeedButton4", "Laudo Paciente", "Dados do paciente", true, false},
         {"SpeedButton6", "Registra ECG", "Grava ECG", true, false},
         {"SpeedButton5", "Parar registro", "Para gravação ou replay", false, false},
         {"sBitBtn5", "Ganho", "Altera ganho de ECG", false, false},
         {"sBitBtn6", "Filtro", "", true, true},
+        {"SpeedButton9", "Medições", "Mostra curvas para medições", true, false},
+        {"SpeedButton8", "Voltar para ECG", "Volta para aquisição de sinal de ECG", false, true},
+        {"sBitBtn1", "Reiniciar medições ", "", true, true},
+        {"sBitBtn2", "Desfazer  medição", "", true, true},
+        {"BitBtn1", "Tabela", "Tabela de dados medidos", true, true},
+        {"sSpeedButton6", "Voltar para o Banco de dados", "", true, true},
     };
     for (const auto& b : buttons) {
         QPushButton* w = rig.buttonNamed(b.name);
         ASSERT_NE(w, nullptr) << b.name;
-        EXPECT_EQ(w->text(), QString::fromUtf8(b.caption));
-        EXPECT_EQ(w->toolTip(), QString::fromUtf8(b.hint));
+        EXPECT_EQ(w->text(), QString::fromUtf8(b.caption)) << b.name;
+        EXPECT_EQ(w->toolTip(), QString::fromUtf8(b.hint)) << b.name;
         EXPECT_EQ(w->isEnabled(), b.enabled) << b.name;
         EXPECT_EQ(w->isHidden(), b.hidden) << b.name;
     }
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        bool enabled;
+        bool visible;
+    } actions[] = {
+        {"Sair1", "&Sair", true, true},
+        {"Externo1", "Captura ECG", true, false},
+        {"Replay1", "Replay", true, false},
+        {"CordaGrade1", "Cor da Grade", true, true},
+        {"CordoECG1", "Cor do ECG", true, true},
+        {"CordaGardedeimpresso1", "Cor da Grade de impressão", false, true},
+        {"Sobre1", "Sobre", true, true},
+        {"NPaciente", "   Paciente :   Sem dados do paciente , favor preencher.", true, true},
+        {"NUsuario", "Usuário :", true, false},
+    };
+    for (const auto& a : actions) {
+        auto* w = rig.find<QAction>(a.name);
+        ASSERT_NE(w, nullptr) << a.name;
+        EXPECT_EQ(w->text(), QString::fromUtf8(a.caption)) << a.name;
+        EXPECT_EQ(w->isVisible(), a.visible) << a.name;
+        if (a.visible) {
+            EXPECT_EQ(w->isEnabled(), a.enabled) << a.name;
+        }
+    }
+    EXPECT_TRUE(rig.find<QAction>("NPaciente")->isChecked());
+    EXPECT_FALSE(rig.find<QMenu>("ECG1")->menuAction()->isVisible());
+    const char* leads[] = {"D1", "D2", "D3", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
+    for (int k = 0; k < 12; ++k) {
+        auto* label = rig.find<QLabel>(QStringLiteral("Label%1").arg(k + 1).toLatin1().constData());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromLatin1(leads[k]));
+        EXPECT_TRUE(label->font().bold() && label->font().italic());
+        EXPECT_EQ(label->font().pixelSize(), 16);
+        EXPECT_EQ(label->parentWidget()->objectName(),
+                  k < 6 ? QStringLiteral("Panel4") : QStringLiteral("Panel2"));
+    }
+    EXPECT_EQ(rig.find<QLabel>("sPanel15")->text(), QStringLiteral("D2"));
     EXPECT_TRUE(rig.find<QCheckBox>("CheckBox1")->isChecked());
     EXPECT_EQ(rig.find<QCheckBox>("sCheckBox3")->text(), QStringLiteral("Inicio/Versão"));
-    EXPECT_TRUE(rig.find<QWidget>("sPanel16")->isHidden());
-    EXPECT_TRUE(rig.find<QWidget>("sPanel44")->isHidden());
+    for (const char* hidden : {"sPanel16", "sPanel44", "sEdit3", "sPanel43", "sPageControl1", "sScrollBar1",
+                               "Panel1", "Edit1", "txtHora", "DBImage1"})
+        EXPECT_TRUE(rig.find<QWidget>(hidden)->isHidden()) << hidden;
+    EXPECT_EQ(rig.find<QLineEdit>("sEdit3")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(rig.find<QLabel>("sPanel11")->text(), QStringLiteral("V6"));
     EXPECT_EQ(rig.find<QLineEdit>("sEdit2")->text(), QStringLiteral("2"));
+    EXPECT_EQ(rig.find<QComboBox>("nrDeviceBox1")->count(), 2);
+    EXPECT_EQ(rig.devices.selectedIndex(), 0); // filling the port list leaves the selection
+}
+
+TEST(MainWindow, FirstStartWithoutSettingsFileUsesTheDefaults)
+{
+    WindowRig rig([](QSettings&) {});
+    EXPECT_EQ(rig.window->pos(), QPoint(2, 2));
+    EXPECT_EQ(rig.window->renderer().gridColour() | 0xFF000000, qRgb(0xDB, 0xFF, 0xDB));
+    EXPECT_EQ(rig.window->renderer().traceColour() | 0xFF000000, qRgb(0, 0, 0x40));
+    EXPECT_TRUE(rig.find<QRadioButton>("sRadioButton1")->isChecked());
+    EXPECT_FALSE(rig.find<QRadioButton>("sRadioButton2")->isChecked());
+    EXPECT_FALSE(rig.window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(rig.find<QComboBox>("ComboBox1")->currentText(), QStringLiteral("D2"));
+    EXPECT_EQ(rig.window->exam().Exame.text(),
+              QStringLiteral("%1%2").arg(rig.window->today().year()).arg("00001"));
+    EXPECT_EQ(rig.window->logoPath(), QDir::current().filePath(QStringLiteral("logo.jpg")));
+
+    rig.window->close();
+    EXPECT_EQ(rig.written().value(QStringLiteral("Form/Exames")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(rig.written().value(QStringLiteral("Form/InitMax")).toString(), QStringLiteral("0"));
+}
+
+TEST(MainWindow, EveryKeyRoundTripsThroughTheWindow)
+{
+    const QString stored =
+        QString::fromLatin1(hashEngineeringPassword(QStringLiteral("outra"), "0011223344556677"));
+    const std::vector<std::pair<QString, QString>> keys = {
+        {"Form/Top", "31"},
+        {"Form/Left", "47"},
+        {"Form/Exames", "812"},
+        {"Form/Imp_mili", "65280"},
+        {"Form/Grade", "16711680"},
+        {"Form/Curva", "255"},
+        {"Form/DER", "5"},
+        {"Form/Serial", "7"},
+        {"Form/PRINTER", "0"},
+        {"Form/Retrato", "0"},
+        {"Form/InitMax", "1"},
+        {"Form/ExtraPorts", "/tmp/a;/tmp/b"},
+        {"Form/Engenharia", stored},
+        {"Form5/Top", "120"},
+        {"Form5/Left", "240"},
+        {"FrmCadastroPaciente/CcampoObrg1", "0"},
+        {"FrmCadastroPaciente/CcampoObrg2", "1"},
+        {"FrmCadastroPaciente/CcampoObrg3", "0"},
+        {"FrmCadastroPaciente/CcampoObrg4", "1"},
+    };
+    WindowRig rig([&keys](QSettings& s) {
+        for (const auto& [key, value] : keys)
+            s.setValue(key, value);
+    });
+    EXPECT_TRUE(rig.window->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(rig.find<QRadioButton>("sRadioButton2")->isChecked());
+    // DER only chooses the lead list's item; the rhythm strip stays on D2.
+    EXPECT_EQ(rig.find<QComboBox>("ComboBox1")->currentText(), QStringLiteral("aVF"));
+    EXPECT_EQ(rig.window->renderer().rhythmLead(), int(D2));
+    EXPECT_EQ(rig.window->renderer().gridColour() | 0xFF000000, qRgb(0, 0, 0xFF));
+    EXPECT_EQ(rig.window->exam().Exame.text().right(5), QStringLiteral("00812"));
+
+    // The file is replaced by the window's close only.
+    QFile::remove(rig.settingsPath());
+    rig.window->close();
+    const QSettings written = rig.written();
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(written.value(key).toString(), value) << key.toStdString();
+}
+
+struct PasswordCase
+{
+    const char* typed;
+    bool opens;
+};
+
+class EngineeringPassword : public ::testing::TestWithParam<PasswordCase>
+{};
+
+TEST_P(EngineeringPassword, OnlyTheRightTextTogglesThePanel)
+{
+    WindowRig rig;
+    rig.window->show();
+    auto* field = rig.find<QLineEdit>("sEdit3");
+    auto* panel = rig.find<QWidget>("sPanel16");
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(rig.find<QLabel>("Image3"), Qt::LeftButton);
+        EXPECT_FALSE(field->isHidden());
+        EXPECT_TRUE(field->text().isEmpty());
+        QTest::keyClicks(field, QString::fromUtf8(GetParam().typed));
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(field, &leave);
+        EXPECT_TRUE(field->isHidden());
+        // The click hides the panel, the right text shows it again.
+        EXPECT_EQ(panel->isHidden(), !GetParam().opens) << GetParam().typed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EngineeringPassword,
+                         ::testing::Values(PasswordCase{"kwp7140", true}, PasswordCase{"kwp714", false},
+                                           PasswordCase{"KWP7140", false}, PasswordCase{"kwp7140 ", false},
+                                           PasswordCase{"", false}));
+
+TEST(MainWindow, Timer6HidesThePasswordField)
+{
+    WindowRig rig;
+    rig.window->show();
+    QTest::mouseClick(rig.find<QLabel>("Image3"), Qt::LeftButton);
+    rig.clock.advance(14990);
+    EXPECT_FALSE(rig.find<QLineEdit>("sEdit3")->isHidden());
+    rig.clock.advance(10);
+    EXPECT_TRUE(rig.find<QLineEdit>("sEdit3")->isHidden());
+}
+
+// Lead 4 (aVL) at 512, every other lead at 1023: the strip shows which lead it draws.
+void markLeadFour(MainWindow& window)
+{
+    LeadSamples& s = window.samples();
+    for (int k = 0; k < kLeadCount; ++k)
+        std::fill_n(s.lead() + k * LeadSamples::kSamplesPerLead, LeadSamples::kSamplesPerLead,
+                    k == aVL ? 512 : 1023);
+}
+
+struct LeadChoice
+{
+    const char* label;
+    bool byDrop;
+};
+
+class RhythmLeadChoice : public ::testing::TestWithParam<LeadChoice>
+{};
+
+TEST_P(RhythmLeadChoice, AvlLabelChoosesTheStripLead)
+{
+    WindowRig rig;
+    markLeadFour(*rig.window);
+    auto* label = rig.find<QLabel>(GetParam().label);
+    if (GetParam().byDrop) {
+        QWidget* client = rig.window->clientArea();
+        QMimeData data;
+        data.setData(QString::fromLatin1(MainWindow::kLeadMimeType), QByteArray::number(int(aVL)));
+        QDragEnterEvent enter(QPoint(290, 190), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &enter);
+        QDragMoveEvent move(QPoint(300, 200), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &move);
+        EXPECT_TRUE(move.isAccepted());
+        EXPECT_FALSE(rig.find<QWidget>("Panel1")->isHidden());
+        EXPECT_EQ(rig.find<QWidget>("Panel1")->pos(), QPoint(310, 210));
+        QDropEvent drop(QPointF(300, 200), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_TRUE(rig.find<QWidget>("Panel1")->isHidden());
+    } else {
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    EXPECT_EQ(rig.window->renderer().rhythmLead(), int(aVL));
+    EXPECT_EQ(rig.find<QLabel>("sPanel15")->text(), QStringLiteral("aVL"));
+    if (GetParam().byDrop) {
+        // Acquisition is off: the strip is drawn again for the new lead (512 lies at H - 94).
+        const int h = rig.window->traceLayout().plotHeight;
+        EXPECT_GT(colouredPixels(rig.window->livePicture(), QRect(41, h - 94, 300, 1), kTrace), 250);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickOrDrop, RhythmLeadChoice,
+                         ::testing::Values(LeadChoice{"Label5", false}, LeadChoice{"Label5", true}));
+
+TEST(MainWindow, DropOfSomethingElseIsRefused)
+{
+    WindowRig rig;
+    QMimeData data;
+    data.setText(QStringLiteral("aVL"));
+    QDragEnterEvent enter(QPoint(290, 190), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.window->clientArea(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(300, 200), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.window->clientArea(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(rig.window->renderer().rhythmLead(), int(D2));
+}
+
+TEST(MainWindow, Label1TurnsRedAtItsClickAndStaysRed)
+{
+    WindowRig rig;
+    auto* label1 = rig.find<QLabel>("Label1");
+    auto* label2 = rig.find<QLabel>("Label2");
+    QTest::mouseClick(label2, Qt::LeftButton);
+    EXPECT_FALSE(label2->styleSheet().contains(QStringLiteral("red")));
+    QTest::mouseClick(label1, Qt::LeftButton);
+    QTest::mouseClick(label2, Qt::LeftButton);
+    EXPECT_TRUE(label1->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_EQ(rig.find<QLabel>("sPanel15")->text(), QStringLiteral("D2"));
+}
+
+TEST(MainWindow, ResizeRecomputesTheLayout)
+{
+    WindowRig rig;
+    rig.window->show();
+    for (const QSize size : {QSize(1100, 700), QSize(1500, 960), QSize(1000, 550)}) {
+        rig.window->resize(size);
+        QApplication::processEvents();
+        const QWidget* client = rig.window->clientArea();
+        const TraceLayout l = rig.window->traceLayout();
+        const TraceLayout expected = TraceLayout::compute(client->height(), rig.find<QWidget>("sPanel1")->x(),
+                                                          rig.find<QWidget>("Panel4")->height());
+        EXPECT_EQ(l.plotHeight, client->height() - 5);
+        EXPECT_EQ(l.traceWidth, expected.traceWidth);
+        EXPECT_EQ(l.rowStep, expected.rowStep);
+        EXPECT_EQ(l.rowBase, expected.rowBase);
+        EXPECT_EQ(rig.find<QWidget>("Panel2")->x(), l.halfWidth);
+        EXPECT_EQ(rig.find<QWidget>("Label1")->y(), l.rowBase[1]);
+        EXPECT_EQ(rig.find<QWidget>("Label12")->y(), l.rowBase[6]);
+        // The static grid is drawn again: the major line at x = 0 runs down to the strip.
+        EXPECT_EQ(
+            tracePixels(rig.window->livePicture(), 0, 1, l.stripTop(), rig.window->renderer().gridColour()),
+            l.stripTop() - 1);
+    }
+}
+
+TEST(MainWindow, RecordsLiveAndShowsTheReviewAtStop)
+{
+    WindowRig rig;
+    const TraceLayout l = rig.window->traceLayout();
+    ASSERT_GT(l.halfWidth, 400);
+    rig.buttonNamed("SpeedButton6")->click();
+    rig.stream(6000);
+    const QImage& live = rig.window->livePicture();
+    // Column 100 holds the traces of the six limb leads, of the six chest leads and of the strip.
+    EXPECT_GE(tracePixels(live, 100, 1, l.stripTop()), 6);
+    EXPECT_GE(tracePixels(live, 100 + l.halfWidth, 1, l.stripTop()), 6);
+    EXPECT_GE(tracePixels(live, 100, l.stripTop(), l.plotHeight + 1), 1);
+
+    rig.buttonNamed("SpeedButton5")->click();
+    auto* bar = rig.find<QScrollBar>("sScrollBar1");
+    const int n = rig.window->samples().count - 2 * l.halfWidth;
+    ASSERT_GT(n, 0);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->maximum(), n);
+    EXPECT_EQ(bar->value(), n);
+    EXPECT_EQ(bar->singleStep(), 100);
+    EXPECT_EQ(bar->pageStep(), 500);
+    // Time labels of the review (row 50) and of the strip (H - 150).
+    EXPECT_GT(labelPixels(live, QRect(30, 50, l.halfWidth - 30, 14)), 0);
+    EXPECT_GT(labelPixels(live, QRect(40, l.plotHeight - 150, l.traceWidth - 40, 14)), 0);
+
+    // An odd position still labels the seconds (p mod 240 = 1).
+    bar->setValue(241);
+    EXPECT_GT(labelPixels(live, QRect(30, 50, l.halfWidth - 30, 14)), 0);
+
+    // With the print panel shown the review draws 350 columns from x 40 and leaves the rest white.
+    rig.find<QWidget>("sPanel43")->show();
+    rig.window->sScrollBar1Change();
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_LT(tracePixels(live, 40 + 349, 1, l.stripTop(), white), l.stripTop() - 1);
+    EXPECT_EQ(tracePixels(live, 40 + 355, 1, l.stripTop(), white), l.stripTop() - 1);
+}
+
+TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
+{
+    WindowRig rig;
+    rig.buttonNamed("SpeedButton6")->click();
+    rig.stream(1000);
+    rig.buttonNamed("SpeedButton5")->click();
+    EXPECT_LE(rig.window->samples().count, 2 * rig.window->traceLayout().halfWidth);
+    EXPECT_TRUE(rig.find<QScrollBar>("sScrollBar1")->isHidden());
 }
 
 TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
@@ -135,8 +530,7 @@ TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
     EXPECT_EQ(rig.find<QLineEdit>("Edit1")->text(), rig.window->exam().DataColeta.text());
 
     rig.window->close();
-    EXPECT_EQ(
-        QSettings(rig.settingsPath(), QSettings::IniFormat).value(QStringLiteral("Form/Serial")).toInt(), 3);
+    EXPECT_EQ(rig.written().value(QStringLiteral("Form/Serial")).toInt(), 3);
     EXPECT_EQ(rig.port.sent.back(), deviceCommand('V', 0));
     EXPECT_FALSE(rig.port.isOpen());
 }
@@ -148,6 +542,125 @@ TEST(MainWindow, CorvaneCheckBoxChoosesTheFrameVariant)
     EXPECT_EQ(rig.window->decoder().variant(), FrameVariant::Tilde);
     rig.find<QCheckBox>("CheckBox1")->setChecked(true);
     EXPECT_EQ(rig.window->decoder().variant(), FrameVariant::Colon);
+}
+
+TEST(MainWindow, AboutWindowsShowTheSerialNumberAndStartTheRepaintTimer)
+{
+    const struct
+    {
+        bool fromPictureButton;
+        int side;
+    } cases[] = {{false, 350}, {true, 500}};
+    for (const auto& c : cases) {
+        WindowRig rig;
+        rig.window->show();
+        rig.find<QLineEdit>("Edit5")->setText(QStringLiteral("N1234"));
+        QString serial;
+        QSize size;
+        NextModal modal([&](QWidget* about) {
+            serial = about->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+            size = about->size();
+            static_cast<QDialog*>(about)->accept();
+        });
+        if (c.fromPictureButton)
+            rig.find<QToolButton>("sSpeedButton1")->click();
+        else
+            rig.find<QAction>("Sobre1")->trigger();
+        EXPECT_EQ(modal.seen, QStringLiteral("TForm3"));
+        EXPECT_EQ(serial, QStringLiteral("N1234"));
+        EXPECT_EQ(size, QSize(c.side, c.side));
+        EXPECT_TRUE(rig.window->repaintPending());
+    }
+}
+
+TEST(MainWindow, LogoClickOpensTheLogoWindowAndReloadsTheLogo)
+{
+    const QString previous = QDir::currentPath();
+    QTemporaryDir folder;
+    QDir::setCurrent(folder.path());
+    {
+        WindowRig rig;
+        rig.window->show();
+        auto* logo = rig.find<QLabel>("Image1");
+        EXPECT_TRUE(logo->pixmap().isNull());
+        NextModal modal([&](QWidget* window) {
+            // A logo appears while the logo window is open.
+            QImage picture(40, 20, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            picture.save(folder.filePath(QStringLiteral("logo.jpg")), "JPG");
+            static_cast<QDialog*>(window)->accept();
+        });
+        QTest::mouseClick(logo, Qt::LeftButton);
+        EXPECT_EQ(modal.seen, QStringLiteral("TForm6"));
+        EXPECT_FALSE(logo->pixmap().isNull());
+        EXPECT_FALSE(logo->isHidden());
+        EXPECT_TRUE(rig.window->repaintPending());
+    }
+    QDir::setCurrent(previous);
+}
+
+TEST(MainWindow, ColourMenuChangesTheGridAtOnceOnlyOnOk)
+{
+    for (const bool ok : {true, false}) {
+        WindowRig rig;
+        bool customWhite = true;
+        NextModal modal([&](QWidget* window) {
+            auto* dialog = static_cast<QColorDialog*>(window);
+            for (int i = 0; i < QColorDialog::customCount(); ++i)
+                customWhite = customWhite && QColorDialog::customColor(i) == QColor(Qt::white);
+            dialog->setCurrentColor(QColor(255, 0, 0));
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        rig.find<QAction>("CordaGrade1")->trigger();
+        EXPECT_EQ(modal.seen, QStringLiteral("ColorDialog"));
+        EXPECT_TRUE(customWhite);
+        const QRgb expected = ok ? qRgb(255, 0, 0) : qRgb(0xDB, 0xFF, 0xDB);
+        EXPECT_EQ(rig.window->livePicture().pixel(0, 10), expected);
+        EXPECT_TRUE(rig.window->repaintPending());
+        rig.window->close();
+        EXPECT_EQ(rig.written().value(QStringLiteral("Form/Grade")).toInt(), ok ? 255 : 14417883);
+    }
+}
+
+TEST(ProgramWindows, AreCreatedInOrderAndLoginLeadsOnOrEndsTheProgram)
+{
+    const struct
+    {
+        bool goOn;
+        const char* next;
+    } cases[] = {{true, "TFrmPaciente"}, {false, "(none)"}};
+    for (const auto& c : cases) {
+        WindowRig rig;
+        rig.window->show();
+        ProgramWindows windows(*rig.window);
+        EXPECT_EQ(windows.creationOrder(),
+                  QStringList({"TForm1", "TForm2", "TForm4", "TForm5", "TDataModule1", "TFrmCadastroUsuario",
+                               "TFrmLogin", "TFrmPaciente", "TFrmCadastroPaciente"}));
+        EXPECT_EQ(windows.login().windowTitle(), QStringLiteral("Login"));
+
+        NextModal login([&](QWidget* w) {
+            if (c.goOn)
+                static_cast<QDialog*>(w)->accept();
+            else
+                static_cast<QDialog*>(w)->reject();
+        });
+        rig.clock.advance(999);
+        EXPECT_TRUE(login.seen.isEmpty());
+        rig.clock.advance(1);
+        EXPECT_EQ(login.seen, QStringLiteral("TFrmLogin"));
+
+        NextModal registry([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+        rig.clock.advance(1000);
+        QApplication::processEvents(); // a timer left over when nothing opened
+        EXPECT_EQ(registry.seen, QString::fromLatin1(c.next));
+        // Leaving from the login closes the main window, which writes the settings.
+        EXPECT_EQ(rig.window->isVisible(), c.goOn);
+        EXPECT_EQ(QFile::exists(rig.settingsPath()) && rig.written().contains(QStringLiteral("Form/Grade")),
+                  !c.goOn);
+    }
 }
 
 } // namespace

@@ -76,7 +76,9 @@ AppSettings SettingsFile::load() const
     a.portrait = readBool(s, "Form", "Retrato", a.portrait);
     a.startMaximised = readBool(s, "Form", "InitMax", a.startMaximised);
     a.extraPorts = s.value(key("Form", "ExtraPorts")).toString();
-    a.engineeringPassword = s.value(key("Form", "Engenharia"), defaultEngineeringPassword()).toByteArray();
+    a.engineeringPassword = s.value(key("Form", "Engenharia")).toString().toLatin1();
+    if (a.engineeringPassword.isEmpty())
+        a.engineeringPassword = defaultEngineeringPassword();
     a.tableWindowTop = readInt(s, "Form5", "Top", a.tableWindowTop);
     a.tableWindowLeft = readInt(s, "Form5", "Left", a.tableWindowLeft);
     for (int i = 0; i < 4; ++i) {
@@ -103,8 +105,10 @@ bool SettingsFile::save(const AppSettings& a) const
     s.setValue(key("Form", "Retrato"), int(a.portrait));
     if (!a.extraPorts.isEmpty())
         s.setValue(key("Form", "ExtraPorts"), a.extraPorts);
-    s.setValue(key("Form", "Engenharia"), a.engineeringPassword.isEmpty() ? defaultEngineeringPassword()
-                                                                            : a.engineeringPassword);
+    // Kept as plain text ("salt:hash"), so the file stays readable and editable by IT staff.
+    s.setValue(key("Form", "Engenharia"),
+               QString::fromLatin1(a.engineeringPassword.isEmpty() ? defaultEngineeringPassword()
+                                                                   : a.engineeringPassword));
     s.setValue(key("Form5", "Top"), a.tableWindowTop);
     s.setValue(key("Form5", "Left"), a.tableWindowLeft);
     for (int i = 0; i < 4; ++i)

@@ -1,0 +1,65 @@
+#include "app/programwindows.h"
+
+#include "app/loginshell.h"
+#include "app/mainwindow.h"
+#include "app/shellwindow.h"
+#include "windows/saveconfirmationwindow.h"
+
+namespace quorvex {
+
+ProgramWindows::ProgramWindows(MainWindow& main) : m_main(main)
+{
+    auto note = [this](QObject& o) { m_order << o.objectName(); };
+    note(main);
+    m_form2 = std::make_unique<ShellWindow>(QStringLiteral("TForm2"), QStringLiteral("Dados do Paciente"));
+    note(*m_form2);
+    m_form4 = std::make_unique<SaveConfirmationWindow>();
+    m_form4->setRepaintMain([this] { m_main.startRepaintTimer(); });
+    note(*m_form4);
+    m_form5 =
+        std::make_unique<ShellWindow>(QStringLiteral("TForm5"), QStringLiteral("Tabela de Valores Medidos"));
+    note(*m_form5);
+    // The data module holds the database connection and tables; it opens them when its part is in.
+    m_dataModule = std::make_unique<QObject>();
+    m_dataModule->setObjectName(QStringLiteral("TDataModule1"));
+    note(*m_dataModule);
+    m_userRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroUsuario"),
+                                                       QStringLiteral("Cadastro de Usuario"));
+    note(*m_userRegistration);
+    m_login = std::make_unique<LoginShell>();
+    note(*m_login);
+    m_patientRegistry = std::make_unique<ShellWindow>(QStringLiteral("TFrmPaciente"),
+                                                      QStringLiteral("Cadastro de Pacientes"));
+    note(*m_patientRegistry);
+    m_patientRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroPaciente"),
+                                                          QStringLiteral("Cadastro do Paciente"));
+    note(*m_patientRegistration);
+
+    WindowSequence sequence;
+    sequence.showLogin = [this] { showLogin(); };
+    sequence.showPatientRegistry = [this] { showPatientRegistry(); };
+    sequence.showPatientWindow = [this] { m_form2->exec(); };
+    m_main.setWindowSequence(std::move(sequence));
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    m_main.setWindowSequence({});
+}
+
+void ProgramWindows::showLogin()
+{
+    // Going on opens the patient registry; leaving ends the program.
+    if (m_login->exec() == QDialog::Accepted)
+        m_main.enablePatientRegistryTimer();
+    else
+        m_main.enableCloseTimer();
+}
+
+void ProgramWindows::showPatientRegistry()
+{
+    // Closed to let the user work in the main window: neither timer is enabled.
+    m_patientRegistry->exec();
+}
+
+} // namespace quorvex

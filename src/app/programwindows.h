@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class QObject;
+
+namespace quorvex {
+
+class LoginShell;
+class MainWindow;
+class SaveConfirmationWindow;
+class ShellWindow;
+
+// The long-lived windows beside the main window, created once in their fixed order and kept for
+// the whole run, and the window sequence that the main window's one-shot timers run through them:
+// login, then the patient registry, then work in the main window.
+class ProgramWindows
+{
+public:
+    explicit ProgramWindows(MainWindow& main);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // Object names of the windows in the order they were created, the main window first.
+    const QStringList& creationOrder() const { return m_order; }
+    LoginShell& login() { return *m_login; }
+    SaveConfirmationWindow& saveConfirmation() { return *m_form4; }
+
+private:
+    void showLogin();
+    void showPatientRegistry();
+
+    MainWindow& m_main;
+    QStringList m_order;
+    std::unique_ptr<ShellWindow> m_form2;
+    std::unique_ptr<SaveConfirmationWindow> m_form4;
+    std::unique_ptr<ShellWindow> m_form5;
+    std::unique_ptr<QObject> m_dataModule;
+    std::unique_ptr<ShellWindow> m_userRegistration;
+    std::unique_ptr<LoginShell> m_login;
+    std::unique_ptr<ShellWindow> m_patientRegistry;
+    std::unique_ptr<ShellWindow> m_patientRegistration;
+};
+
+} // namespace quorvex
