@@ -15,7 +15,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvex V 1.00"));
+    // The application's title; its folders go by the plain name.
+    QApplication::setApplicationName(QStringLiteral("Quorvex"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvex V 1.00"));
 
     quorvex::SettingsFile settingsFile(quorvex::SettingsFile::defaultPath());
     // Extra device paths (a pseudo-terminal standing for the device) from the settings, or else

@@ -1,5 +1,7 @@
-#include "app/capture/leadsamples.h"
 #include "commands.h"
+
+#include "app/capture/leadsamples.h"
+#include "app/settings/appsettings.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/messagesink.h"
@@ -10,10 +12,7 @@
 #include "storage/examwindowtexts.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace quorvex::cli {
 
@@ -44,18 +43,6 @@ private:
     bool m_answer;
 };
 
-// The program's settings file: beside the program (quorvex.INI), else in the user's
-// configuration folder, where the program keeps it when its own folder is not writable.
-QString programSettingsPath()
-{
-    const QString name = QStringLiteral("quorvex.INI");
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Quorvex V 1.00/") + name;
-}
-
 } // namespace
 
 std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustExist)
@@ -66,7 +53,9 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustE
                                                 mustExist ? DatabaseSettings::OpenMode::MustExist
                                                           : DatabaseSettings::OpenMode::CreateIfMissing);
     } else {
-        const QSettings file(programSettingsPath(), QSettings::IniFormat);
+        // The program's settings file, found as the program finds it (both live in one folder).
+        const QSettings file(SettingsFile::pathFor(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")),
+                             QSettings::IniFormat);
         settings = DatabaseSettings::fromSettings(file);
         if (mustExist)
             settings.openMode = DatabaseSettings::OpenMode::MustExist;

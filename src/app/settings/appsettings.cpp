@@ -45,15 +45,21 @@ bool writable(const QString& folder)
 
 } // namespace
 
+QString SettingsFile::pathFor(const QString& programFolder, const QString& baseName)
+{
+    const QString fileName = baseName + QStringLiteral(".INI");
+    if (writable(programFolder))
+        return QDir(programFolder).filePath(fileName);
+    const QString config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorvex");
+    QDir().mkpath(config);
+    return QDir(config).filePath(fileName);
+}
+
 QString SettingsFile::defaultPath()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString fileName = exe.completeBaseName() + QStringLiteral(".INI");
-    if (writable(exe.absolutePath()))
-        return exe.absoluteDir().filePath(fileName);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(config);
-    return QDir(config).filePath(fileName);
+    return pathFor(exe.absolutePath(), exe.completeBaseName());
 }
 
 AppSettings SettingsFile::load() const

@@ -44,8 +44,11 @@ class SettingsFile
 public:
     explicit SettingsFile(QString path) : m_path(std::move(path)) {}
 
-    // Beside the executable when that folder is writable, else in the user's configuration
-    // folder: the executable's name with ".INI".
+    // The settings file of the program `baseName` installed in `programFolder`: "<baseName>.INI"
+    // beside the program when that folder is writable, else in the user's configuration folder
+    // (~/.config/Quorvex/). The command-line companion finds the program's file the same way.
+    static QString pathFor(const QString& programFolder, const QString& baseName);
+    // The running program's own file: its executable's name with ".INI".
     static QString defaultPath();
 
     const QString& path() const { return m_path; }
