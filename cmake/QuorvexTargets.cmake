@@ -35,6 +35,6 @@ function(quorvex_test name)
     target_link_libraries(${name} PRIVATE quorvex_options GTest::gtest GTest::gtest_main ${ARG_DEPENDS})
     target_compile_definitions(${name} PRIVATE QUORVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     # A test that skips itself is reported as skipped, not as passed.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
