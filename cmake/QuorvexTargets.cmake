@@ -38,3 +38,13 @@ function(quorvex_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
+
+# quorvex_cli_test(NAME SOURCES... DEPENDS targets...): a test that runs the built quorvex-cli.
+function(quorvex_cli_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    quorvex_test(${name} SOURCES ${ARG_SOURCES} DEPENDS Qt6::Core ${ARG_DEPENDS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
+                                               ${PROJECT_SOURCE_DIR}/tests/acquisition)
+    target_compile_definitions(${name} PRIVATE QUORVEX_CLI_PATH="$<TARGET_FILE:quorvex-cli>")
+    add_dependencies(${name} quorvex-cli)
+endfunction()

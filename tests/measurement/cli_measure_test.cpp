@@ -3,12 +3,11 @@
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
+#include "support/clirun.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,19 +17,11 @@
 namespace quorvex {
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using testing::CliRun;
 
 CliRun runMeasure(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral(QUORVEX_CLI_PATH), {QStringLiteral("measure"), QStringLiteral("--tilde"), path});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return testing::runCli({QStringLiteral("measure"), QStringLiteral("--tilde"), path});
 }
 
 // An exam file of 300 tilde frames at 500 with an R wave of 700 in D1 and aVF at sample 150,
@@ -72,14 +63,7 @@ QByteArray measuredExamFile()
 class CliMeasureTest : public ::testing::Test
 {
 protected:
-    QString write(const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("exame.crv"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QByteArray& bytes) { return testing::writeFile(m_dir, QStringLiteral("exame.crv"), bytes); }
 
     QTemporaryDir m_dir;
 };

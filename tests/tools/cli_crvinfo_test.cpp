@@ -2,12 +2,11 @@
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
+#include "support/clirun.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,28 +14,12 @@
 namespace quorvex {
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUORVEX_CLI_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using testing::CliRun;
+using testing::runCli;
 
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(QLatin1String(name));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
+    return testing::writeFile(dir, QLatin1String(name), bytes);
 }
 
 TEST(CliExamFile, ChecksumPrintsTheDecimalChecksum)

@@ -1,8 +1,6 @@
 #include "frames.h"
+#include "support/clirun.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,33 +10,16 @@
 namespace quorvex {
 namespace {
 
-QString cliPath()
-{
-    return QStringLiteral(QUORVEX_CLI_PATH);
-}
-
-struct DecodeRun
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
-DecodeRun runDecode(const std::vector<std::uint8_t>& stream, bool tilde)
+testing::CliRun runDecode(const std::vector<std::uint8_t>& stream, bool tilde)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("stream.bin"));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(stream.data()), qint64(stream.size()));
-    f.close();
+    const QString path = testing::writeFile(
+        dir, QStringLiteral("stream.bin"),
+        QByteArray(reinterpret_cast<const char*>(stream.data()), qsizetype(stream.size())));
     QStringList args{QStringLiteral("decode")};
     if (tilde)
         args << QStringLiteral("--tilde");
-    args << path;
-    QProcess p;
-    p.start(cliPath(), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput()};
+    return testing::runCli(args << path);
 }
 
 TEST(CliDecode, PrintsTheRecordingOldestFirst)
@@ -61,7 +42,7 @@ TEST(CliDecode, PrintsTheRecordingOldestFirst)
             frames.push_back(f);
             testing::appendFrame(stream, f, variant);
         }
-        const DecodeRun run = runDecode(stream, tilde);
+        const testing::CliRun run = runDecode(stream, tilde);
         ASSERT_EQ(run.exitCode, 0);
         const QList<QByteArray> lines = run.out.trimmed().split('\n');
         ASSERT_EQ(lines.first(), QByteArray("D1,D2,D3,aVR,aVL,aVF,V1,V2,V3,V4,V5,V6"));
@@ -81,11 +62,9 @@ TEST(CliDecode, PrintsTheRecordingOldestFirst)
 
 TEST(CliDecode, MissingFileIsReported)
 {
-    QProcess p;
-    p.start(cliPath(), {QStringLiteral("decode"), QStringLiteral("/nonexistent/stream.bin")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_NE(p.exitCode(), 0);
-    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    const testing::CliRun run = testing::runCli({QStringLiteral("decode"), QStringLiteral("/nonexistent/stream.bin")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_FALSE(run.err.isEmpty());
 }
 
 } // namespace
