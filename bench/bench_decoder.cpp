@@ -56,11 +56,15 @@ void BM_DecodeTenMinutes(benchmark::State& state)
     }
     const double bytes = double(stream.size()) * double(state.iterations());
     state.SetBytesProcessed(std::int64_t(bytes));
-    state.counters["x_realtime"] = benchmark::Counter(
-        double(stream.size()) / kDeviceBytesPerSecond * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(stream.size()) / kDeviceBytesPerSecond * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
     state.SetLabel(variant == FrameVariant::Colon ? "colon" : "tilde");
 }
-BENCHMARK(BM_DecodeTenMinutes)->Arg(int(FrameVariant::Colon))->Arg(int(FrameVariant::Tilde))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTenMinutes)
+    ->Arg(int(FrameVariant::Colon))
+    ->Arg(int(FrameVariant::Tilde))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RebuildFromHistory(benchmark::State& state)
 {

@@ -38,8 +38,9 @@ void BM_DrawBlockAndCopy(benchmark::State& state)
         benchmark::DoNotOptimize(window.constBits());
     }
     // Percent of one core at 12 blocks per second: 100 * 12 * (seconds per block).
-    state.counters["core_percent"] = benchmark::Counter(double(state.iterations()) / (kBlocksPerSecond * 100.0),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_percent"] =
+        benchmark::Counter(double(state.iterations()) / (kBlocksPerSecond * 100.0),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrawBlockAndCopy)->Unit(benchmark::kMicrosecond);
 

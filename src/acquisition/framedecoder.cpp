@@ -16,11 +16,8 @@ inline std::int32_t highBits(std::uint8_t h, int n)
 }
 } // namespace
 
-FrameDecoder::FrameDecoder(LeadSamples& samples, DeviceStatus& status)
-    : m_samples(samples)
-    , m_status(status)
-{
-}
+FrameDecoder::FrameDecoder(LeadSamples& samples, DeviceStatus& status) : m_samples(samples), m_status(status)
+{}
 
 inline void FrameDecoder::step(std::uint8_t b)
 {

@@ -11,7 +11,8 @@ namespace quorvex {
 class LeadSamples;
 
 // The two frame variants the device can speak.
-enum class FrameVariant {
+enum class FrameVariant
+{
     Colon, // start byte ':', no escaping, checksum seed 0x3A
     Tilde, // start byte '~', 0x7D escapes the next byte (XOR 0x20), checksum seed 0x00
 };

@@ -8,8 +8,7 @@
 
 namespace quorvex {
 
-PixelCanvas::PixelCanvas(QImage& image)
-    : m_image(image)
+PixelCanvas::PixelCanvas(QImage& image) : m_image(image)
 {
     Q_ASSERT(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
     m_bits = m_image.bits(); // detaches once here, never while drawing

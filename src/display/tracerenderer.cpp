@@ -16,12 +16,9 @@ inline int millimetreOfColumn(int x)
 } // namespace
 
 TraceRenderer::TraceRenderer(QImage& picture, LeadSamples& samples)
-    : m_canvas(picture)
-    , m_samples(samples)
-    , m_grid(rgbFromSetting(14417883))
-    , m_trace(rgbFromSetting(4194304))
-{
-}
+    : m_canvas(picture), m_samples(samples), m_grid(rgbFromSetting(14417883)),
+      m_trace(rgbFromSetting(4194304))
+{}
 
 void TraceRenderer::setColours(QRgb grid, QRgb trace)
 {

@@ -43,9 +43,9 @@ class TraceRenderer
 public:
     static constexpr int kColumnsPerBlock = 10;
     static constexpr int kFramesPerBlock = 20;
-    static constexpr int kReviewMargin = 40;      // columns 0..39 of each half stay white in review
+    static constexpr int kReviewMargin = 40; // columns 0..39 of each half stay white in review
     static constexpr int kPrintReviewColumns = 350;
-    static constexpr int kStripSamples = 1920;    // 8 s
+    static constexpr int kStripSamples = 1920; // 8 s
 
     TraceRenderer(QImage& picture, LeadSamples& samples);
 

@@ -10,7 +10,19 @@
 namespace quorvex {
 
 // The ten interval, rate and axis results, in the order the measured-values row keeps them.
-enum Interval : int { P, PRi, QRS, QT, QTc, RR, FC, SAP, SAQRS, SAT };
+enum Interval : int
+{
+    P,
+    PRi,
+    QRS,
+    QT,
+    QTc,
+    RR,
+    FC,
+    SAP,
+    SAQRS,
+    SAT
+};
 inline constexpr int kIntervalCount = 10;
 
 // Captions of the amplitude rows 1..4 of the measured-values table.

@@ -30,35 +30,35 @@ struct ExamData
     using Cell = BoundedText<12>;
     using ValueTable = std::array<std::array<Cell, kTableColumns>, kTableRows>;
 
-    BoundedText<20> Exame;        // exam number, "%d%05d" of year and exam counter
-    BoundedText<50> Nome;         // patient name
-    BoundedText<50> Endereco;     // address
-    BoundedText<14> CPF;          // taxpayer number
-    BoundedText<10> Nascimento;   // date of birth, short date text
-    BoundedText<4> Idade;         // age
-    BoundedText<9> UnidadeIdade;  // "Ano(s)", "Mês(es)" or "Dia(s)"
-    BoundedText<5> Peso;          // kg
-    BoundedText<5> Altura;        // cm
-    BoundedText<5> IMC;           // body-mass index
-    BoundedText<5> Sexo;          // "Masc." or "Fem."
-    BoundedText<5> Sistolica;     // mmHg
-    BoundedText<5> Diastolica;    // mmHg
-    BoundedText<5> CT;            // total cholesterol, mg/dL
-    BoundedText<5> CHDL;          // HDL cholesterol
-    BoundedText<5> CLDL;          // LDL cholesterol
-    BoundedText<5> Trig;          // triglycerides
-    BoundedText<5> Glic;          // glycaemia
-    BoundedText<50> MedSol;       // requesting physician
-    BoundedText<10> CRMSol;       // requesting physician's CRM
-    BoundedText<50> MedLaudo;     // reporting physician
-    BoundedText<10> CRMLaudo;     // reporting physician's CRM
-    BoundedText<19> HoraColeta;   // time of the recording, long time text
-    BoundedText<10> DataColeta;   // date of the recording, short date text
-    BoundedText<19> HoraLaudo;    // time of the report
-    BoundedText<10> DataLaudo;    // date of the report
+    BoundedText<20> Exame;       // exam number, "%d%05d" of year and exam counter
+    BoundedText<50> Nome;        // patient name
+    BoundedText<50> Endereco;    // address
+    BoundedText<14> CPF;         // taxpayer number
+    BoundedText<10> Nascimento;  // date of birth, short date text
+    BoundedText<4> Idade;        // age
+    BoundedText<9> UnidadeIdade; // "Ano(s)", "Mês(es)" or "Dia(s)"
+    BoundedText<5> Peso;         // kg
+    BoundedText<5> Altura;       // cm
+    BoundedText<5> IMC;          // body-mass index
+    BoundedText<5> Sexo;         // "Masc." or "Fem."
+    BoundedText<5> Sistolica;    // mmHg
+    BoundedText<5> Diastolica;   // mmHg
+    BoundedText<5> CT;           // total cholesterol, mg/dL
+    BoundedText<5> CHDL;         // HDL cholesterol
+    BoundedText<5> CLDL;         // LDL cholesterol
+    BoundedText<5> Trig;         // triglycerides
+    BoundedText<5> Glic;         // glycaemia
+    BoundedText<50> MedSol;      // requesting physician
+    BoundedText<10> CRMSol;      // requesting physician's CRM
+    BoundedText<50> MedLaudo;    // reporting physician
+    BoundedText<10> CRMLaudo;    // reporting physician's CRM
+    BoundedText<19> HoraColeta;  // time of the recording, long time text
+    BoundedText<10> DataColeta;  // date of the recording, short date text
+    BoundedText<19> HoraLaudo;   // time of the report
+    BoundedText<10> DataLaudo;   // date of the report
     BoundedText<250> Medicamentos;
-    BoundedText<500> Laudo;       // report text
-    BoundedText<1000> Dados;      // clinical data
+    BoundedText<500> Laudo;  // report text
+    BoundedText<1000> Dados; // clinical data
     // Rows 1..5: amplitude rows and ST levels of the measured-values table; row 6: the ten
     // interval and axis texts, then the SÂT text twice more.
     ValueTable TabelaValores;

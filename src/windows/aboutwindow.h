@@ -17,7 +17,11 @@ class AboutWindow : public QDialog
     Q_OBJECT
 
 public:
-    enum class Size { Small, Large };
+    enum class Size
+    {
+        Small,
+        Large
+    };
 
     AboutWindow(Size size, const QString& serialNumber, QWidget* parent = nullptr);
 

@@ -11,9 +11,9 @@ namespace quorvex {
 // of exactly one name loads a picture.
 struct LogoDropDecision
 {
-    bool refused = false;      // "Arquivo não é JPG" is shown
-    QString lastSecondPart;    // the second part of the last name tested
-    QString fileToLoad;        // empty when nothing is to be loaded
+    bool refused = false;   // "Arquivo não é JPG" is shown
+    QString lastSecondPart; // the second part of the last name tested
+    QString fileToLoad;     // empty when nothing is to be loaded
 };
 
 LogoDropDecision decideLogoDrop(const QStringList& droppedNames);

@@ -18,10 +18,7 @@
 namespace quorvex {
 
 LogoWindow::LogoWindow(const QString& logoPath, MessageSink& messages, QWidget* parent)
-    : QDialog(parent)
-    , m_logoPath(logoPath)
-    , m_messages(messages)
-    , m_picture(new QLabel(this))
+    : QDialog(parent), m_logoPath(logoPath), m_messages(messages), m_picture(new QLabel(this))
 {
     setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(QStringLiteral("Espaço reservado para Logotipo"));

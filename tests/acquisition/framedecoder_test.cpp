@@ -61,7 +61,8 @@ TEST_P(FrameDecoderTest, GoodFramesAreCommittedWithEveryLead)
         if (!carried)
             continue;
         for (int k = 0; k < 12; ++k)
-            ASSERT_EQ(samples.sample(k, expected), rampFrame(i * 13).samples[k]) << "frame " << i << " lead " << k;
+            ASSERT_EQ(samples.sample(k, expected), rampFrame(i * 13).samples[k])
+                << "frame " << i << " lead " << k;
         ++expected;
     }
     EXPECT_EQ(samples.count, expected);
@@ -164,8 +165,7 @@ TEST_P(FrameDecoderTest, StatusBytesAreKeptBeforeTheChecksumIsKnown)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, FrameDecoderTest,
-                         ::testing::Values(FrameVariant::Colon, FrameVariant::Tilde),
-                         [](const auto& info) {
+                         ::testing::Values(FrameVariant::Colon, FrameVariant::Tilde), [](const auto& info) {
                              return info.param == FrameVariant::Colon ? "Colon" : "Tilde";
                          });
 

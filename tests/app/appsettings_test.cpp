@@ -22,9 +22,9 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults)
     EXPECT_EQ(a.windowTop, 2);
     EXPECT_EQ(a.windowLeft, 2);
     EXPECT_EQ(a.examCounter, 1);
-    EXPECT_EQ(a.gridColour, 14417883);      // pale green, red in the low byte
+    EXPECT_EQ(a.gridColour, 14417883); // pale green, red in the low byte
     EXPECT_EQ(a.printGridColour, 14417883);
-    EXPECT_EQ(a.traceColour, 4194304);      // dark blue
+    EXPECT_EQ(a.traceColour, 4194304); // dark blue
     EXPECT_EQ(a.measurementLead, 1);
     EXPECT_EQ(a.devicePort, 1);
     EXPECT_TRUE(a.portrait);

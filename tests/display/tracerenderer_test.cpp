@@ -64,11 +64,11 @@ TEST_F(TraceRendererTest, StaticGridHasTwoPixelMajorLines)
     const QRgb grid = renderer.gridColour();
     const int y = 3; // not on a horizontal line
     EXPECT_EQ(picture.pixel(0, y), grid);
-    EXPECT_EQ(picture.pixel(1, y), grid);   // millimetre 0 is a major one
+    EXPECT_EQ(picture.pixel(1, y), grid); // millimetre 0 is a major one
     EXPECT_EQ(picture.pixel(2, y), kWhite);
-    EXPECT_EQ(picture.pixel(5, y), grid);   // millimetre 1 starts at x 5 (5*5/24 = 1)
+    EXPECT_EQ(picture.pixel(5, y), grid); // millimetre 1 starts at x 5 (5*5/24 = 1)
     EXPECT_EQ(picture.pixel(6, y), kWhite);
-    EXPECT_EQ(picture.pixel(24, y), grid);  // millimetre 5: x 24 and 25
+    EXPECT_EQ(picture.pixel(24, y), grid); // millimetre 5: x 24 and 25
     EXPECT_EQ(picture.pixel(25, y), grid);
     EXPECT_EQ(picture.pixel(26, y), kWhite);
     EXPECT_EQ(picture.pixel(454 + 24, y), grid); // the right column repeats the left one

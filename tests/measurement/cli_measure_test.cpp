@@ -63,7 +63,10 @@ QByteArray measuredExamFile()
 class CliMeasureTest : public ::testing::Test
 {
 protected:
-    QString write(const QByteArray& bytes) { return testing::writeFile(m_dir, QStringLiteral("exame.crv"), bytes); }
+    QString write(const QByteArray& bytes)
+    {
+        return testing::writeFile(m_dir, QStringLiteral("exame.crv"), bytes);
+    }
 
     QTemporaryDir m_dir;
 };

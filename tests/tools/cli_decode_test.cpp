@@ -1,7 +1,6 @@
 #include "frames.h"
 #include "support/clirun.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,7 +61,8 @@ TEST(CliDecode, PrintsTheRecordingOldestFirst)
 
 TEST(CliDecode, MissingFileIsReported)
 {
-    const testing::CliRun run = testing::runCli({QStringLiteral("decode"), QStringLiteral("/nonexistent/stream.bin")});
+    const testing::CliRun run =
+        testing::runCli({QStringLiteral("decode"), QStringLiteral("/nonexistent/stream.bin")});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_FALSE(run.err.isEmpty());
 }

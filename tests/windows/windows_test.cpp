@@ -24,8 +24,7 @@ struct DropCase
 };
 
 class LogoDropRule : public ::testing::TestWithParam<DropCase>
-{
-};
+{};
 
 TEST_P(LogoDropRule, SecondPartOfTheNameDecides)
 {

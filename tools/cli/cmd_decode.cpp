@@ -1,7 +1,6 @@
-#include "commands.h"
-
 #include "acquisition/framedecoder.h"
 #include "app/capture/leadsamples.h"
+#include "commands.h"
 
 #include <QFile>
 

@@ -1,7 +1,6 @@
-#include "commands.h"
-
 #include "app/capture/leadsamples.h"
 #include "app/settings/appsettings.h"
+#include "commands.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/messagesink.h"
@@ -54,8 +53,9 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustE
                                                           : DatabaseSettings::OpenMode::CreateIfMissing);
     } else {
         // The program's settings file, found as the program finds it (both live in one folder).
-        const QSettings file(SettingsFile::pathFor(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")),
-                             QSettings::IniFormat);
+        const QSettings file(
+            SettingsFile::pathFor(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")),
+            QSettings::IniFormat);
         settings = DatabaseSettings::fromSettings(file);
         if (mustExist)
             settings.openMode = DatabaseSettings::OpenMode::MustExist;

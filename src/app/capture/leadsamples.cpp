@@ -7,11 +7,9 @@
 namespace quorvex {
 
 LeadSamples::LeadSamples()
-    : m_lead(new std::int32_t[kLeadCount * kSamplesPerLead]())
-    , m_history(new std::uint8_t[kHistorySize]())
-    , m_rx(new std::uint8_t[kRxSize]())
-{
-}
+    : m_lead(new std::int32_t[kLeadCount * kSamplesPerLead]()), m_history(new std::uint8_t[kHistorySize]()),
+      m_rx(new std::uint8_t[kRxSize]())
+{}
 
 LeadSamples::~LeadSamples() = default;
 

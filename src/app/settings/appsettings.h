@@ -14,19 +14,19 @@ struct AppSettings
     // Section Form.
     int windowTop = 2;
     int windowLeft = 2;
-    int examCounter = 1;               // Exames
-    int printGridColour = 14417883;    // Imp_mili; red in the low byte (pale green)
-    int gridColour = 14417883;         // Grade
-    int traceColour = 4194304;         // Curva (dark blue)
-    int measurementLead = 1;           // DER: item index of the lead list, D2
-    int devicePort = 1;                // Serial: the port on which the device last answered
-    bool lastReportPortrait = true;    // PRINTER
-    bool portrait = true;              // Retrato
-    bool startMaximised = false;       // InitMax
+    int examCounter = 1;            // Exames
+    int printGridColour = 14417883; // Imp_mili; red in the low byte (pale green)
+    int gridColour = 14417883;      // Grade
+    int traceColour = 4194304;      // Curva (dark blue)
+    int measurementLead = 1;        // DER: item index of the lead list, D2
+    int devicePort = 1;             // Serial: the port on which the device last answered
+    bool lastReportPortrait = true; // PRINTER
+    bool portrait = true;           // Retrato
+    bool startMaximised = false;    // InitMax
     // Extra serial device paths (";"-separated), listed after the system's ports.
-    QString extraPorts;                // ExtraPorts
+    QString extraPorts; // ExtraPorts
     // Salted hash of the engineering panel's password: "salt:hash", both hexadecimal.
-    QByteArray engineeringPassword;    // Engenharia
+    QByteArray engineeringPassword; // Engenharia
 
     // Section Form5: position of the measured-values window.
     int tableWindowTop = 2;
