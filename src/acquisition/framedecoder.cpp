@@ -19,9 +19,10 @@ inline std::int32_t highBits(std::uint8_t h, int n)
 FrameDecoder::FrameDecoder(LeadSamples& samples, DeviceStatus& status) : m_samples(samples), m_status(status)
 {}
 
+template <FrameVariant Variant>
 inline void FrameDecoder::step(std::uint8_t b)
 {
-    const bool tilde = m_variant == FrameVariant::Tilde;
+    constexpr bool tilde = Variant == FrameVariant::Tilde;
     bool escaped = false;
     if (tilde) {
         if (b == kEscape) {
@@ -54,13 +55,9 @@ inline void FrameDecoder::step(std::uint8_t b)
     case 3: // reserved
         break;
     case 4:
-        m_high1 = b;
-        break;
     case 5:
-        m_high2 = b;
-        break;
     case 6:
-        m_high3 = b;
+        m_high[m_state - 4] = b;
         break;
     case 19:
         if (b == m_checksum) {
@@ -73,9 +70,8 @@ inline void FrameDecoder::step(std::uint8_t b)
     default: {
         // States 7..18: the low byte of leads 0..11.
         const int leadIndex = m_state - 7;
-        const std::uint8_t high = leadIndex < 4 ? m_high1 : leadIndex < 8 ? m_high2 : m_high3;
         m_samples.lead()[leadIndex * LeadSamples::kSamplesPerLead + m_samples.count] =
-            b + highBits(high, leadIndex & 3);
+            b + highBits(m_high[leadIndex >> 2], leadIndex & 3);
         break;
     }
     }
@@ -88,13 +84,22 @@ inline void FrameDecoder::step(std::uint8_t b)
 
 void FrameDecoder::decodeByte(std::uint8_t b)
 {
-    step(b);
+    if (m_variant == FrameVariant::Tilde)
+        step<FrameVariant::Tilde>(b);
+    else
+        step<FrameVariant::Colon>(b);
 }
 
 void FrameDecoder::decodeBytes(const std::uint8_t* bytes, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        step(bytes[i]);
+    // The variant cannot change while a block is decoded: it is read once for the block.
+    if (m_variant == FrameVariant::Tilde) {
+        for (std::size_t i = 0; i < n; ++i)
+            step<FrameVariant::Tilde>(bytes[i]);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            step<FrameVariant::Colon>(bytes[i]);
+    }
 }
 
 } // namespace quorvex

@@ -3,6 +3,7 @@
 #include "acquisition/devicestatus.h"
 #include "app/capture/bytesink.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -42,6 +43,7 @@ public:
     bool escapePending() const { return m_escapePending; }
 
 private:
+    template <FrameVariant Variant>
     inline void step(std::uint8_t b);
 
     LeadSamples& m_samples;
@@ -51,9 +53,8 @@ private:
     std::uint8_t m_state = 0;
     std::uint8_t m_checksum = 0;
     bool m_escapePending = false;
-    std::uint8_t m_high1 = 0;
-    std::uint8_t m_high2 = 0;
-    std::uint8_t m_high3 = 0;
+    // The high-bit bytes of the current frame (bits 9..8 of leads 0..3, 4..7, 8..11).
+    std::array<std::uint8_t, 3> m_high{};
 };
 
 } // namespace quorvex

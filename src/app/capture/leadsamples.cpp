@@ -16,9 +16,14 @@ LeadSamples::~LeadSamples() = default;
 void LeadSamples::appendReceived(const std::uint8_t* bytes, std::size_t n)
 {
     // No overflow test: a reader more than 5000 bytes behind loses data and resynchronises.
-    for (std::size_t i = 0; i < n; ++i) {
-        m_rx[rxWrite] = bytes[i];
-        if (++rxWrite >= kRxSize) {
+    // Copied a contiguous run at a time; the same as storing byte by byte and wrapping at 5000.
+    while (n > 0) {
+        const std::size_t run = std::min(n, std::size_t(kRxSize - rxWrite));
+        std::copy_n(bytes, run, m_rx.get() + rxWrite);
+        bytes += run;
+        n -= run;
+        rxWrite += int(run);
+        if (rxWrite >= kRxSize) {
             rxSize = kRxSize;
             rxWrite = 0;
         }
