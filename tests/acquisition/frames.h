@@ -14,6 +14,7 @@ struct FrameSpec
     std::uint8_t statusA = 0;
     std::uint8_t statusB = 0;
     std::array<int, 12> samples{}; // 10-bit values, lead order
+    std::uint8_t reserved = 0;
 };
 
 // The 19 bytes after the start byte, before escaping: status, reserved, high bytes, low bytes,
@@ -23,7 +24,7 @@ inline std::array<std::uint8_t, 19> frameBody(const FrameSpec& f, FrameVariant v
     std::array<std::uint8_t, 19> b{};
     b[0] = f.statusA;
     b[1] = f.statusB;
-    b[2] = 0;
+    b[2] = f.reserved;
     for (int g = 0; g < 3; ++g) {
         std::uint8_t h = 0;
         for (int n = 0; n < 4; ++n)

@@ -8,10 +8,12 @@
 #include "fakes/fakeclock.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "frames.h"
 #include "storage/examdata.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -23,24 +25,12 @@ namespace quorvex::testing {
 inline std::vector<std::uint8_t> colonFrame(std::uint8_t statusA, std::uint8_t statusB,
                                             const std::array<int, 12>& samples)
 {
+    FrameSpec spec{statusA, statusB, samples};
     for (int reserved = 0; reserved < 256; ++reserved) {
-        std::vector<std::uint8_t> f{':', statusA, statusB, std::uint8_t(reserved)};
-        for (int g = 0; g < 3; ++g) {
-            std::uint8_t h = 0;
-            for (int n = 0; n < 4; ++n)
-                h |= std::uint8_t(((samples[std::size_t(g * 4 + n)] >> 8) & 0x3) << (6 - 2 * n));
-            f.push_back(h);
-        }
-        for (int s : samples)
-            f.push_back(std::uint8_t(s & 0xFF));
-        std::uint8_t sum = 0;
-        for (std::uint8_t b : f)
-            sum ^= b;
-        f.push_back(sum);
-        bool clean = true;
-        for (std::size_t i = 1; i < f.size(); ++i)
-            clean = clean && f[i] != ':';
-        if (clean)
+        spec.reserved = std::uint8_t(reserved);
+        std::vector<std::uint8_t> f;
+        appendFrame(f, spec, FrameVariant::Colon);
+        if (std::find(f.begin() + 1, f.end(), std::uint8_t(':')) == f.end())
             return f;
     }
     return {};
