@@ -25,11 +25,11 @@ namespace quorvex::testing {
 inline std::vector<std::uint8_t> colonFrame(std::uint8_t statusA, std::uint8_t statusB,
                                             const std::array<int, 12>& samples)
 {
-    FrameSpec spec{statusA, statusB, samples};
+    FrameSpec frame{statusA, statusB, samples};
     for (int reserved = 0; reserved < 256; ++reserved) {
-        spec.reserved = std::uint8_t(reserved);
+        frame.reserved = std::uint8_t(reserved);
         std::vector<std::uint8_t> f;
-        appendFrame(f, spec, FrameVariant::Colon);
+        appendFrame(f, frame, FrameVariant::Colon);
         if (std::find(f.begin() + 1, f.end(), std::uint8_t(':')) == f.end())
             return f;
     }
