@@ -59,6 +59,18 @@ TEST(CliDecode, PrintsTheRecordingOldestFirst)
     }
 }
 
+TEST(CliDecode, WrongArgumentsGiveTheUsage)
+{
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("decode")},
+          QStringList{QStringLiteral("decode"), QStringLiteral("a"), QStringLiteral("b")},
+          QStringList{QStringLiteral("decode"), QStringLiteral("--tilde")}}) {
+        const testing::CliRun run = testing::runCli(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.startsWith("usage: quorvex-cli decode"));
+    }
+}
+
 TEST(CliDecode, MissingFileIsReported)
 {
     const testing::CliRun run =

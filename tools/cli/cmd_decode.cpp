@@ -10,20 +10,10 @@ namespace quorvex::cli {
 // the history ring), then rebuilds the recording from the history and prints it as CSV.
 int decodeCommand(const QStringList& args)
 {
-    FrameVariant variant = FrameVariant::Colon;
+    bool tilde = false;
     QString path;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--tilde"))
-            variant = FrameVariant::Tilde;
-        else if (path.isEmpty())
-            path = a;
-        else
-            path.clear();
-    }
-    if (path.isEmpty()) {
-        printError(QStringLiteral("usage: quorvex-cli decode [--tilde] FILE"));
+    if (!parseVariantAndFile(args, "decode [--tilde] FILE", tilde, path))
         return 2;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
@@ -33,7 +23,7 @@ int decodeCommand(const QStringList& args)
     LeadSamples samples;
     DeviceStatus status;
     FrameDecoder decoder(samples, status);
-    decoder.setVariant(variant);
+    decoder.setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
     samples.setDecoder(&decoder);
     samples.resetForAcquisition();
     samples.resetReceiveRing();

@@ -14,10 +14,6 @@ namespace quorvex::cli {
 
 namespace {
 
-// An exam file holds bounded texts and at most 40000 recorded bytes; anything far larger is not
-// one and is not read into memory.
-constexpr qint64 kLargestExamFile = 16 * 1024 * 1024;
-
 template <typename Texts>
 QJsonArray textArray(const Texts& texts)
 {
@@ -33,27 +29,16 @@ QJsonArray textArray(const Texts& texts)
 // as the measurement clicks it records would; prints the results as JSON.
 int measureCommand(const QStringList& args)
 {
-    FrameVariant variant = FrameVariant::Colon;
+    bool tilde = false;
     QString path;
-    bool extra = false;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--tilde"))
-            variant = FrameVariant::Tilde;
-        else if (path.isEmpty())
-            path = a;
-        else
-            extra = true;
-    }
-    if (path.isEmpty() || extra) {
-        printError(QStringLiteral("usage: quorvex-cli measure [--tilde] FILE.crv"));
+    if (!parseVariantAndFile(args, "measure [--tilde] FILE.crv", tilde, path))
         return 2;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
         return 1;
     }
-    if (file.size() > kLargestExamFile) {
+    if (file.size() > kMaxExamFileSize) {
         printError(QStringLiteral("%1: too large for an exam file").arg(path));
         return 1;
     }
@@ -62,7 +47,7 @@ int measureCommand(const QStringList& args)
     LeadSamples samples;
     DeviceStatus status;
     FrameDecoder decoder(samples, status);
-    decoder.setVariant(variant);
+    decoder.setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
     samples.setDecoder(&decoder);
 
     ExamData exam;

@@ -24,6 +24,10 @@ int exportCommand(const QStringList& args);
 // null after printing why when it cannot be used. `mustExist`: a missing file is an error.
 std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustExist);
 
+// The arguments "[--tilde] FILE": the frame variant and the file. False (after printing the usage
+// line) when they are not exactly that.
+bool parseVariantAndFile(const QStringList& args, const char* usage, bool& tilde, QString& path);
+
 // Writes a text to standard error as UTF-8, followed by a line feed.
 void printError(const QString& message);
 // Writes bytes to standard output.

@@ -13,6 +13,26 @@ void printError(const QString& message)
     std::fputc('\n', stderr);
 }
 
+bool parseVariantAndFile(const QStringList& args, const char* usage, bool& tilde, QString& path)
+{
+    tilde = false;
+    path.clear();
+    bool extra = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--tilde"))
+            tilde = true;
+        else if (path.isEmpty())
+            path = a;
+        else
+            extra = true;
+    }
+    if (path.isEmpty() || extra) {
+        printError(QStringLiteral("usage: quorvex-cli ") + QString::fromLatin1(usage));
+        return false;
+    }
+    return true;
+}
+
 void printOut(const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
