@@ -50,19 +50,26 @@ QDateTime ExamStore::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
+DataTable::Lookup ExamStore::locateOrReport(DataTable& table, const QString& field, const QString& value,
+                                            const QString& failure)
+{
+    const DataTable::Lookup found = table.open() ? table.locate(field, value) : DataTable::Lookup::Failed;
+    if (found == DataTable::Lookup::Failed) {
+        table.close();
+        m_messages.show(failure);
+        m_lookupFailed = true;
+    }
+    return found;
+}
+
 int ExamStore::findPatientByName()
 {
     DataTable& patients = m_data.TPaciente();
     m_exam.idPaciente = -1;
     const DataTable::Lookup found =
-        patients.open() ? patients.locate(QStringLiteral("Nome"), m_exam.Nome) : DataTable::Lookup::Failed;
-    if (found == DataTable::Lookup::Failed) {
-        patients.close();
-        m_messages.show(QStringLiteral("Erro Banco de dados : Tabela Busca Paciente"));
-        m_lookupFailed = true;
-        return -1;
-    }
-    if (found == DataTable::Lookup::NotFound)
+        locateOrReport(patients, QStringLiteral("Nome"), m_exam.Nome,
+                       QStringLiteral("Erro Banco de dados : Tabela Busca Paciente"));
+    if (found != DataTable::Lookup::Found)
         return -1;
     m_exam.idPaciente = std::int32_t(patients.currentKey());
     return m_exam.idPaciente;
@@ -71,15 +78,9 @@ int ExamStore::findPatientByName()
 int ExamStore::findExamByNumber(const QString& number)
 {
     DataTable& exams = m_data.TExames();
-    const DataTable::Lookup found =
-        exams.open() ? exams.locate(QStringLiteral("Exame"), number) : DataTable::Lookup::Failed;
-    if (found == DataTable::Lookup::Failed) {
-        exams.close();
-        m_messages.show(QStringLiteral("Erro Banco de dados : Tabela Busca Exame"));
-        m_lookupFailed = true;
-        return -1;
-    }
-    if (found == DataTable::Lookup::NotFound)
+    const DataTable::Lookup found = locateOrReport(
+        exams, QStringLiteral("Exame"), number, QStringLiteral("Erro Banco de dados : Tabela Busca Exame"));
+    if (found != DataTable::Lookup::Found)
         return -1;
     // A stored number that is not a number still counts as found.
     return std::max(0, exams.text(QStringLiteral("Exame")).trimmed().toInt());

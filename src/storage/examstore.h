@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/datatable.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -56,6 +58,10 @@ public:
 
 private:
     bool writePatient(bool insert);
+    // Opens the table and locates the value; a failure closes the table, says `failure` and marks
+    // the lookup as failed.
+    DataTable::Lookup locateOrReport(DataTable& table, const QString& field, const QString& value,
+                                     const QString& failure);
     QDateTime now() const;
 
     DataModule& m_data;
