@@ -11,38 +11,63 @@ namespace quorvex {
 PixelCanvas::PixelCanvas(QImage& image) : m_image(image)
 {
     Q_ASSERT(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
-    m_bits = m_image.bits(); // detaches once here, never while drawing
-    m_stride = m_image.bytesPerLine();
-    m_width = m_image.width();
-    m_height = m_image.height();
+}
+
+PixelCanvas::Batch::Batch(PixelCanvas& canvas) : m_canvas(canvas), m_outer(!canvas.m_inBatch)
+{
+    if (m_outer) {
+        m_canvas.m_batch = m_canvas.lookUp();
+        m_canvas.m_inBatch = true;
+    }
+}
+
+PixelCanvas::Batch::~Batch()
+{
+    if (m_outer)
+        m_canvas.m_inBatch = false;
+}
+
+PixelCanvas::Surface PixelCanvas::lookUp()
+{
+    // bits() detaches a shared picture, so the draw lands in this picture only.
+    return {m_image.bits(), m_image.bytesPerLine(), m_image.width(), m_image.height()};
+}
+
+void PixelCanvas::dots(int x, int yFrom, int yTo, int step, QRgb colour)
+{
+    const Surface s = surface();
+    if (x < 0 || x >= s.width || step <= 0)
+        return;
+    for (int y = yFrom; y <= yTo; y += step)
+        s.put(x, y, colour);
 }
 
 void PixelCanvas::verticalLine(int x, int y0, int y1, QRgb colour)
 {
-    if (x < 0 || x >= m_width)
+    const Surface s = surface();
+    if (x < 0 || x >= s.width)
         return;
-    const int step = y1 >= y0 ? 1 : -1;
-    const int from = std::clamp(y0, 0, m_height);
-    if (step > 0) {
-        const int to = std::clamp(y1, 0, m_height);
-        for (int y = from; y < to; ++y)
-            reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x] = colour;
+    if (y1 >= y0) {
+        const int to = std::clamp(y1, 0, s.height);
+        for (int y = std::clamp(y0, 0, s.height); y < to; ++y)
+            s.row(y)[x] = colour;
     } else {
         for (int y = y0; y > y1; --y)
-            setPixel(x, y, colour);
+            s.put(x, y, colour);
     }
 }
 
 void PixelCanvas::horizontalLine(int x0, int x1, int y, QRgb colour)
 {
-    if (y < 0 || y >= m_height)
+    const Surface s = surface();
+    if (y < 0 || y >= s.height)
         return;
-    QRgb* row = reinterpret_cast<QRgb*>(m_bits + y * m_stride);
+    QRgb* row = s.row(y);
     if (x1 >= x0) {
-        for (int x = std::max(x0, 0); x < std::min(x1, m_width); ++x)
+        for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x)
             row[x] = colour;
     } else {
-        for (int x = std::min(x0, m_width - 1); x > std::max(x1, -1); --x)
+        for (int x = std::min(x0, s.width - 1); x > std::max(x1, -1); --x)
             row[x] = colour;
     }
 }
@@ -58,6 +83,7 @@ void PixelCanvas::line(int x0, int y0, int x1, int y1, QRgb colour)
         return;
     }
     // Bresenham, stopping one pixel before the end point.
+    const Surface s = surface();
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1;
@@ -66,7 +92,7 @@ void PixelCanvas::line(int x0, int y0, int x1, int y1, QRgb colour)
     int x = x0;
     int y = y0;
     while (x != x1 || y != y1) {
-        setPixel(x, y, colour);
+        s.put(x, y, colour);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -81,13 +107,13 @@ void PixelCanvas::line(int x0, int y0, int x1, int y1, QRgb colour)
 
 void PixelCanvas::fillRect(int x0, int y0, int x1, int y1, QRgb colour)
 {
-    x0 = std::clamp(x0, 0, m_width);
-    x1 = std::clamp(x1, 0, m_width);
-    y0 = std::clamp(y0, 0, m_height);
-    y1 = std::clamp(y1, 0, m_height);
+    const Surface s = surface();
+    x0 = std::clamp(x0, 0, s.width);
+    x1 = std::clamp(x1, 0, s.width);
+    y0 = std::clamp(y0, 0, s.height);
+    y1 = std::clamp(y1, 0, s.height);
     for (int y = y0; y < y1; ++y)
-        std::fill(reinterpret_cast<QRgb*>(m_bits + y * m_stride) + x0,
-                  reinterpret_cast<QRgb*>(m_bits + y * m_stride) + x1, colour);
+        std::fill(s.row(y) + x0, s.row(y) + x1, colour);
 }
 
 void PixelCanvas::text(int x, int y, const QString& text, QRgb colour)
@@ -98,6 +124,9 @@ void PixelCanvas::text(int x, int y, const QString& text, QRgb colour)
     painter.setFont(font);
     painter.setPen(QColor(colour));
     painter.drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.end();
+    if (m_inBatch)
+        m_batch = lookUp(); // the painter may have detached the picture
 }
 
 } // namespace quorvex

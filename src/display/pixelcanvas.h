@@ -14,15 +14,29 @@ class PixelCanvas
 public:
     explicit PixelCanvas(QImage& image);
 
+    // Holds the picture's pixels for a run of drawing operations that nothing else interrupts (one
+    // block of the sweep, one review), so that single pixels cost no lookup each. Outside a batch
+    // every operation looks the pixels up afresh.
+    class Batch
+    {
+    public:
+        explicit Batch(PixelCanvas& canvas);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PixelCanvas& m_canvas;
+        bool m_outer;
+    };
+
     QImage& image() { return m_image; }
 
-    void setPixel(int x, int y, QRgb colour)
-    {
-        if (x >= 0 && y >= 0 && x < m_width && y < m_height)
-            reinterpret_cast<QRgb*>(m_bits + y * m_stride)[x] = colour;
-    }
+    void setPixel(int x, int y, QRgb colour) { surface().put(x, y, colour); }
     QRgb pixel(int x, int y) const { return m_image.pixel(x, y); }
 
+    // Single pixels (x, yFrom), (x, yFrom + step), ... up to and including yTo.
+    void dots(int x, int yFrom, int yTo, int step, QRgb colour);
     // Pixels (x, y0) up to, not including, (x, y1).
     void verticalLine(int x, int y0, int y1, QRgb colour);
     // Pixels (x0, y) up to, not including, (x1, y), in either direction.
@@ -35,11 +49,29 @@ public:
     void text(int x, int y, const QString& text, QRgb colour);
 
 private:
+    // The picture's pixels for one drawing operation. Taken afresh by every operation: a copy of the
+    // picture made in between (or a painter that detached it) must neither see the draw nor leave
+    // the canvas writing into memory the copy has since freed.
+    struct Surface
+    {
+        uchar* bits;
+        qsizetype stride;
+        int width;
+        int height;
+
+        QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+        void put(int x, int y, QRgb colour) const
+        {
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                row(y)[x] = colour;
+        }
+    };
+    Surface surface() { return m_inBatch ? m_batch : lookUp(); }
+    Surface lookUp();
+
     QImage& m_image;
-    uchar* m_bits;
-    qsizetype m_stride;
-    int m_width;
-    int m_height;
+    bool m_inBatch = false;
+    Surface m_batch{};
 };
 
 // Colours are kept as the settings file stores them: red in the low byte, then green, then blue.

@@ -28,6 +28,7 @@ void TraceRenderer::setColours(QRgb grid, QRgb trace)
 
 void TraceRenderer::drawInitialGrid()
 {
+    PixelCanvas::Batch batch(m_canvas);
     QImage& image = m_canvas.image();
     const int width = image.width();
     const int height = image.height();
@@ -51,6 +52,7 @@ void TraceRenderer::drawInitialGrid()
 
 void TraceRenderer::drawStaticGrid(int clientWidth, int clientHeight)
 {
+    PixelCanvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     m_canvas.fillRect(1, 1, clientWidth, clientHeight - 5, kWhite);
 
@@ -110,20 +112,20 @@ void TraceRenderer::gridColumn(int x, int gridTop, int whiteTop, int bottom, int
 
 void TraceRenderer::gridPoints(int x, int yFrom, int yTo, int secondX)
 {
-    for (int y = yFrom + (5 - yFrom % 5) % 5; y <= yTo; y += 5) {
-        m_canvas.setPixel(x, y, m_grid);
-        if (secondX >= 0)
-            m_canvas.setPixel(secondX, y, m_grid);
-        if (y % 25 == 0) {
-            m_canvas.setPixel(x, y + 1, m_grid);
-            if (secondX >= 0)
-                m_canvas.setPixel(secondX, y + 1, m_grid);
-        }
+    // A dot every fifth row; rows that are multiples of 25 get a second dot below.
+    const int first5 = yFrom + (5 - yFrom % 5) % 5;
+    const int first25 = yFrom + (25 - yFrom % 25) % 25;
+    for (const int column : {x, secondX}) {
+        if (column < 0)
+            continue;
+        m_canvas.dots(column, first5, yTo, 5, m_grid);
+        m_canvas.dots(column, first25 + 1, yTo + 1, 25, m_grid);
     }
 }
 
 bool TraceRenderer::drawBlock()
 {
+    PixelCanvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     SweepState& s = m_sweep;
     const int top = l.stripTop();
@@ -178,6 +180,7 @@ bool TraceRenderer::drawBlock()
 
 void TraceRenderer::drawReview(int position, int columns)
 {
+    PixelCanvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     SweepState& s = m_sweep;
     const int top = l.stripTop();
@@ -211,6 +214,7 @@ void TraceRenderer::drawReview(int position, int columns)
 
 void TraceRenderer::drawLast8Seconds()
 {
+    PixelCanvas::Batch batch(m_canvas);
     const int w = m_layout.traceWidth;
     const int h = m_layout.plotHeight;
     SweepState& s = m_sweep;

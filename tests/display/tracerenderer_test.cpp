@@ -58,6 +58,27 @@ TEST(TraceLayout, RowsAndStripAreClamped)
         EXPECT_GE(l.rhythmY(s), l.stripTop()) << s;
 }
 
+// A copy of the live picture (the print picture and the PDF take them) must keep what it held, and
+// the canvas must go on drawing into the live picture after the copy is gone.
+TEST_F(TraceRendererTest, DrawingNeverReachesACopyOfThePicture)
+{
+    fillAll(512);
+    renderer.drawStaticGrid(1580, 825);
+    renderer.sweep().resetColumns();
+    {
+        const QImage copy = picture;
+        const QImage before = copy.copy();
+        renderer.drawReview(0, 350); // draws lines and the time labels (text)
+        EXPECT_EQ(copy, before);
+        EXPECT_NE(picture, before);
+    }
+    // The copy is gone: drawing again must land in the picture, not in freed memory.
+    const QImage afterReview = picture.copy();
+    renderer.setColours(qRgb(200, 0, 0), qRgb(0, 0, 200));
+    renderer.drawReview(0, 350);
+    EXPECT_NE(picture, afterReview);
+}
+
 TEST_F(TraceRendererTest, StaticGridHasTwoPixelMajorLines)
 {
     renderer.drawStaticGrid(1580, 825);

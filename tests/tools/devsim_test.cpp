@@ -1,3 +1,4 @@
+#include "acquisition/devicecommand.h"
 #include "acquisition/framedecoder.h"
 #include "app/capture/leadsamples.h"
 #include "devsim/devicesimulator.h"
@@ -22,8 +23,9 @@
 namespace quorvex {
 namespace {
 
-const std::uint8_t kStart[] = {0x1B, 'V', 1, '0'};
-const std::uint8_t kStop[] = {0x1B, 'V', 0, '0'};
+// The simulator must understand the very commands the program sends.
+const std::uint8_t* const kStart = kStartCommand.data();
+const std::uint8_t* const kStop = kStopCommand.data();
 
 SimOptions optionsFrom(const QStringList& args)
 {

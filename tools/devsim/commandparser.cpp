@@ -11,7 +11,7 @@ bool isCommandLetter(std::uint8_t b)
 }
 } // namespace
 
-std::optional<DeviceCommand> CommandParser::feed(std::uint8_t b)
+std::optional<ReceivedCommand> CommandParser::feed(std::uint8_t b)
 {
     if (b == kEsc) {
         m_state = 1;

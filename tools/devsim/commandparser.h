@@ -5,13 +5,13 @@
 
 namespace quorvex {
 
-// A command from the program: ESC, a letter, one parameter byte, '0'.
-struct DeviceCommand
+// A command the simulated device received from the program: ESC, a letter, one parameter byte, '0'.
+struct ReceivedCommand
 {
     char letter = 0; // 'V' start/stop, 'G' gain, 'F' filters
     std::uint8_t param = 0;
 
-    bool operator==(const DeviceCommand&) const = default;
+    bool operator==(const ReceivedCommand&) const = default;
 };
 
 // Picks commands out of the bytes the device receives, one byte at a time, so a command split
@@ -20,12 +20,12 @@ struct DeviceCommand
 class CommandParser
 {
 public:
-    std::optional<DeviceCommand> feed(std::uint8_t b);
+    std::optional<ReceivedCommand> feed(std::uint8_t b);
     void reset() { m_state = 0; }
 
 private:
     int m_state = 0; // 0 waiting for ESC, 1 letter, 2 parameter, 3 terminator
-    DeviceCommand m_pending;
+    ReceivedCommand m_pending;
 };
 
 } // namespace quorvex

@@ -19,7 +19,7 @@ void DeviceSimulator::receive(const std::uint8_t* bytes, std::size_t n)
     }
 }
 
-void DeviceSimulator::apply(const DeviceCommand& command)
+void DeviceSimulator::apply(const ReceivedCommand& command)
 {
     switch (command.letter) {
     case 'V':

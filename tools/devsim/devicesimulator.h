@@ -50,7 +50,7 @@ public:
     int countsPerMv() const;
 
 private:
-    void apply(const DeviceCommand& command);
+    void apply(const ReceivedCommand& command);
     double faultDraw();
 
     SimOptions m_options;
