@@ -7,7 +7,7 @@
 // files, carry a full 40000-byte recording. The SQLite file is generated once and kept in
 // /tmp/quorvex-bench/ (the PostgreSQL rows in schema quorvex_bench) for later runs.
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/messagesink.h"

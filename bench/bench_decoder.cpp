@@ -2,7 +2,7 @@
 // them, go into the receive ring, and each tick drains them through the history ring and the frame
 // decoder into the lead arrays.
 #include "acquisition/framedecoder.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "frames.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // One block of the live sweep (10 columns, 13 traces) and the copy of the live picture to a
 // 1580 x 1000 window, as the acquisition tick does 12 times a second.
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "display/tracerenderer.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"

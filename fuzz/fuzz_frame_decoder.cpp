@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through the acquisition path as the serial port would deliver them, with the
 // frame variant and block sizes taken from the input, then rebuilds the recording from history.
 #include "acquisition/framedecoder.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "acquisition/acquisitionview.h"
 #include "acquisition/gainfilterstatus.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "platform/clock.h"
 #include "platform/serialdevicelist.h"
 #include "platform/serialport.h"

@@ -1,6 +1,6 @@
 #include "acquisition/framedecoder.h"
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 
 namespace quorvex {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/devicestatus.h"
-#include "app/capture/bytesink.h"
+#include "capture/bytesink.h"
 
 #include <array>
 #include <cstdint>

@@ -251,7 +251,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     m_progressBar1->setRange(0, LeadSamples::kHistorySize);
     m_progressBar1->setValue(0);
     // 9. The rhythm strip shows D2 until a label chooses another lead.
-    setRhythmLead(D2);
+    setRhythmLead(leadIndex(Lead::D2));
     // 10. No measurement yet.
     m_measurement = MeasurementSet{};
     // 11. The exam number: the year and the counter in five digits.
@@ -825,7 +825,7 @@ void MainWindow::setRhythmLead(int lead)
 {
     if (lead < 0 || lead >= kLeadCount)
         return;
-    m_renderer.sweep().rhythmLead = lead;
+    m_renderer.sweep().rhythmLead = leadAt(lead);
     const std::string_view name = kLeadNames[std::size_t(lead)];
     m_sPanel15->setText(QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
@@ -834,7 +834,7 @@ void MainWindow::leadLabelClicked(int lead)
 {
     setRhythmLead(lead);
     // Label1 turns red at its first click and stays so.
-    if (lead == D1)
+    if (lead == leadIndex(Lead::D1))
         m_leadLabels[0]->setStyleSheet(QStringLiteral("color: red;"));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture/leadset.h"
+#include "capture/leadset.h"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +38,7 @@ struct TraceLayout
     {
         return std::clamp((1024 - s) / 2 + rowBase[(k % 6) + 1] - 200, 1, stripTop());
     }
+    int leadY(Lead lead, int s) const { return leadY(leadIndex(lead), s); }
     // Pixel row of sample s in the rhythm strip.
     int rhythmY(int s) const { return std::clamp((1024 - s) / 2 + plotHeight - 350, stripTop(), plotHeight); }
 };

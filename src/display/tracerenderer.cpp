@@ -1,6 +1,6 @@
 #include "display/tracerenderer.h"
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 
 namespace quorvex {
 
@@ -241,7 +241,7 @@ void TraceRenderer::drawLast8Seconds()
             m_canvas.horizontalLine(w, 40, y + 1, m_grid);
     }
 
-    const int lead = s.rhythmLead;
+    const Lead lead = s.rhythmLead;
     for (int j = 0; j < kStripSamples; ++j) {
         const int y = m_layout.rhythmY(m_samples.sampleOrZero(lead, j));
         const int x = span * j / kStripSamples;

@@ -30,7 +30,7 @@ struct SweepState
     int lastMmStrip = 0;
     bool majorPendingStrip = false;
     // Lead of the rhythm strip and of the last-eight-seconds strip.
-    int rhythmLead = D2;
+    Lead rhythmLead = Lead::D2;
 
     // Start of acquisition and new exam: all column values 0.
     void resetColumns() { col12 = prevCol12 = colRhythm = prevColRhythm = 0; }
@@ -58,8 +58,8 @@ public:
     QRgb gridColour() const { return m_grid; }
     QRgb traceColour() const { return m_trace; }
 
-    int rhythmLead() const { return m_sweep.rhythmLead; }
-    void setRhythmLead(int lead) { m_sweep.rhythmLead = lead; }
+    Lead rhythmLead() const { return m_sweep.rhythmLead; }
+    void setRhythmLead(Lead lead) { m_sweep.rhythmLead = lead; }
 
     // The grid the main window shows before its first resize: lines over the whole height.
     void drawInitialGrid();

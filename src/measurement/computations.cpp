@@ -1,6 +1,6 @@
 #include "measurement/computations.h"
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 
 #include <QChar>
 
@@ -122,7 +122,7 @@ QString axisText(float degrees, AxisWave wave)
     return QString::asprintf("-%3.0f", double(magnitude)) + kDegreeSign;
 }
 
-WaveExtremes findWaveExtremes(const LeadSamples& samples, int lead, std::int32_t imageBase,
+WaveExtremes findWaveExtremes(const LeadSamples& samples, Lead lead, std::int32_t imageBase,
                               std::int32_t first, std::int32_t end)
 {
     std::uint32_t highest = 2000;
@@ -143,16 +143,20 @@ void computeIntervalsAfterStep(MeasurementSet& set, int step)
     const PointTable& p = set.points;
     switch (step) {
     case 1:
-        set.intervals[P] = secondsText(intervalSeconds(p.x(PointTable::PStart), p.x(PointTable::PEnd)));
+        set.intervals[Interval::P] =
+            secondsText(intervalSeconds(p.x(PointTable::PStart), p.x(PointTable::PEnd)));
         break;
     case 2:
-        set.intervals[PRi] = secondsText(intervalSeconds(p.x(PointTable::PStart), p.x(PointTable::QrsStart)));
+        set.intervals[Interval::PRi] =
+            secondsText(intervalSeconds(p.x(PointTable::PStart), p.x(PointTable::QrsStart)));
         break;
     case 3:
-        set.intervals[QRS] = secondsText(intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::QrsEnd)));
+        set.intervals[Interval::QRS] =
+            secondsText(intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::QrsEnd)));
         break;
     case 5:
-        set.intervals[QT] = secondsText(intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::TEnd)));
+        set.intervals[Interval::QT] =
+            secondsText(intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::TEnd)));
         break;
     case 8: {
         // QT again for QTc; its own text stays as step 5 wrote it.
@@ -160,16 +164,16 @@ void computeIntervalsAfterStep(MeasurementSet& set, int step)
         const std::int64_t d = std::int64_t(p.x(PointTable::R3)) - p.x(PointTable::R1);
         if (d <= 0) {
             // Coinciding or reversed R marks give no rate and no RR to correct QT with.
-            set.intervals[FC].clear();
-            set.intervals[QTc].clear();
-            set.intervals[RR].clear();
+            set.intervals[Interval::FC].clear();
+            set.intervals[Interval::QTc].clear();
+            set.intervals[Interval::RR].clear();
             break;
         }
         const float rr = float(static_cast<long double>(d) * kSecondsPerTwoSamples);
         const float qtc = qt / std::sqrt(rr);
-        set.intervals[FC] = QString::asprintf("%d bpm", int(kRateNumerator / d));
-        set.intervals[QTc] = secondsText(qtc);
-        set.intervals[RR] = secondsText(rr);
+        set.intervals[Interval::FC] = QString::asprintf("%d bpm", int(kRateNumerator / d));
+        set.intervals[Interval::QTc] = secondsText(qtc);
+        set.intervals[Interval::RR] = secondsText(rr);
         break;
     }
     default:
@@ -181,12 +185,14 @@ void computeExtremesAfterStep(MeasurementSet& set, const LeadSamples& samples, i
 {
     PointTable& p = set.points;
     const auto storeD1 = [&](int maxSlot, int minSlot, int firstSlot, int endSlot) {
-        const WaveExtremes e = findWaveExtremes(samples, D1, kD1ImageBase, p.x(firstSlot), p.x(endSlot));
+        const WaveExtremes e =
+            findWaveExtremes(samples, Lead::D1, kD1ImageBase, p.x(firstSlot), p.x(endSlot));
         p.x(maxSlot) = e.highest;
         p.x(minSlot) = e.lowest;
     };
     const auto storeAvf = [&](int maxSlot, int minSlot, int firstSlot, int endSlot) {
-        const WaveExtremes e = findWaveExtremes(samples, aVF, kAvfImageBase, p.x(firstSlot), p.x(endSlot));
+        const WaveExtremes e =
+            findWaveExtremes(samples, Lead::aVF, kAvfImageBase, p.x(firstSlot), p.x(endSlot));
         p.y(maxSlot) = e.highest;
         p.y(minSlot) = e.lowest;
     };
@@ -226,7 +232,7 @@ void computeAmplitudeTable(MeasurementSet& set, const LeadSamples& samples)
             return signedMillimetreText(millimetres(std::int64_t(value) - base));
         };
         // aVR is inverted: its P and R waves are the deepest points, its S the highest.
-        const bool inverted = lead == aVR;
+        const bool inverted = lead == leadIndex(Lead::aVR);
         auto& rows = set.amplitudes;
         rows[0][lead] =
             text(inverted ? search.minimum(lead, pStart, pEnd) : search.maximum(lead, pStart, pEnd));
@@ -256,18 +262,18 @@ void computeAxes(MeasurementSet& set)
         const float degrees = float(static_cast<long double>(angle) * 360.0L * kTurnsPerRadian);
         return axisText(degrees, wave);
     };
-    set.intervals[SAP] = axis(PointTable::PMax, PointTable::PMin, AxisWave::P);
-    set.intervals[SAQRS] = axis(PointTable::RMax, PointTable::RMin, AxisWave::QRS);
-    set.intervals[SAT] = axis(PointTable::TMax, PointTable::TMin, AxisWave::T);
+    set.intervals[Interval::SAP] = axis(PointTable::PMax, PointTable::PMin, AxisWave::P);
+    set.intervals[Interval::SAQRS] = axis(PointTable::RMax, PointTable::RMin, AxisWave::QRS);
+    set.intervals[Interval::SAT] = axis(PointTable::TMax, PointTable::TMin, AxisWave::T);
 }
 
-std::int32_t baselineLevel(const LeadSamples& samples, int lead, std::int32_t x)
+std::int32_t baselineLevel(const LeadSamples& samples, Lead lead, std::int32_t x)
 {
     if (x < 5)
         return 0;
     std::int64_t sum = 0;
     for (std::int64_t k = std::int64_t(x) - 5; k <= std::int64_t(x) + 4; ++k)
-        sum += kStImageBase - sampleAt(samples, lead, k);
+        sum += kStImageBase - sampleAt(samples, leadIndex(lead), k);
     // Samples above 824 around the baseline make the sum negative; dividing it as a signed
     // number keeps the level meaningful (it lies above the trace's base).
     return std::int32_t(sum / 10);
@@ -280,7 +286,7 @@ void computeStLevels(MeasurementSet& set, const LeadSamples& samples, std::int32
     for (int lead = 0; lead < kLeadCount; ++lead) {
         // The level is read 20 samples (83 ms) after the J click.
         const std::int32_t pointJ = kStImageBase - sampleAt(samples, lead, std::int64_t(jx) + 20);
-        const std::int32_t level = baselineLevel(samples, lead, baselineX);
+        const std::int32_t level = baselineLevel(samples, leadAt(lead), baselineX);
         p.x(PointTable::JPoint) = pointJ;
         p.y(PointTable::JPoint) = jx;
         p.y(PointTable::StBaseline) = level;

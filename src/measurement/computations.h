@@ -43,7 +43,7 @@ struct WaveExtremes
     std::int32_t highest = 2000;
     std::int32_t lowest = 0;
 };
-WaveExtremes findWaveExtremes(const LeadSamples& samples, int lead, std::int32_t imageBase,
+WaveExtremes findWaveExtremes(const LeadSamples& samples, Lead lead, std::int32_t imageBase,
                               std::int32_t first, std::int32_t end);
 
 // Results of the interval page after the click of `step` (0..10): the P, PRi, QRS and QT
@@ -62,7 +62,7 @@ void computeAmplitudeTable(MeasurementSet& set, const LeadSamples& samples);
 void computeAxes(MeasurementSet& set);
 
 // Mean of 824 - s over the ten samples x-5 .. x+4 of a lead, truncated; 0 for x below 5.
-std::int32_t baselineLevel(const LeadSamples& samples, int lead, std::int32_t x);
+std::int32_t baselineLevel(const LeadSamples& samples, Lead lead, std::int32_t x);
 
 // ST level of every lead for a J click at x = jx, against the ST baseline click's x. Leaves the
 // J point and baseline level of V6 in the point table.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture/leadset.h"
+#include "capture/leadset.h"
 #include "measurement/pointtable.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 namespace quorvex {
 
 // The ten interval, rate and axis results, in the order the measured-values row keeps them.
-enum Interval : int
+enum class Interval : int
 {
     P,
     PRi,
@@ -25,6 +25,10 @@ enum Interval : int
 };
 inline constexpr int kIntervalCount = 10;
 
+// One value per interval result, indexed by the result or by its position.
+template <typename T>
+using PerInterval = EnumArray<T, Interval, kIntervalCount>;
+
 // Captions of the amplitude rows 1..4 of the measured-values table.
 inline constexpr int kAmplitudeRows = 4;
 
@@ -33,11 +37,11 @@ inline constexpr int kAmplitudeRows = 4;
 struct MeasurementSet
 {
     PointTable points;
-    std::array<QString, kIntervalCount> intervals;
+    PerInterval<QString> intervals;
     // Rows "Onda P", "Onda R", "Onda S", "Onda T" (mm) of every lead.
-    std::array<std::array<QString, kLeadCount>, kAmplitudeRows> amplitudes;
+    std::array<PerLead<QString>, kAmplitudeRows> amplitudes;
     // ST level of every lead.
-    std::array<QString, kLeadCount> st;
+    PerLead<QString> st;
 };
 
 } // namespace quorvex

@@ -1,6 +1,6 @@
 #include "storage/curveimage.h"
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 
 #include <algorithm>
 #include <cstring>

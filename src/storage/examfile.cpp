@@ -1,6 +1,6 @@
 #include "storage/examfile.h"
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 

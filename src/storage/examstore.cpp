@@ -1,6 +1,6 @@
 #include "storage/examstore.h"
 
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "measurement/measurementset.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
@@ -287,8 +287,8 @@ void ExamStore::restoreExamRecord()
         m_measurement.intervals[std::size_t(i)] = text(kIntervalFields[i]);
         intervalRow[std::size_t(i)] = m_measurement.intervals[std::size_t(i)];
     }
-    intervalRow[10] = m_measurement.intervals[SAT];
-    intervalRow[11] = m_measurement.intervals[SAT];
+    intervalRow[10] = m_measurement.intervals[Interval::SAT];
+    intervalRow[11] = m_measurement.intervals[Interval::SAT];
     for (int k = 0; k < kLeadCount; ++k) {
         m_measurement.st[std::size_t(k)] = text(kStFields[k]);
         m_exam.TabelaValores[4][std::size_t(k)] = m_measurement.st[std::size_t(k)];

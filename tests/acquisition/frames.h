@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/framedecoder.h"
+#include "capture/leadset.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +14,7 @@ struct FrameSpec
 {
     std::uint8_t statusA = 0;
     std::uint8_t statusB = 0;
-    std::array<int, 12> samples{}; // 10-bit values, lead order
+    PerLead<int> samples{}; // 10-bit values, lead order
     std::uint8_t reserved = 0;
 };
 

@@ -2,7 +2,7 @@
 #include "acquisition/devicelink.h"
 #include "acquisition/framedecoder.h"
 #include "acquisition/gainfilterstatus.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "fakes/fakeacquisitionview.h"
 #include "platform/qtclock.h"
 #include "platform/qtserialdevicelist.h"

@@ -3,7 +3,7 @@
 #include "acquisition/devicelink.h"
 #include "acquisition/framedecoder.h"
 #include "acquisition/gainfilterstatus.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "fakes/fakeacquisitionview.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakeserialdevicelist.h"

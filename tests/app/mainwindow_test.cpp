@@ -35,6 +35,8 @@
 namespace quorvex {
 namespace {
 
+using enum Lead;
+
 const QRgb kTrace = rgbFromSetting(4194304);
 
 // The window with fakes behind it and a device on the remembered port that answers.
@@ -282,7 +284,7 @@ TEST(MainWindow, EveryKeyRoundTripsThroughTheWindow)
     EXPECT_TRUE(rig.find<QRadioButton>("sRadioButton2")->isChecked());
     // DER only chooses the lead list's item; the rhythm strip stays on D2.
     EXPECT_EQ(rig.find<QComboBox>("ComboBox1")->currentText(), QStringLiteral("aVF"));
-    EXPECT_EQ(rig.window->renderer().rhythmLead(), int(D2));
+    EXPECT_EQ(rig.window->renderer().rhythmLead(), D2);
     EXPECT_EQ(rig.window->renderer().gridColour() | 0xFF000000, qRgb(0, 0, 0xFF));
     EXPECT_EQ(rig.window->exam().Exame.text().right(5), QStringLiteral("00812"));
 
@@ -344,7 +346,7 @@ void markLeadFour(MainWindow& window)
     LeadSamples& s = window.samples();
     for (int k = 0; k < kLeadCount; ++k)
         std::fill_n(s.lead() + k * LeadSamples::kSamplesPerLead, LeadSamples::kSamplesPerLead,
-                    k == aVL ? 512 : 1023);
+                    k == leadIndex(aVL) ? 512 : 1023);
 }
 
 struct LeadChoice
@@ -379,7 +381,7 @@ TEST_P(RhythmLeadChoice, AvlLabelChoosesTheStripLead)
     } else {
         QTest::mouseClick(label, Qt::LeftButton);
     }
-    EXPECT_EQ(rig.window->renderer().rhythmLead(), int(aVL));
+    EXPECT_EQ(rig.window->renderer().rhythmLead(), aVL);
     EXPECT_EQ(rig.find<QLabel>("sPanel15")->text(), QStringLiteral("aVL"));
     if (GetParam().byDrop) {
         // Acquisition is off: the strip is drawn again for the new lead (512 lies at H - 94).
@@ -402,7 +404,7 @@ TEST(MainWindow, DropOfSomethingElseIsRefused)
     QDropEvent drop(QPointF(300, 200), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(rig.window->clientArea(), &drop);
     EXPECT_FALSE(drop.isAccepted());
-    EXPECT_EQ(rig.window->renderer().rhythmLead(), int(D2));
+    EXPECT_EQ(rig.window->renderer().rhythmLead(), D2);
 }
 
 TEST(MainWindow, Label1TurnsRedAtItsClickAndStaysRed)

@@ -1,4 +1,4 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "display/tracerenderer.h"
 
 #include <QImage>
@@ -7,6 +7,8 @@
 
 namespace quorvex {
 namespace {
+
+using enum Lead;
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
@@ -25,15 +27,15 @@ protected:
         renderer.setLayout(designedLayout());
     }
 
-    void fillLead(int lead, int value, int from = 0, int to = LeadSamples::kSamplesPerLead)
+    void fillLead(Lead lead, int value, int from = 0, int to = LeadSamples::kSamplesPerLead)
     {
         for (int i = from; i < to; ++i)
-            samples.lead()[lead * LeadSamples::kSamplesPerLead + i] = value;
+            samples.lead()[leadIndex(lead) * LeadSamples::kSamplesPerLead + i] = value;
     }
     void fillAll(int value)
     {
         for (int k = 0; k < kLeadCount; ++k)
-            fillLead(k, value);
+            fillLead(leadAt(k), value);
     }
 
     QImage picture{1500, 1000, QImage::Format_RGB32};

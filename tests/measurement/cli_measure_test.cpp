@@ -1,4 +1,4 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "frames.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
@@ -16,6 +16,8 @@
 
 namespace quorvex {
 namespace {
+
+using enum Lead;
 
 using testing::CliRun;
 
@@ -88,14 +90,14 @@ TEST_F(CliMeasureTest, PrintsTheReplayedResults)
     ASSERT_EQ(amplitudes.size(), 4);
     const QJsonArray rowR = amplitudes[1].toArray();
     ASSERT_EQ(rowR.size(), 12);
-    EXPECT_EQ(rowR[D1].toString(), QStringLiteral("+20.00"));
-    EXPECT_EQ(rowR[aVF].toString(), QStringLiteral("+20.00"));
-    EXPECT_EQ(rowR[D2].toString(), QStringLiteral("+ 0.00"));
+    EXPECT_EQ(rowR[leadIndex(D1)].toString(), QStringLiteral("+20.00"));
+    EXPECT_EQ(rowR[leadIndex(aVF)].toString(), QStringLiteral("+20.00"));
+    EXPECT_EQ(rowR[leadIndex(D2)].toString(), QStringLiteral("+ 0.00"));
 
     const QJsonArray st = o.value(QStringLiteral("st")).toArray();
     ASSERT_EQ(st.size(), 12);
-    EXPECT_EQ(st[D1].toString(), QStringLiteral("+20.00"));
-    EXPECT_EQ(st[V6].toString(), QStringLiteral("+ 0.00"));
+    EXPECT_EQ(st[leadIndex(D1)].toString(), QStringLiteral("+20.00"));
+    EXPECT_EQ(st[leadIndex(V6)].toString(), QStringLiteral("+ 0.00"));
 }
 
 TEST_F(CliMeasureTest, RefusesADamagedOrMissingFile)

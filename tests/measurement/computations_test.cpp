@@ -1,4 +1,4 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "measurement/computations.h"
 
 #include <QString>
@@ -18,6 +18,9 @@ void PrintTo(const QString& s, std::ostream* os)
 namespace quorvex {
 namespace {
 
+using enum Lead;
+using enum Interval;
+
 QString u8(const char* text)
 {
     return QString::fromUtf8(text);
@@ -27,11 +30,11 @@ QString u8(const char* text)
 class SamplesTest : public ::testing::Test
 {
 protected:
-    void put(int lead, int i, std::int32_t value)
+    void put(Lead lead, int i, std::int32_t value)
     {
-        samples.lead()[lead * LeadSamples::kSamplesPerLead + i] = value;
+        samples.lead()[leadIndex(lead) * LeadSamples::kSamplesPerLead + i] = value;
     }
-    void fill(int lead, int first, int end, std::int32_t value)
+    void fill(Lead lead, int first, int end, std::int32_t value)
     {
         for (int i = first; i < end; ++i)
             put(lead, i, value);
@@ -39,7 +42,7 @@ protected:
     void fillAll(int first, int end, std::int32_t value)
     {
         for (int lead = 0; lead < kLeadCount; ++lead)
-            fill(lead, first, end, value);
+            fill(leadAt(lead), first, end, value);
     }
 
     LeadSamples samples;
@@ -233,7 +236,7 @@ protected:
         put(aVR, 320, 440); // T -6 mm
     }
 
-    QString cell(int row, int lead) const { return set.amplitudes[row][lead]; }
+    QString cell(int row, Lead lead) const { return set.amplitudes[row][lead]; }
 };
 
 TEST_F(AmplitudeTest, RowsOfAnOrdinaryLeadAndOfAvr)
@@ -316,7 +319,7 @@ TEST_F(SamplesTest, BaselineLevelAveragesTenSamples)
     fill(V3, 9990, 10000, 824);
     const struct
     {
-        int lead;
+        Lead lead;
         std::int32_t x;
         std::int32_t level;
     } cases[] = {
@@ -330,7 +333,7 @@ TEST_F(SamplesTest, BaselineLevelAveragesTenSamples)
         {V3, std::numeric_limits<std::int32_t>::max(), 824},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(baselineLevel(samples, c.lead, c.x), c.level) << c.lead << " at " << c.x;
+        EXPECT_EQ(baselineLevel(samples, c.lead, c.x), c.level) << leadIndex(c.lead) << " at " << c.x;
 }
 
 TEST_F(SamplesTest, StLevelsOfAllTwelveLeads)
@@ -338,7 +341,7 @@ TEST_F(SamplesTest, StLevelsOfAllTwelveLeads)
     set.points.x(PointTable::StBaseline) = 50;
     fillAll(40, 60, 500); // baseline level 324 everywhere
     for (int lead = 0; lead < kLeadCount; ++lead)
-        put(lead, 120, 500 + 10 * lead); // lead L lies L mm above its baseline 20 samples after J
+        put(leadAt(lead), 120, 500 + 10 * lead); // lead L lies L mm above its baseline 20 samples after J
     put(aVR, 120, 480);
 
     computeStLevels(set, samples, 100);

@@ -1,4 +1,4 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
 

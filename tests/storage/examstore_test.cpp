@@ -1,4 +1,4 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "databasefixture.h"
 #include "fakes/fakemessagesink.h"
 #include "measurement/measurementset.h"
@@ -138,7 +138,7 @@ TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
     for (int k = 0; k < kLeadCount; ++k)
         EXPECT_EQ(m_measurement.st[std::size_t(k)], before.st[std::size_t(k)].trimmed()) << k;
     EXPECT_EQ(m_exam.TabelaValores[4][4].text(), QStringLiteral("+0.04"));
-    EXPECT_EQ(m_measurement.intervals[QTc], QStringLiteral("104 ms"));
+    EXPECT_EQ(m_measurement.intervals[Interval::QTc], QStringLiteral("104 ms"));
     EXPECT_EQ(m_exam.TabelaValores[5][11].text(), QStringLiteral("109 ms"));
     EXPECT_EQ(m_texts.Edit02, QStringLiteral("202400001"));
     EXPECT_EQ(m_texts.Edit07, QStringLiteral("165"));

@@ -1,6 +1,6 @@
 #include "acquisition/devicecommand.h"
 #include "acquisition/framedecoder.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "devsim/devicesimulator.h"
 
 #include <QFileInfo>
@@ -22,6 +22,8 @@
 
 namespace quorvex {
 namespace {
+
+using enum Lead;
 
 // The simulator must understand the very commands the program sends.
 const std::uint8_t* const kStart = kStartCommand.data();
@@ -77,7 +79,7 @@ struct Receiver
     }
 };
 
-int centred(const FrameContent& f, int lead)
+int centred(const FrameContent& f, Lead lead)
 {
     return f.samples[lead] - 512;
 }
@@ -210,15 +212,15 @@ TEST_P(DevsimAxis, NetQrsDeflectionsOfD1AndAvfGiveTheAxis)
     std::vector<double> energy;
     for (const GeneratedFrame& f : run.frames) {
         double e = std::abs(centred(f.content, D1)) + std::abs(centred(f.content, D2));
-        for (int k = V1; k <= V6; ++k)
-            e += std::abs(centred(f.content, k));
+        for (int k = leadIndex(V1); k <= leadIndex(V6); ++k)
+            e += std::abs(centred(f.content, leadAt(k)));
         energy.push_back(e);
     }
     double d1Net = 0, avfNet = 0;
     for (int r : peaks(energy)) {
         if (r < 20 || r + 15 > int(run.frames.size()))
             continue;
-        for (int lead : {D1, aVF}) {
+        for (Lead lead : {D1, aVF}) {
             const int base = centred(run.frames[r - 17].content, lead); // PR segment
             int high = base, low = base;
             for (int i = r - 14; i <= r + 14; ++i) {
@@ -382,7 +384,7 @@ TEST(Devsim, CommandLineErrorsAreRefused)
         optionsFrom({"--hr=80", "--tilde", "--st-mv", "0.2", "--seconds", "3", "--raw-out", "s.bin"});
     EXPECT_EQ(good.ecg.heartRate, 80.0);
     EXPECT_EQ(good.variant, FrameVariant::Tilde);
-    EXPECT_EQ(good.ecg.stLeads, 0x3F << V1); // precordial leads unless chosen
+    EXPECT_EQ(good.ecg.stLeads, 0x3F << leadIndex(V1)); // precordial leads unless chosen
     EXPECT_EQ(good.rawOut, QStringLiteral("s.bin"));
 }
 

@@ -1,5 +1,5 @@
 #include "acquisition/framedecoder.h"
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 #include "commands.h"
 
 #include <QFile>

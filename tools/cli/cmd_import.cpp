@@ -1,5 +1,5 @@
-#include "app/capture/leadsamples.h"
 #include "app/settings/appsettings.h"
+#include "capture/leadsamples.h"
 #include "commands.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"

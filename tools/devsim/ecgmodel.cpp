@@ -105,7 +105,8 @@ std::string EcgModel::checkSettings(const EcgSettings& s)
         return "axis must be a number of degrees";
     if (!(std::abs(s.stMv) <= 2.0))
         return "ST shift must be between -2 and 2 mV";
-    const std::uint16_t derivedLimb = (1u << D3) | (1u << aVR) | (1u << aVL) | (1u << aVF);
+    const std::uint16_t derivedLimb = (1u << leadIndex(Lead::D3)) | (1u << leadIndex(Lead::aVR)) |
+                                      (1u << leadIndex(Lead::aVL)) | (1u << leadIndex(Lead::aVF));
     if (s.stLeads & derivedLimb)
         return "ST shift is set on D1, D2 and V1..V6; D3, aVR, aVL and aVF follow from D1 and D2";
     return {};
@@ -230,12 +231,12 @@ IndependentLeads EcgModel::next()
     IndependentLeads out = dower(m_z[0], m_z[1], m_z[2]);
     if (m_settings.stMv != 0.0 && m_settings.stLeads) {
         const double st = m_settings.stMv * stEnvelope(m_phase);
-        if (m_settings.stLeads & (1u << D1))
+        if (m_settings.stLeads & (1u << leadIndex(Lead::D1)))
             out.d1 += st;
-        if (m_settings.stLeads & (1u << D2))
+        if (m_settings.stLeads & (1u << leadIndex(Lead::D2)))
             out.d2 += st;
         for (int k = 0; k < 6; ++k)
-            if (m_settings.stLeads & (1u << (V1 + k)))
+            if (m_settings.stLeads & (1u << (leadIndex(Lead::V1) + k)))
                 out.v[k] += st;
     }
     if (m_settings.noise) {
@@ -254,19 +255,19 @@ double EcgModel::stEnvelope(double theta) const
     return smoothStep(m_stRamp[0], m_stRamp[1], d) * (1.0 - smoothStep(m_stRamp[2], m_stRamp[3], d));
 }
 
-std::array<int, kLeadCount> EcgModel::toCounts(const IndependentLeads& mv, int countsPerMv)
+PerLead<int> EcgModel::toCounts(const IndependentLeads& mv, int countsPerMv)
 {
-    std::array<long, kLeadCount> c{};
-    c[D1] = std::lround(mv.d1 * countsPerMv);
-    c[D2] = std::lround(mv.d2 * countsPerMv);
+    PerLead<long> c{};
+    c[Lead::D1] = std::lround(mv.d1 * countsPerMv);
+    c[Lead::D2] = std::lround(mv.d2 * countsPerMv);
     // The derived limb leads come from the rounded D1 and D2, as the device's own arithmetic.
-    c[D3] = c[D2] - c[D1];
-    c[aVR] = std::lround(-(c[D1] + c[D2]) / 2.0);
-    c[aVL] = std::lround(c[D1] - c[D2] / 2.0);
-    c[aVF] = std::lround(c[D2] - c[D1] / 2.0);
+    c[Lead::D3] = c[Lead::D2] - c[Lead::D1];
+    c[Lead::aVR] = std::lround(-(c[Lead::D1] + c[Lead::D2]) / 2.0);
+    c[Lead::aVL] = std::lround(c[Lead::D1] - c[Lead::D2] / 2.0);
+    c[Lead::aVF] = std::lround(c[Lead::D2] - c[Lead::D1] / 2.0);
     for (int k = 0; k < 6; ++k)
-        c[V1 + k] = std::lround(mv.v[k] * countsPerMv);
-    std::array<int, kLeadCount> out{};
+        c[leadIndex(Lead::V1) + k] = std::lround(mv.v[k] * countsPerMv);
+    PerLead<int> out{};
     for (int k = 0; k < kLeadCount; ++k)
         out[k] = int(std::clamp(c[k] + 512L, 0L, 1023L));
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture/leadset.h"
+#include "capture/leadset.h"
 
 #include <array>
 #include <cstdint>
@@ -50,7 +50,7 @@ public:
 
     // The twelve leads as the device sends them: counts at countsPerMv, centred at 512 and
     // clipped to 0..1023, D3, aVR, aVL and aVF computed from the rounded D1 and D2.
-    static std::array<int, kLeadCount> toCounts(const IndependentLeads& mv, int countsPerMv);
+    static PerLead<int> toCounts(const IndependentLeads& mv, int countsPerMv);
 
     // The axis the QRS of one noiseless beat shows, from the net deflections of D1 and aVF.
     double templateAxisDeg() const;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/framedecoder.h"
-#include "app/capture/leadset.h"
+#include "capture/leadset.h"
 
 #include <array>
 #include <cstddef>
@@ -14,7 +14,7 @@ struct FrameContent
 {
     std::uint8_t statusA = 0;
     std::uint8_t statusB = 0;
-    std::array<int, kLeadCount> samples{};
+    PerLead<int> samples{};
 };
 
 // Writes frames as the device puts them on the wire: start byte, status A and B, a reserved byte,

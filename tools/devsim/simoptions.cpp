@@ -191,7 +191,7 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
 
     // Without a choice of leads the ST shift goes to the precordial leads.
     if (o.ecg.stMv != 0.0 && !stLeadsGiven)
-        o.ecg.stLeads = std::uint16_t(0x3F << V1);
+        o.ecg.stLeads = std::uint16_t(0x3F << leadIndex(Lead::V1));
     const std::string problem = EcgModel::checkSettings(o.ecg);
     if (!problem.empty()) {
         error = QString::fromStdString(problem);

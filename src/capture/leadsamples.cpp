@@ -1,6 +1,6 @@
-#include "app/capture/leadsamples.h"
+#include "capture/leadsamples.h"
 
-#include "app/capture/bytesink.h"
+#include "capture/bytesink.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "app/capture/bytesink.h"
-#include "app/capture/leadsamples.h"
+#include "capture/bytesink.h"
+#include "capture/leadsamples.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 namespace quorvex {
 namespace {
+
+using enum Lead;
 
 // Records what the store passes on, in order.
 class RecordingSink : public ByteSink

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture/leadset.h"
+#include "capture/leadset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +35,13 @@ public:
     std::int32_t* lead() { return m_lead.get(); }
     const std::int32_t* lead() const { return m_lead.get(); }
     std::int32_t sample(int leadIndex, int i) const { return m_lead[leadIndex * kSamplesPerLead + i]; }
+    std::int32_t sample(Lead lead, int i) const { return sample(leadIndex(lead), i); }
     // A sample for an index that may come from outside data: 0 outside the lead's array.
     std::int32_t sampleOrZero(int leadIndex, int i) const
     {
         return (i >= 0 && i < kSamplesPerLead) ? sample(leadIndex, i) : 0;
     }
+    std::int32_t sampleOrZero(Lead lead, int i) const { return sampleOrZero(leadIndex(lead), i); }
 
     // Committed frames since the last reset, 0..8000.
     std::int32_t count = 0;
