@@ -245,7 +245,8 @@ TEST(DatabaseConnection, EmbeddedFileIsCreatedWithWalFullSyncAndForeignKeys)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/Quorvex.db"));
     QString message;
-    auto m = DataModule::open(DatabaseSettings::sqliteFile(path), &message);
+    auto m = DataModule::open(DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing),
+                              &message);
     ASSERT_TRUE(m) << message.toStdString();
     EXPECT_TRUE(QFile::exists(path));
     const struct
@@ -287,8 +288,8 @@ TEST(DatabaseConnection, UnusableDatabasesAreReportedClearly)
     } cases[] = {
         {"missing file", DatabaseSettings::sqliteFile(dir.filePath(QStringLiteral("none.db")),
                                                       DatabaseSettings::OpenMode::MustExist)},
-        {"not a database", DatabaseSettings::sqliteFile(garbage)},
-        {"a folder", DatabaseSettings::sqliteFile(dir.path())},
+        {"not a database", DatabaseSettings::sqliteFile(garbage, DatabaseSettings::OpenMode::MustExist)},
+        {"a folder", DatabaseSettings::sqliteFile(dir.path(), DatabaseSettings::OpenMode::CreateIfMissing)},
         {"server down (TCP)", down},
         {"server down (socket)", downSocket},
     };
