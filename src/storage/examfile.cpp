@@ -410,8 +410,13 @@ bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error)
     constexpr auto kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     if (!file.setPermissions(file.permissions() & kOwner))
         return failed();
-    if (file.write(bytes) != bytes.size())
-        return failed();
+    // A short write (the disk filled up) is followed by one more, which reports why.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return failed();
+        done += written;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
