@@ -5,9 +5,11 @@
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/sqldatabase.h"
+#include "storage/databaseschema.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
+#include "storage/tableschema.h"
 #include "support/clirun.h"
 
 #include <QDir>
@@ -171,6 +173,35 @@ TEST_F(CliDatabaseTest, FailedImportSaysWhyAndExitsNonZero)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, (path + QStringLiteral(": not stored\n")).toUtf8());
     EXPECT_TRUE(run.err.contains("Erro Banco de dados : Tabela Grava Exame\n")) << run.err.toStdString();
+}
+
+TEST_F(CliDatabaseTest, RepeatedExamsOfAnEarlierVersionAreReportedAndKept)
+{
+    {
+        SqlDatabase db;
+        QString message;
+        ASSERT_TRUE(db.open(DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::MustExist),
+                            &message));
+        ASSERT_TRUE(
+            db.exec(QStringLiteral("DROP INDEX %1").arg(quotedName(DatabaseSchema::uniqueExamIndexName())))
+                .ok);
+        ASSERT_TRUE(
+            db.exec(QStringLiteral("INSERT INTO \"Cadastro\" (\"Nome\") VALUES (?)"), {QStringLiteral("Ana")})
+                .ok);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(
+                db.exec(QStringLiteral("INSERT INTO \"Paciente\" (\"idPaciente\", \"Exame\") VALUES (?, ?)"),
+                        {1, QStringLiteral("202400001")})
+                    .ok);
+    }
+    const QString file =
+        write(QStringLiteral("exame.crv"), examFile(QStringLiteral("Bia"), QStringLiteral("202400002")));
+    const CliRun run = import({file});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Aviso: exames repetidos")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("paciente 1 (Ana), exame \"202400001\": 2 registros"))
+        << run.err.toStdString();
+    EXPECT_EQ(exams(), 3);
 }
 
 TEST_F(CliDatabaseTest, MissingDatabaseIsMadeOnlyWhenAskedFor)
