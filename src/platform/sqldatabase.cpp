@@ -262,13 +262,16 @@ bool SqlDatabase::begin()
 
 bool SqlDatabase::beginExclusive(int key)
 {
+    const bool outermost = m_depth == 0;
     if (!begin())
         return false;
     if (m_engine == Engine::Sqlite)
         return true; // BEGIN IMMEDIATE has taken the write lock; a nested call is already inside it
-    // The lock is named by the schema as well, so that databases sharing a server do not wait
-    // for each other.
-    bool ok = runPlain(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_lockTimeoutMs));
+    // Each statement must see what the previous holder of the lock committed, whatever isolation
+    // the server starts transactions with. The lock is named by the schema as well, so that
+    // databases sharing a server do not wait for each other.
+    bool ok = !outermost || runPlain(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    ok = ok && runPlain(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_lockTimeoutMs));
     ok = ok &&
          exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(coalesce(current_schema(), '')), ?)"),
               {key})

@@ -522,7 +522,12 @@ TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
     std::atomic<int> storedCount{0};
     std::mutex reasonsMutex;
     QStringList reasons;
-    const DatabaseSettings settings = m_settings;
+    DatabaseSettings settings = m_settings;
+    // A server whose transactions start at a stricter isolation: the search must still see what
+    // the previous holder of the lock filed.
+    if (settings.postgres)
+        settings.options.insert(settings.options.size() - 1,
+                                QStringLiteral(" -c default_transaction_isolation=serializable"));
     std::vector<std::thread> workstations;
     for (int w = 0; w < kWorkstations; ++w) {
         workstations.emplace_back([&, w] {
