@@ -54,7 +54,7 @@ const Command kCommands[] = {
     {"crv-info", "crv-info FILE.crv", quorvex::cli::crvInfoCommand},
     {"decode", "decode [--tilde] FILE", quorvex::cli::decodeCommand},
     {"measure", "measure [--tilde] FILE.crv", quorvex::cli::measureCommand},
-    {"import", "import [--yes|--no] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
+    {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
     {"export", "export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv", quorvex::cli::exportCommand},
 };
 
