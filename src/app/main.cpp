@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvex V 1.00"));
 
-    quorvex::SettingsFile settingsFile(quorvex::SettingsFile::defaultPath());
+    const quorvex::SettingsFile settingsFile = quorvex::SettingsFile::forRunningProgram();
     // Extra device paths (a pseudo-terminal standing for the device) from the settings, or else
     // from the environment.
     QString extraPorts = settingsFile.load().extraPorts;
