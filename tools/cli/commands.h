@@ -19,6 +19,7 @@ int decodeCommand(const QStringList& args);
 int measureCommand(const QStringList& args);
 int importCommand(const QStringList& args);
 int exportCommand(const QStringList& args);
+int hashPasswordCommand(const QStringList& args);
 
 // The database named by --database (an SQLite file), else by the program's settings file;
 // null after printing why when it cannot be used. A missing SQLite file is an error unless

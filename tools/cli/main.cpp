@@ -56,6 +56,7 @@ const Command kCommands[] = {
     {"measure", "measure [--tilde] FILE.crv", quorvex::cli::measureCommand},
     {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
     {"export", "export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv", quorvex::cli::exportCommand},
+    {"hash-password", "hash-password   (the password on standard input)", quorvex::cli::hashPasswordCommand},
 };
 
 int usage()
