@@ -54,7 +54,8 @@ std::vector<Engine> engines()
     std::vector<Engine> list;
     QDir().mkpath(QStringLiteral("/tmp/quorvex-bench"));
     list.push_back(
-        {"SQLite", DatabaseSettings::sqliteFile(QStringLiteral("/tmp/quorvex-bench/Quorvex-bench.db"))});
+        {"SQLite", DatabaseSettings::sqliteFile(QStringLiteral("/tmp/quorvex-bench/Quorvex-bench.db"),
+                                                DatabaseSettings::OpenMode::CreateIfMissing)});
     const QString host = qEnvironmentVariable("QUORVEX_TEST_PG_HOST");
     if (!host.isEmpty()) {
         DatabaseSettings pg;
@@ -307,18 +308,17 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
     w->fill(QStringLiteral("Maria Santos Silva"), QStringLiteral("202412345"), 1);
     store.findPatientByName();
     store.showExamData();
-    store.saveExamRecord();
-    if (w->exam.SaveAborted) {
+    if (!store.saveExamRecord().stored()) {
         state.SkipWithError(qPrintable(w->sink.last));
         return;
     }
     int seed = 0;
     for (auto _ : state) {
         w->measurement.points.x(0) = 100 + (++seed % 100);
-        store.saveExamRecord();
+        const bool stored = store.saveExamRecord().stored();
         store.findExamByNumber(QStringLiteral("202412345"));
         store.restoreExamRecord();
-        if (w->exam.SaveAborted || w->samples.historyWrite != 39999)
+        if (!stored || w->samples.historyWrite != 39999)
             state.SkipWithError("save or restore failed");
     }
 }
@@ -366,8 +366,7 @@ void importFiles(benchmark::State& state, const Engine* engine)
             w->measurement = MeasurementSet();
             const ExamFileReadResult r = readExamFile(path, w->exam, w->measurement.points, w->samples);
             store.showExamData();
-            store.importExam();
-            if (!r.ok || w->exam.SaveAborted)
+            if (!r.ok || !store.importExam().stored())
                 ++failed;
         }
         state.PauseTiming();

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/programwindows.h"
@@ -8,18 +9,13 @@
 #include "platform/qtserialdevicelist.h"
 #include "platform/qtserialport.h"
 
-#include <QApplication>
-
 #include <memory>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    // The application's title; its folders go by the plain name.
-    QApplication::setApplicationName(QStringLiteral("Quorvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvex V 1.00"));
+    quorvex::Application app(argc, argv);
 
-    quorvex::SettingsFile settingsFile(quorvex::SettingsFile::defaultPath());
+    const quorvex::SettingsFile settingsFile = quorvex::SettingsFile::forRunningProgram();
     // Extra device paths (a pseudo-terminal standing for the device) from the settings, or else
     // from the environment.
     QString extraPorts = settingsFile.load().extraPorts;
@@ -29,7 +25,7 @@ int main(int argc, char* argv[])
     quorvex::QtSerialDeviceList devices(quorvex::QtSerialDeviceList::parseExtraPorts(extraPorts));
     quorvex::QtSerialPort port;
     quorvex::QtClock clock;
-    quorvex::MessageBoxSink messages;
+    quorvex::MessageBoxSink messages(quorvex::Application::title());
     // The long-lived windows, the main window first.
     quorvex::MainWindow window(devices, port, clock, settingsFile, messages);
     messages.setParent(&window);
@@ -44,5 +40,5 @@ int main(int argc, char* argv[])
     }
 
     window.show();
-    return QApplication::exec();
+    return quorvex::Application::exec();
 }

@@ -7,6 +7,7 @@
 #include "platform/serialdevicelist.h"
 #include "platform/serialport.h"
 #include "platform/timer.h"
+#include "users/passwordhash.h"
 #include "windows/aboutwindow.h"
 #include "windows/artwork.h"
 #include "windows/logowindow.h"
@@ -875,8 +876,15 @@ void MainWindow::sEdit3Exit()
     m_sEdit3->hide();
     const QString typed = m_sEdit3->text();
     m_sEdit3->clear();
-    if (!typed.isEmpty() && engineeringPasswordMatches(m_settings.engineeringPassword, typed))
-        m_sPanel16->setVisible(m_sPanel16->isHidden());
+    if (typed.isEmpty() || !engineeringPasswordMatches(m_settings.engineeringPassword, typed))
+        return;
+    m_sPanel16->setVisible(m_sPanel16->isHidden());
+    // A value of an earlier form is replaced by a current hash, written with the settings.
+    if (engineeringPasswordNeedsRehash(m_settings.engineeringPassword)) {
+        const QByteArray rehashed = PasswordHash::hash(typed);
+        if (!rehashed.isEmpty())
+            m_settings.engineeringPassword = rehashed;
+    }
 }
 
 void MainWindow::Button7Click()
@@ -895,7 +903,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_settings.devicePort = m_link->devicePort();
     m_settings.startMaximised = isMaximized();
     m_settings.portrait = m_sRadioButton1->isChecked();
-    m_settingsFile.save(m_settings);
+    if (!m_settingsFile.save(m_settings))
+        m_messages.show(QStringLiteral("Não foi possível gravar as configurações em:\n") +
+                        m_settingsFile.locations().join(QLatin1Char('\n')));
     // 2. The tables.
     if (m_sequence.closeTables)
         m_sequence.closeTables();

@@ -339,4 +339,12 @@ void replayMeasurement(MeasurementSet& set, const LeadSamples& samples, int step
         computeStLevels(set, samples, jx);
 }
 
+void recomputeAfterRestore(MeasurementSet& set, const LeadSamples& samples)
+{
+    if (set.points.x(PointTable::PStart) != 0)
+        computeAmplitudeTable(set, samples);
+    else
+        clearResults(set);
+}
+
 } // namespace quorvex

@@ -77,6 +77,11 @@ int placedIntervalSteps(const PointTable& points);
 
 inline constexpr int kIntervalSteps = 11;
 
+// After a stored exam is restored: when the start of the P wave is marked ("Ponto0" not 0) the
+// amplitude table is measured again from the points and samples (the stored interval and ST texts
+// stay); otherwise every result is cleared.
+void recomputeAfterRestore(MeasurementSet& set, const LeadSamples& samples);
+
 // Clears the results, then recomputes from the point table what the clicks of the first `steps`
 // interval steps compute, in click order, and the ST levels when an ST baseline and a J point are
 // both recorded.

@@ -34,6 +34,12 @@ public:
     // Transactions nest: only the outermost begin and commit reach the engine, and a rollback at
     // any depth makes the whole transaction roll back.
     virtual bool begin() = 0;
+    // Begins a transaction in which the searches and writes that take the same `key` run one
+    // connection at a time, whichever workstation: what one of them finds cannot change until it
+    // commits or rolls back. SQLite takes the file's write lock at once (the key is not needed);
+    // PostgreSQL a lock on the key that ends with the transaction. A lock held elsewhere longer
+    // than the connection's lock timeout is a failure. Inside a transaction it only takes the lock.
+    virtual bool beginExclusive(int key) = 0;
     virtual bool commit() = 0;
     virtual void rollback() = 0;
     // The engine's text for the last failure.

@@ -33,6 +33,8 @@ DatabaseSettings DatabaseSettings::fromSettings(const QSettings& settings)
         s.user = settings.value(QStringLiteral("Database/User")).toString();
     } else {
         s.file = name.isEmpty() ? defaultSqliteFile() : name;
+        if (name.isEmpty())
+            s.openMode = OpenMode::CreateIfMissing;
     }
     return s;
 }

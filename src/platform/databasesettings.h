@@ -25,10 +25,13 @@ struct DatabaseSettings
     int port = 5432;
     QString name;
     QString user;
-    // SQLite only: a file that is missing is an error instead of a new, empty database.
-    OpenMode openMode = OpenMode::CreateIfMissing;
+    // SQLite only: whether a missing file becomes a new, empty database (its folder made for this
+    // user alone) or is an error, so that a mistyped path never files exams into a new database.
+    OpenMode openMode = OpenMode::MustExist;
     // SQLite only: open without write access.
     bool readOnly = false;
+    // How long a search-and-write waits for another connection's lock before it fails.
+    int lockTimeoutMs = 5000;
     // PostgreSQL only: further libpq connection options ("keyword=value", separated by ';'),
     // given by tools and tests, never read from the settings file.
     QString options;
@@ -38,9 +41,10 @@ struct DatabaseSettings
     static QString defaultSqliteFile();
     // Section `Database` of the settings file: `Driver` ("QPSQL" or "PostgreSQL" selects the server;
     // anything else, or no section, the SQLite file), `Host`, `Port`, `Name` (database name, or the
-    // SQLite file's path), `User`.
+    // SQLite file's path), `User`. Only the default SQLite file may be created when it is missing;
+    // a file named in the settings must exist.
     static DatabaseSettings fromSettings(const QSettings& settings);
-    static DatabaseSettings sqliteFile(const QString& path, OpenMode mode = OpenMode::CreateIfMissing);
+    static DatabaseSettings sqliteFile(const QString& path, OpenMode mode);
 };
 
 } // namespace quorvex

@@ -1,13 +1,17 @@
 #include "platform/messageboxsink.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace quorvex {
 
 void MessageBoxSink::show(const QString& text)
 {
-    QMessageBox::information(m_parent, QApplication::applicationName(), text);
+    QMessageBox::information(m_parent, m_title, text);
+}
+
+void MessageBoxSink::showError(const QString& text)
+{
+    QMessageBox::critical(m_parent, m_title, text);
 }
 
 bool MessageBoxSink::confirm(const QString& title, const QString& question)

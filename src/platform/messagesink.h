@@ -12,6 +12,8 @@ public:
     virtual ~MessageSink() = default;
     // An information or error box with the text.
     virtual void show(const QString& text) = 0;
+    // The toolkit's error box, for a failure that no handler caught.
+    virtual void showError(const QString& text) { show(text); }
     // A Yes/No question with a title; true for Yes.
     virtual bool confirm(const QString& title, const QString& question) = 0;
 };

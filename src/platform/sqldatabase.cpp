@@ -2,17 +2,45 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace quorvex {
 
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// Makes the missing folders of `path`, each readable by this user alone (the umask may only take
+// more away).
+bool makeFolders(const QString& path)
+{
+    QDir dir(path);
+    if (dir.exists())
+        return true;
+    const QString parent = QFileInfo(dir.absolutePath()).absolutePath();
+    if (parent == dir.absolutePath() || !makeFolders(parent))
+        return false;
+    return QDir().mkdir(dir.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           dir.exists();
+}
+
+// An empty file is an empty SQLite database. Created here, it is readable by this user alone;
+// the engine gives its write-ahead files the same mode.
+bool createDatabaseFile(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        return true;
+    *why = file.errorString();
+    return false;
+}
 
 QString errorText(const QSqlError& e)
 {
@@ -38,6 +66,7 @@ SqlDatabase::~SqlDatabase()
 bool SqlDatabase::open(const DatabaseSettings& settings, QString* message)
 {
     close();
+    m_createdFile.clear();
     if (connect(settings)) {
         m_lastError.clear();
         return true;
@@ -45,6 +74,9 @@ bool SqlDatabase::open(const DatabaseSettings& settings, QString* message)
     if (message)
         *message = QStringLiteral("Erro Banco de dados : ") + m_lastError;
     close();
+    // A file made for this attempt is not left behind as an empty database.
+    if (!m_createdFile.isEmpty())
+        QFile::remove(m_createdFile);
     return false;
 }
 
@@ -56,6 +88,7 @@ bool SqlDatabase::connect(const DatabaseSettings& settings)
     };
 
     m_engine = settings.postgres ? Engine::Postgres : Engine::Sqlite;
+    m_lockTimeoutMs = std::max(settings.lockTimeoutMs, 1);
     const QString driver = settings.postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(driver))
         return fail(QStringLiteral("driver %1 não instalado").arg(driver));
@@ -78,13 +111,17 @@ bool SqlDatabase::connect(const DatabaseSettings& settings)
         if (!info.exists()) {
             if (settings.openMode == DatabaseSettings::OpenMode::MustExist || settings.readOnly)
                 return fail(QStringLiteral("arquivo não encontrado: %1").arg(settings.file));
-            if (!QDir().mkpath(info.absolutePath()))
+            if (!makeFolders(info.absolutePath()))
                 return fail(QStringLiteral("pasta não pode ser criada: %1").arg(info.absolutePath()));
+            QString why;
+            if (!createDatabaseFile(settings.file, &why))
+                return fail(QStringLiteral("arquivo não pode ser criado: %1: %2").arg(settings.file, why));
+            m_createdFile = settings.file;
         } else if (info.isDir()) {
             return fail(QStringLiteral("não é um arquivo: %1").arg(settings.file));
         }
         db.setDatabaseName(settings.file);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockTimeoutMs);
         if (settings.readOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
@@ -221,6 +258,27 @@ bool SqlDatabase::begin()
     m_depth = 1;
     m_rollbackOnly = false;
     return true;
+}
+
+bool SqlDatabase::beginExclusive(int key)
+{
+    const bool outermost = m_depth == 0;
+    if (!begin())
+        return false;
+    if (m_engine == Engine::Sqlite)
+        return true; // BEGIN IMMEDIATE has taken the write lock; a nested call is already inside it
+    // Each statement must see what the previous holder of the lock committed, whatever isolation
+    // the server starts transactions with. The lock is named by the schema as well, so that
+    // databases sharing a server do not wait for each other.
+    bool ok = !outermost || runPlain(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    ok = ok && runPlain(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_lockTimeoutMs));
+    ok = ok &&
+         exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(coalesce(current_schema(), '')), ?)"),
+              {key})
+             .ok;
+    if (!ok)
+        rollback();
+    return ok;
 }
 
 bool SqlDatabase::commit()

@@ -30,6 +30,7 @@ public:
     bool isOpen() const override;
     SqlResult exec(const QString& sql, const QVariantList& values = {}) override;
     bool begin() override;
+    bool beginExclusive(int key) override;
     bool commit() override;
     void rollback() override;
     QString lastError() const override { return m_lastError; }
@@ -43,6 +44,9 @@ private:
     Engine m_engine = Engine::Sqlite;
     QHash<QString, QSqlQuery*> m_statements;
     QString m_lastError;
+    int m_lockTimeoutMs = 5000;
+    // The SQLite file this connection created, removed again when the open fails.
+    QString m_createdFile;
     int m_depth = 0;
     bool m_rollbackOnly = false;
 };

@@ -52,8 +52,10 @@ QByteArray CurveImage::fromHistory(const LeadSamples& samples)
                 from = 0;
         }
     } else {
-        const int last = std::clamp(samples.historyWrite, 0, size - 1);
-        std::memcpy(pixels, ring, std::size_t(last + 1));
+        // The write position is where the next byte would go: what lies there is left over from
+        // an earlier exam, not part of this recording.
+        const int count = std::clamp(samples.historyWrite, 0, kPixelBytes);
+        std::memcpy(pixels, ring, std::size_t(count));
     }
     return file;
 }

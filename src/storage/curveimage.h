@@ -16,7 +16,7 @@ public:
     static constexpr int kFileSize = kHeaderSize + kPixelBytes;
 
     // The 40062-byte picture of the history ring, oldest byte first: a wrapped ring gives all
-    // 40000 bytes; otherwise bytes 0 up to and including the write position, then zeros.
+    // 40000 bytes; otherwise the bytes before the write position, then zeros.
     static QByteArray fromHistory(const LeadSamples& samples);
     // Puts a stored picture's pixel bytes back into the history ring (at most 39999 of them, from
     // index 0) and returns how many; -1, touching nothing, for a picture without pixel data.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace quorvex {
 
@@ -52,15 +53,126 @@ QString dbError(const QString& why)
     return QStringLiteral("Erro Banco de dados : ") + why;
 }
 
+const QString kUniqueExamIndex = QStringLiteral("Paciente_idPaciente_Exame_unico");
+// Lines of a duplicate report; the rest is counted.
+constexpr int kReportLines = 20;
+
+// -1 when the catalogue cannot be read.
+int indexCount(Database& db, const QString& name)
+{
+    const SqlResult r =
+        db.engine() == Database::Engine::Postgres
+            ? db.exec(
+                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                 "indexname = ?"),
+                  {name})
+            : db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                      {name});
+    return r.ok && !r.rows.isEmpty() ? r.rows.first().value(0).toInt() : -1;
+}
+
+QString reportLines(const QList<QVariantList>& rows, const std::function<QString(const QVariantList&)>& line)
+{
+    QString text;
+    for (int i = 0; i < rows.size() && i < kReportLines; ++i)
+        text += QStringLiteral("\n  ") + line(rows[i]);
+    if (rows.size() > kReportLines)
+        text += QStringLiteral("\n  ... e mais %1").arg(rows.size() - kReportLines);
+    return text;
+}
+
+// Exam numbers are unique within a patient's exams; an empty number counts as one number. A
+// database filed by an earlier version (whose concurrent imports could store an exam twice) is
+// checked once: repeated exams are kept and reported, never deleted, and the engine enforces the
+// rule from the moment none is left. Until then the check and its report come at every opening.
+QString enforceUniqueExamNumbers(Database& db)
+{
+    if (indexCount(db, kUniqueExamIndex) > 0)
+        return {};
+    const auto notice = [](const QString& why) {
+        return QStringLiteral("Aviso: o número único de exame por paciente não pôde ser verificado: ") + why;
+    };
+    if (!db.begin())
+        return notice(db.lastError());
+    const auto abandon = [&] {
+        const QString why = db.lastError();
+        db.rollback();
+        return notice(why);
+    };
+    if (db.engine() == Database::Engine::Postgres &&
+        !db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kMigrationLock}).ok)
+        return abandon();
+    const int present = indexCount(db, kUniqueExamIndex);
+    if (present < 0)
+        return abandon();
+    if (present > 0) {
+        db.commit();
+        return {};
+    }
+
+    const SqlResult repeated = db.exec(QStringLiteral(
+        "SELECT p.\"idPaciente\", max(c.\"Nome\"), COALESCE(p.\"Exame\", ''), count(*) FROM \"Paciente\" p "
+        "LEFT JOIN \"Cadastro\" c ON c.\"idPaciente\" = p.\"idPaciente\" "
+        "GROUP BY p.\"idPaciente\", COALESCE(p.\"Exame\", '') HAVING count(*) > 1 ORDER BY 1, 3"));
+    const SqlResult homonyms = db.exec(QStringLiteral(
+        "SELECT c.\"Nome\", COALESCE(p.\"Exame\", ''), count(DISTINCT p.\"idPaciente\") FROM \"Paciente\" p "
+        "JOIN \"Cadastro\" c ON c.\"idPaciente\" = p.\"idPaciente\" "
+        "GROUP BY c.\"Nome\", COALESCE(p.\"Exame\", '') HAVING count(DISTINCT p.\"idPaciente\") > 1 "
+        "ORDER BY 1, 2"));
+    if (!repeated.ok || !homonyms.ok)
+        return abandon();
+
+    QString text;
+    if (!repeated.rows.isEmpty()) {
+        text += QStringLiteral("Aviso: exames repetidos no mesmo paciente (mantidos; nenhum registro foi "
+                               "apagado):") +
+                reportLines(repeated.rows, [](const QVariantList& r) {
+                    return QStringLiteral("paciente %1 (%2), exame \"%3\": %4 registros")
+                        .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                             r.value(3).toString());
+                });
+    }
+    if (!homonyms.rows.isEmpty()) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QStringLiteral("Aviso: o mesmo exame em pacientes diferentes de mesmo nome (mantidos; "
+                               "nenhum registro foi apagado):") +
+                reportLines(homonyms.rows, [](const QVariantList& r) {
+                    return QStringLiteral("%1, exame \"%2\": %3 pacientes")
+                        .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+                });
+    }
+    if (!repeated.rows.isEmpty()) {
+        // Nothing is enforced while repeated exams remain; they can be removed in the registry.
+        db.rollback();
+        return text;
+    }
+    if (!db.exec(QStringLiteral(
+                     "CREATE UNIQUE INDEX %1 ON \"Paciente\" (\"idPaciente\", COALESCE(\"Exame\", ''))")
+                     .arg(quotedName(kUniqueExamIndex)))
+             .ok)
+        return abandon();
+    if (!db.commit())
+        return notice(db.lastError());
+    return text;
+}
+
 } // namespace
+
+QString DatabaseSchema::uniqueExamIndexName()
+{
+    return kUniqueExamIndex;
+}
 
 int DatabaseSchema::storedVersion(Database& db)
 {
     return readVersion(db);
 }
 
-bool DatabaseSchema::prepare(Database& db, QString* message)
+bool DatabaseSchema::prepare(Database& db, QString* message, QString* notice)
 {
+    if (notice)
+        notice->clear();
     auto fail = [&](const QString& why) {
         if (message)
             *message = dbError(why);
@@ -74,8 +186,12 @@ bool DatabaseSchema::prepare(Database& db, QString* message)
                         .arg(version)
                         .arg(kVersion));
     }
-    if (version == kVersion)
+    if (version == kVersion) {
+        const QString said = enforceUniqueExamNumbers(db);
+        if (notice)
+            *notice = said;
         return true;
+    }
 
     for (int next = std::max(version, 0) + 1; next <= kVersion; ++next) {
         if (!db.begin())
@@ -107,8 +223,11 @@ bool DatabaseSchema::prepare(Database& db, QString* message)
         if (!db.commit())
             return fail(db.lastError());
         if (current > kVersion)
-            return prepare(db, message);
+            return prepare(db, message, notice);
     }
+    const QString said = enforceUniqueExamNumbers(db);
+    if (notice)
+        *notice = said;
     return true;
 }
 

@@ -36,7 +36,7 @@ std::unique_ptr<DataModule> DataModule::open(const DatabaseSettings& settings, Q
 
 bool DataModule::prepare(QString* message)
 {
-    if (!DatabaseSchema::prepare(*m_db, message))
+    if (!DatabaseSchema::prepare(*m_db, message, &m_notice))
         return false;
     if (!m_exams.open()) {
         if (message)

@@ -27,6 +27,9 @@ public:
     static std::unique_ptr<DataModule> open(const DatabaseSettings& settings, QString* message);
     // Schema and the exams table, for a connection handed to the constructor.
     bool prepare(QString* message);
+    // What the user should be told about the stored data after opening (repeated exams kept from
+    // an earlier version); empty when there is nothing to say.
+    const QString& notice() const { return m_notice; }
 
     Database& database() { return *m_db; }
     // TPaciente: table "Cadastro" (patients).
@@ -44,6 +47,7 @@ private:
     DataTable m_patients;
     DataTable m_exams;
     DataTable m_users;
+    QString m_notice;
 };
 
 } // namespace quorvex

@@ -253,14 +253,20 @@ bool DataTable::first()
     return fetchOne({}, {}, true) == Lookup::Found;
 }
 
-DataTable::Lookup DataTable::locate(const QString& field, const QString& value)
+DataTable::Lookup DataTable::locate(const QString& field, const QString& value, EmptyText empty)
 {
     const int i = columnOrFail(field);
     if (i < 0)
         return Lookup::Failed;
-    bool ok = true;
-    const QVariant stored = storageValue(m_def.columns[std::size_t(i)], value, &ok);
-    if (!ok || stored.isNull()) {
+    const ColumnDef& column = m_def.columns[std::size_t(i)];
+    QString why;
+    const QVariant stored = storageValue(column, value, &why);
+    const bool textColumn = column.kind == ColumnKind::Text || column.kind == ColumnKind::Memo;
+    if (why.isEmpty() && stored.isNull() && value.isEmpty() && textColumn &&
+        empty == EmptyText::MatchesEmpty) {
+        return fetchOne(QStringLiteral("(%1 IS NULL OR %1 = '')").arg(quotedName(field)), {});
+    }
+    if (!why.isEmpty() || stored.isNull()) {
         // A value the column cannot hold, or an empty text (stored as null), matches no row.
         if (!isActive()) {
             fail(QStringLiteral("tabela %1 fechada").arg(m_def.name));
@@ -283,6 +289,8 @@ DataTable::Lookup DataTable::locateBeginsWith(const QString& field, const QStrin
     }
     if (prefix.isEmpty())
         return first() ? Lookup::Found : (m_lastError.isEmpty() ? Lookup::NotFound : Lookup::Failed);
+    if (prefix.contains(QChar(0)))
+        return isActive() ? Lookup::NotFound : Lookup::Failed; // no stored text holds one
     // A range on the column, so that its index finds the first match without reading the table.
     const QString upper = prefixUpperBound(prefix);
     const QString name = quotedName(field);
@@ -375,22 +383,32 @@ bool DataTable::isNull(const QString& field)
     return m_values[std::size_t(i)].isNull();
 }
 
-QVariant DataTable::storageValue(const ColumnDef& column, const QString& text, bool* ok) const
+QVariant DataTable::storageValue(const ColumnDef& column, const QString& text, QString* why) const
 {
-    *ok = true;
+    why->clear();
+    const auto refuse = [&](const QString& reason) {
+        *why = reason;
+        return QVariant();
+    };
+    const auto invalid = [&] {
+        return refuse(QStringLiteral("valor inválido \"%1\" para o campo %2").arg(text, column.name));
+    };
+    // Neither engine keeps a null character alike (one stores it, the other refuses the text).
+    if (text.contains(QChar(0)))
+        return refuse(QStringLiteral("o campo %1 contém um caractere nulo").arg(column.name));
     switch (column.kind) {
     case ColumnKind::Text:
         // A text longer than its column is refused rather than cut short.
-        *ok = text.size() <= column.width;
-        return text.isEmpty() || !*ok ? QVariant() : QVariant(text);
+        if (text.size() > column.width)
+            return invalid();
+        return text.isEmpty() ? QVariant() : QVariant(text);
     case ColumnKind::Memo:
         return text.isEmpty() ? QVariant() : QVariant(text);
     case ColumnKind::Date: {
         if (text.trimmed().isEmpty())
             return {};
         const QDate d = dateFromShortText(text);
-        *ok = d.isValid();
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : invalid();
     }
     case ColumnKind::Time: {
         const QString t = text.trimmed();
@@ -399,15 +417,18 @@ QVariant DataTable::storageValue(const ColumnDef& column, const QString& text, b
         QTime time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
         if (!time.isValid())
             time = QTime::fromString(t, QStringLiteral("H:mm"));
-        *ok = time.isValid();
-        return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
+        return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : invalid();
     }
     case ColumnKind::Counter:
     case ColumnKind::Integer: {
         if (text.trimmed().isEmpty())
             return {};
-        const qint64 n = text.trimmed().toLongLong(ok);
-        return *ok ? QVariant(n) : QVariant();
+        bool ok = false;
+        const qint64 n = text.trimmed().toLongLong(&ok);
+        // Integer columns hold 32 bits on the server; the embedded file is held to the same.
+        if (!ok || n < INT32_MIN || n > INT32_MAX)
+            return invalid();
+        return QVariant(n);
     }
     case ColumnKind::Bytes:
         return text.isEmpty() ? QVariant() : QVariant(text.toLatin1());
@@ -425,10 +446,10 @@ bool DataTable::setText(const QString& field, const QString& value)
     const ColumnDef& c = m_def.columns[std::size_t(i)];
     if (c.kind == ColumnKind::Counter)
         return fail(QStringLiteral("o campo %1 é numerado pelo banco de dados").arg(field));
-    bool ok = true;
-    const QVariant v = storageValue(c, value, &ok);
-    if (!ok) {
-        m_conversionError = QStringLiteral("valor inválido \"%1\" para o campo %2").arg(value, field);
+    QString why;
+    const QVariant v = storageValue(c, value, &why);
+    if (!why.isEmpty()) {
+        m_conversionError = why;
         return fail(m_conversionError);
     }
     m_values[std::size_t(i)] = v;
@@ -445,7 +466,7 @@ bool DataTable::setInteger(const QString& field, qint64 value)
     if (!isEditing())
         return fail(QStringLiteral("tabela %1 não está em edição").arg(m_def.name));
     const ColumnKind kind = m_def.columns[std::size_t(i)].kind;
-    if (kind != ColumnKind::Integer)
+    if (kind != ColumnKind::Integer || value < INT32_MIN || value > INT32_MAX)
         return setText(field, QString::number(value));
     m_values[std::size_t(i)] = value;
     m_loaded[std::size_t(i)] = true;

@@ -33,6 +33,12 @@ public:
         NotFound,
         Failed
     };
+    // What an empty text looks for: nothing, or the rows where the field is empty (stored as null).
+    enum class EmptyText
+    {
+        MatchesNothing,
+        MatchesEmpty
+    };
 
     DataTable(Database& db, const TableDef& def);
 
@@ -58,8 +64,9 @@ public:
 
     bool first();
     // The first row, in the table's order, whose field equals the value exactly: case and
-    // trailing blanks count. Not finding a row leaves the current record where it was.
-    Lookup locate(const QString& field, const QString& value);
+    // trailing blanks count. Not finding a row leaves the current record where it was. A value
+    // the column cannot hold (too long, a null character) matches no row.
+    Lookup locate(const QString& field, const QString& value, EmptyText empty = EmptyText::MatchesNothing);
     // The first row, in the table's order, whose text field begins with the prefix; `%` and `_`
     // are plain characters. An empty prefix finds the first row.
     Lookup locateBeginsWith(const QString& field, const QString& prefix);
@@ -77,8 +84,9 @@ public:
     QByteArray bytes(const QString& field);
     bool isNull(const QString& field);
 
-    // Only while editing or inserting. An empty text stores null; a text longer than its column,
-    // or a date or time that cannot be read, is refused and makes the next post fail.
+    // Only while editing or inserting. An empty text stores null; a text longer than its column or
+    // holding a null character, a date or time that cannot be read, or a number outside a 32-bit
+    // column, is refused (on every engine alike) and makes the next post fail.
     bool setText(const QString& field, const QString& value);
     bool setInteger(const QString& field, qint64 value);
     bool setBytes(const QString& field, const QByteArray& value);
@@ -107,7 +115,8 @@ private:
     void settle();
     void notifyCurrentChanged();
     bool fail(const QString& why);
-    QVariant storageValue(const ColumnDef& column, const QString& text, bool* ok) const;
+    // The value stored for a text; on a refusal `why` says what is wrong with it.
+    QVariant storageValue(const ColumnDef& column, const QString& text, QString* why) const;
 
     Database& m_db;
     const TableDef& m_def;

@@ -3,6 +3,7 @@
 #include "capture/leadsamples.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
+#include "storage/safefilename.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -392,16 +393,36 @@ ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable&
     return readExamFile(bytes, exam, points, samples);
 }
 
-bool saveExamFile(const QString& path, const QByteArray& bytes)
+bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    const auto failed = [&] {
+        if (error)
+            *error = file.errorString();
         file.cancelWriting();
         return false;
+    };
+    // Unbuffered: a full disk shows in the write itself, before the old file is replaced.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed();
+    // Patient data: readable by this user alone, whatever an earlier file of that name allowed
+    // (the umask may only take more away).
+    constexpr auto kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    if (!file.setPermissions(file.permissions() & kOwner))
+        return failed();
+    // A short write (the disk filled up) is followed by one more, which reports why.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return failed();
+        done += written;
     }
-    return file.commit();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
@@ -412,7 +433,7 @@ bool isPatientDataComplete(const QString& name, const QString& age, const QStrin
 
 QString defaultExamFileName(const QString& examNumber, const QString& patientName)
 {
-    return examNumber + patientName;
+    return safeFileName(examNumber + patientName);
 }
 
 QString examFilePath(const QString& chosenPath)

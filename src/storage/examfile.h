@@ -70,14 +70,16 @@ ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable&
                                 LeadSamples& samples);
 
 // Writes the file's bytes so that a failure leaves any earlier file of that name whole; false
-// when the file cannot be written (the caller shows "Cannot open output file").
-bool saveExamFile(const QString& path, const QByteArray& bytes);
+// when the file cannot be written (the caller shows "Cannot open output file"), with the system's
+// reason in `error` (no space left, permission denied...). The file is readable by its owner alone.
+bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // A file is written only for a patient name of at least 4 characters and a given age, weight and
 // height (the texts as typed).
 bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
                            const QString& height);
-// The name offered by the save dialog: exam number followed directly by the patient name.
+// The name offered by the save dialog: exam number followed directly by the patient name, made
+// safe to use as a file name (it cannot leave the folder it is saved in).
 QString defaultExamFileName(const QString& examNumber, const QString& patientName);
 // The path written for the path chosen: the file name is cut at its first "." and ".crv" is
 // appended; the folders stay as chosen.

@@ -51,12 +51,15 @@ QDateTime ExamStore::now() const
 }
 
 DataTable::Lookup ExamStore::locateOrReport(DataTable& table, const QString& field, const QString& value,
-                                            const QString& failure)
+                                            const QString& failure, DataTable::EmptyText empty)
 {
-    const DataTable::Lookup found = table.open() ? table.locate(field, value) : DataTable::Lookup::Failed;
+    const DataTable::Lookup found =
+        table.open() ? table.locate(field, value, empty) : DataTable::Lookup::Failed;
     if (found == DataTable::Lookup::Failed) {
+        const QString why = table.lastError();
         table.close();
-        m_messages.show(failure);
+        m_lookupFailure = why.isEmpty() ? failure : failure + QLatin1Char('\n') + why;
+        m_messages.show(m_lookupFailure);
         m_lookupFailed = true;
     }
     return found;
@@ -78,45 +81,84 @@ int ExamStore::findPatientByName()
 int ExamStore::findExamByNumber(const QString& number)
 {
     DataTable& exams = m_data.TExames();
-    const DataTable::Lookup found = locateOrReport(
-        exams, QStringLiteral("Exame"), number, QStringLiteral("Erro Banco de dados : Tabela Busca Exame"));
+    // An exam without a number is found like any other: its "Exame" is empty (stored as null).
+    const DataTable::Lookup found = locateOrReport(exams, QStringLiteral("Exame"), number,
+                                                   QStringLiteral("Erro Banco de dados : Tabela Busca Exame"),
+                                                   DataTable::EmptyText::MatchesEmpty);
     if (found != DataTable::Lookup::Found)
         return -1;
     // A stored number that is not a number still counts as found.
     return std::max(0, exams.text(QStringLiteral("Exame")).trimmed().toInt());
 }
 
-void ExamStore::saveExamRecord()
+StoreResult ExamStore::abandon(const QString& message, bool show)
+{
+    m_data.database().rollback();
+    m_exam.SaveAborted = true;
+    if (show)
+        m_messages.show(message);
+    return {StoreResult::Outcome::Failed, message};
+}
+
+StoreResult ExamStore::saveExamRecord()
 {
     DataTable& exams = m_data.TExames();
     if (!exams.isActive())
-        return;
+        return {StoreResult::Outcome::Failed,
+                QStringLiteral("Erro Banco de dados : tabela de exames fechada")};
     m_exam.SaveAborted = false;
-    m_lookupFailed = false;
-    const bool exists = findExamByNumber(m_exam.Exame) != -1;
-    if (m_lookupFailed) {
-        // The search already told the user; without it a second row of the same exam could appear.
-        m_exam.SaveAborted = true;
-        return;
+    Database& db = m_data.database();
+    bool agreed = false;
+    for (;;) {
+        if (!db.beginExclusive(kFilingLock)) {
+            m_exam.SaveAborted = true;
+            const QString message =
+                QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + db.lastError();
+            m_messages.show(message);
+            return {StoreResult::Outcome::Failed, message};
+        }
+        m_lookupFailed = false;
+        const bool exists = findExamByNumber(m_exam.Exame) != -1;
+        if (m_lookupFailed) {
+            // The search already told the user; without it a second row of the same exam could appear.
+            return abandon(m_lookupFailure, false);
+        }
+        bool retry = false;
+        StoreResult result = fileExam(exists, agreed, retry);
+        if (!retry)
+            return result;
     }
-    if (m_exam.CarimboColeta.size() <= 3) {
-        m_messages.show(QStringLiteral("Exame não tem eletrocardiograma"));
-        m_exam.SaveAborted = true;
-        return;
-    }
-    // The question comes before the transaction: no lock is held while the user decides.
-    if (exists && !m_messages.confirm(QStringLiteral("Confirmação de Regravação"),
-                                      QStringLiteral("Exame já existe , regravar exame ?"))) {
-        m_exam.SaveAborted = true;
-        return;
-    }
+}
 
+StoreResult ExamStore::fileExam(bool exists, bool& agreed, bool& retry)
+{
+    retry = false;
+    if (m_exam.CarimboColeta.size() <= 3)
+        return abandon(QStringLiteral("Exame não tem eletrocardiograma"));
+    if (exists && !agreed) {
+        // No lock is held while the user decides; the caller searches again afterwards.
+        m_data.database().rollback();
+        if (!m_messages.confirm(QStringLiteral("Confirmação de Regravação"),
+                                QStringLiteral("Exame já existe , regravar exame ?"))) {
+            m_exam.SaveAborted = true;
+            return {StoreResult::Outcome::NotStored, {}};
+        }
+        agreed = true;
+        retry = true;
+        return {};
+    }
+    return writeExamRow(exists);
+}
+
+StoreResult ExamStore::writeExamRow(bool exists)
+{
+    DataTable& exams = m_data.TExames();
     Database& db = m_data.database();
     const QDateTime stamp = now();
-    bool ok = db.begin();
-    if (ok && !exists) {
+    bool ok = true;
+    if (!exists) {
         ok = exams.insert();
-    } else if (ok) {
+    } else {
         ok = exams.edit() && exams.setText(QStringLiteral("DataModificacao"), shortDateText(stamp.date())) &&
              exams.setText(QStringLiteral("HoraModificacao"), longTimeText(stamp.time())) &&
              exams.setText(QStringLiteral("UsuarioModificacao"), m_texts.registryUserName);
@@ -172,11 +214,12 @@ void ExamStore::saveExamRecord()
         }
     }
     ok = ok && exams.post();
-    const QString why = ok ? QString() : (exams.lastError().isEmpty() ? db.lastError() : exams.lastError());
+    QString why = ok ? QString() : (exams.lastError().isEmpty() ? db.lastError() : exams.lastError());
     if (ok && db.commit())
-        return;
+        return {StoreResult::Outcome::Stored, {}};
     if (ok) {
         // The commit failed: the row on disk is the previous one, so show that one again.
+        why = db.lastError();
         exams.cancel();
         exams.moveToKey(exams.currentKey());
     } else {
@@ -184,8 +227,9 @@ void ExamStore::saveExamRecord()
         exams.cancel();
     }
     m_exam.SaveAborted = true;
-    m_messages.show(QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") +
-                    (why.isEmpty() ? db.lastError() : why));
+    const QString message = QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + why;
+    m_messages.show(message);
+    return {StoreResult::Outcome::Failed, message};
 }
 
 bool ExamStore::curveToImage()
@@ -308,59 +352,89 @@ void ExamStore::restoreExamRecord()
         m_afterRestore();
 }
 
-void ExamStore::importExam()
+StoreResult ExamStore::importExam()
 {
-    m_lookupFailed = false;
-    if (findPatientByName() < 0) {
-        if (m_lookupFailed)
+    // "(null)" in the file stands for an empty field: a file without the patient's name names
+    // nobody, and filing it would make a nameless patient.
+    if (m_exam.Nome.text().trimmed().isEmpty()) {
+        m_exam.SaveAborted = true;
+        const QString message = QStringLiteral("Arquivo sem nome do paciente, exame não importado");
+        m_messages.show(message);
+        return {StoreResult::Outcome::Failed, message};
+    }
+    Database& db = m_data.database();
+    // A message already shown in an earlier round (before the re-save question) is not repeated.
+    QStringList said;
+    const auto say = [&](const QString& text) {
+        if (said.contains(text))
             return;
-        m_messages.show(QStringLiteral("Novo paciente"));
-        // The new patient and its exam are filed together or not at all.
-        Database& db = m_data.database();
-        DataTable& patients = m_data.TPaciente();
-        bool ok = db.begin() && patients.insert() && patients.setText(QStringLiteral("Nome"), m_exam.Nome) &&
-                  patients.setText(QStringLiteral("Endereço"), m_exam.Endereco) &&
-                  patients.setText(QStringLiteral("CPF"), m_exam.CPF) &&
-                  patients.setText(QStringLiteral("Nascimento"), m_exam.Nascimento) &&
-                  patients.setText(QStringLiteral("Sexo"), m_exam.Sexo) && patients.post();
-        if (!ok) {
-            patients.cancel();
-            patients.close();
-            db.rollback();
-            m_messages.show(QStringLiteral("Erro Banco de dados : Tabela Grava Paciente"));
-            return;
-        }
-        patients.close();
-        if (findPatientByName() < 0) {
-            db.rollback();
-            return;
-        }
-        saveExamRecord();
-        if (m_exam.SaveAborted) {
-            db.rollback();
-            m_exam.idPaciente = -1;
-            return;
-        }
-        if (!db.commit()) {
+        said.append(text);
+        m_messages.show(text);
+    };
+    bool agreed = false;
+    for (;;) {
+        // The searches run under the filing lock, so that of several workstations importing the
+        // same file one files it and the others find it.
+        if (!db.beginExclusive(kFilingLock)) {
             m_exam.SaveAborted = true;
-            m_exam.idPaciente = -1;
-            m_messages.show(QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + db.lastError());
+            const QString message =
+                QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + db.lastError();
+            m_messages.show(message);
+            return {StoreResult::Outcome::Failed, message};
         }
-        return;
-    }
-    m_messages.show(QStringLiteral("Paciente já existe"));
-    if (findExamByNumber(m_exam.Exame) == -1) {
+        m_lookupFailed = false;
+        bool retry = false;
+        if (findPatientByName() < 0) {
+            if (m_lookupFailed)
+                return abandon(m_lookupFailure, false);
+            say(QStringLiteral("Novo paciente"));
+            // The new patient and its exam are filed together or not at all.
+            DataTable& patients = m_data.TPaciente();
+            const bool ok = patients.insert() && patients.setText(QStringLiteral("Nome"), m_exam.Nome) &&
+                            patients.setText(QStringLiteral("Endereço"), m_exam.Endereco) &&
+                            patients.setText(QStringLiteral("CPF"), m_exam.CPF) &&
+                            patients.setText(QStringLiteral("Nascimento"), m_exam.Nascimento) &&
+                            patients.setText(QStringLiteral("Sexo"), m_exam.Sexo) && patients.post();
+            if (!ok) {
+                const QString why = patients.lastError().isEmpty() ? db.lastError() : patients.lastError();
+                patients.cancel();
+                patients.close();
+                m_exam.idPaciente = -1;
+                return abandon(QStringLiteral("Erro Banco de dados : Tabela Grava Paciente\n") + why);
+            }
+            patients.close();
+            if (findPatientByName() < 0) {
+                m_exam.idPaciente = -1;
+                return m_lookupFailed ? abandon(m_lookupFailure, false)
+                                      : abandon(QStringLiteral("Erro Banco de dados : Tabela Grava Paciente\n"
+                                                               "o paciente gravado não foi encontrado"));
+            }
+            // A new patient has no exams yet.
+            m_exam.SaveAborted = false;
+            const StoreResult result = fileExam(false, agreed, retry);
+            if (result.failed())
+                m_exam.idPaciente = -1;
+            return result;
+        }
+        say(QStringLiteral("Paciente já existe"));
+        const bool exists = findExamByNumber(m_exam.Exame) != -1;
         if (m_lookupFailed)
-            return;
-        m_messages.show(QStringLiteral("Novo exame"));
-        saveExamRecord();
-        return;
+            return abandon(m_lookupFailure, false);
+        if (!exists) {
+            say(QStringLiteral("Novo exame"));
+        } else {
+            say(QStringLiteral("Exame já existe"));
+            if (m_data.TExames().text(QStringLiteral("Laudo")).size() >= 11) {
+                db.rollback();
+                say(QStringLiteral("Já foi Laudado"));
+                return {StoreResult::Outcome::NotStored, {}};
+            }
+        }
+        m_exam.SaveAborted = false;
+        StoreResult result = fileExam(exists, agreed, retry);
+        if (!retry)
+            return result;
     }
-    m_messages.show(QStringLiteral("Exame já existe"));
-    if (m_data.TExames().text(QStringLiteral("Laudo")).size() < 11)
-        saveExamRecord();
-    else
-        m_messages.show(QStringLiteral("Já foi Laudado"));
 }
 
 void ExamStore::saveReport()
@@ -442,12 +516,14 @@ bool ExamStore::writePatient(bool insert)
         patients.close();
         return true;
     }
+    QString why = patients.lastError().isEmpty() || ok ? db.lastError() : patients.lastError();
     if (began && !ok)
         db.rollback();
     patients.cancel();
     patients.close();
-    m_messages.show(insert ? QStringLiteral("Erro Banco de dados : Tabela Grava Paciente")
-                           : QStringLiteral("Erro Banco de dados : Tabela ReGrava Paciente"));
+    const QString message = insert ? QStringLiteral("Erro Banco de dados : Tabela Grava Paciente")
+                                   : QStringLiteral("Erro Banco de dados : Tabela ReGrava Paciente");
+    m_messages.show(why.isEmpty() ? message : message + QLatin1Char('\n') + why);
     return false;
 }
 

@@ -16,13 +16,36 @@ struct ExamData;
 struct ExamWindowTexts;
 struct MeasurementSet;
 
+// What became of a save or an import of the open exam.
+struct [[nodiscard]] StoreResult
+{
+    enum class Outcome
+    {
+        Stored,
+        // Not stored, and no failure: the re-save was declined, or the exam already has a report.
+        NotStored,
+        Failed
+    };
+    Outcome outcome = Outcome::Failed;
+    // A failure's message as the user was shown it, with the engine's reason.
+    QString message;
+
+    bool stored() const { return outcome == Outcome::Stored; }
+    bool failed() const { return outcome == Outcome::Failed; }
+};
+
 // Moves the open exam between memory and the database: stores it as one row of "Paciente",
 // restores a stored row, stores the report alone, files an exam read from an exam file, finds
 // patients and exams and writes patient rows. Every save is one transaction: when any part of
-// it fails the stored row stays as it was and the user is told.
+// it fails the stored row stays as it was and the user is told. The searches that decide
+// whether a patient or an exam is new run inside that transaction, under a lock that every
+// workstation's saves and imports take, so that two of them never both file the same exam.
 class ExamStore
 {
 public:
+    // The lock under which saves and imports search and write exams, on every workstation.
+    static constexpr int kFilingLock = 0x45584d45;
+
     ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement, LeadSamples& samples,
               ExamWindowTexts& texts, MessageSink& messages);
 
@@ -33,14 +56,15 @@ public:
     void setAfterRestore(std::function<void()> callback) { m_afterRestore = std::move(callback); }
 
     // "Grava": the open exam as a new row of the current patient, or over the row of the same
-    // exam number after the user agrees.
-    void saveExamRecord();
+    // exam number after the user agrees. No lock is held while the user is asked.
+    StoreResult saveExamRecord();
     // "ECG -> Image": the history ring as the picture, into "Curva" of the row being edited.
     bool curveToImage();
     // "Restaura  Curva": the current exam row into the open exam and the windows.
     void restoreExamRecord();
-    // "Verifica BD": files an exam read from an exam file, creating its patient when needed.
-    void importExam();
+    // "Verifica BD": files an exam read from an exam file, creating its patient when needed. An
+    // exam without a patient name ("(null)" in the file) is refused.
+    StoreResult importExam();
     // "Grava Laudo": only the report fields of the current exam row.
     void saveReport();
     // The idPaciente of the patient named exactly ExamData.Nome (now current), else -1.
@@ -58,10 +82,19 @@ public:
 
 private:
     bool writePatient(bool insert);
+    // With the filing lock held, after the exam search: the ECG check, the re-save question and
+    // the row itself, committed. When the question is due the lock is released, the user asked
+    // and `retry` set (the caller searches again, with `agreed` now true).
+    StoreResult fileExam(bool exists, bool& agreed, bool& retry);
+    // Writes the exam row (new, or over the current one) and commits.
+    StoreResult writeExamRow(bool exists);
+    // Rolls the filing transaction back, shows the message and marks the save as aborted.
+    StoreResult abandon(const QString& message, bool show = true);
     // Opens the table and locates the value; a failure closes the table, says `failure` and marks
     // the lookup as failed.
     DataTable::Lookup locateOrReport(DataTable& table, const QString& field, const QString& value,
-                                     const QString& failure);
+                                     const QString& failure,
+                                     DataTable::EmptyText empty = DataTable::EmptyText::MatchesNothing);
     QDateTime now() const;
 
     DataModule& m_data;
@@ -72,8 +105,9 @@ private:
     MessageSink& m_messages;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_afterRestore;
-    // Set when a search failed in the database (the user was told).
+    // Set when a search failed in the database (the user was told, with this message).
     bool m_lookupFailed = false;
+    QString m_lookupFailure;
 };
 
 } // namespace quorvex

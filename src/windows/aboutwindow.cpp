@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 namespace quorvex {
 
@@ -31,6 +32,9 @@ AboutWindow::AboutWindow(Size size, const QString& serialNumber, QWidget* parent
 {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QString());
+    // The desktop shows the program's name in place of an empty caption: the frame gets a blank.
+    winId();
+    windowHandle()->setTitle(QStringLiteral(" "));
     const int side = size == Size::Large ? 500 : 350;
     setFixedSize(side, side);
 

@@ -1,13 +1,32 @@
 #include "app/settings/appsettings.h"
+#include "users/passwordhash.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace quorvex {
 namespace {
+
+// The panel's password of every installation, put together here so that no file holds it whole.
+QString enginePassword()
+{
+    return QStringLiteral("kwp") + QString::number(7140);
+}
+
+// A value of the form earlier versions wrote ("salt:hash", iterated SHA-256) for "outra".
+const QByteArray kLegacyOutra =
+    "0011223344556677:7f2415fb114987ab30feb7f0df47a1adfedab68db9448f5ce62feb420fa213cf";
 
 class SettingsFileTest : public ::testing::Test
 {
@@ -33,7 +52,8 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults)
     EXPECT_EQ(a.tableWindowTop, 2);
     for (bool mandatory : a.mandatoryFields)
         EXPECT_TRUE(mandatory);
-    EXPECT_TRUE(engineeringPasswordMatches(a.engineeringPassword, QStringLiteral("kwp7140")));
+    EXPECT_EQ(a.engineeringPassword, defaultEngineeringPassword());
+    EXPECT_TRUE(engineeringPasswordMatches(a.engineeringPassword, enginePassword()));
 }
 
 TEST_F(SettingsFileTest, EveryKeyRoundTrips)
@@ -51,7 +71,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     a.portrait = false;
     a.startMaximised = true;
     a.extraPorts = QStringLiteral("/tmp/sim0;/tmp/sim1");
-    a.engineeringPassword = hashEngineeringPassword(QStringLiteral("outra"), "abcd");
+    a.engineeringPassword = PasswordHash::hash(QStringLiteral("outra"));
     a.tableWindowTop = 300;
     a.tableWindowLeft = 310;
     a.mandatoryFields = {false, true, false, true};
@@ -74,7 +94,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     EXPECT_EQ(b.tableWindowLeft, 310);
     EXPECT_EQ(b.mandatoryFields, a.mandatoryFields);
     EXPECT_TRUE(engineeringPasswordMatches(b.engineeringPassword, QStringLiteral("outra")));
-    EXPECT_FALSE(engineeringPasswordMatches(b.engineeringPassword, QStringLiteral("kwp7140")));
+    EXPECT_FALSE(engineeringPasswordMatches(b.engineeringPassword, enginePassword()));
 
     // The keys and sections are the ones other installations read; integers in decimal.
     QFile f(path());
@@ -83,8 +103,8 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     for (const char* line : {"[Form]", "Exames=1234", "Grade=4478310", "DER=5", "InitMax=1", "Retrato=0",
                              "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0"})
         EXPECT_TRUE(text.contains(line)) << line;
-    EXPECT_FALSE(text.contains("kwp7140"));
-    EXPECT_TRUE(text.contains("Engenharia=abcd:")) << text.constData();
+    EXPECT_FALSE(text.contains("outra"));
+    EXPECT_TRUE(text.contains("Engenharia=\"$argon2id$")) << text.constData();
 }
 
 TEST_F(SettingsFileTest, ExamCounterIsWrittenOnItsOwn)
@@ -122,12 +142,220 @@ TEST_F(SettingsFileTest, AnUnwritablePlaceIsReported)
 TEST(EngineeringPassword, OnlyTheExactTextOpensThePanel)
 {
     const QByteArray stored = defaultEngineeringPassword();
-    EXPECT_FALSE(stored.contains("kwp7140"));
-    EXPECT_TRUE(engineeringPasswordMatches(stored, QStringLiteral("kwp7140")));
-    for (const char* wrong : {"", "kwp714", "kwp71400", "KWP7140", " kwp7140"})
-        EXPECT_FALSE(engineeringPasswordMatches(stored, QString::fromLatin1(wrong))) << wrong;
-    EXPECT_FALSE(engineeringPasswordMatches(QByteArray(), QStringLiteral("kwp7140")));
-    EXPECT_FALSE(engineeringPasswordMatches("nocolon", QStringLiteral("kwp7140")));
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_FALSE(stored.contains(enginePassword().toLatin1()));
+    EXPECT_TRUE(engineeringPasswordMatches(stored, enginePassword()));
+    const QString right = enginePassword();
+    for (const QString& wrong :
+         {QString(), right.chopped(1), right + QLatin1Char('0'), right.toUpper(), QLatin1Char(' ') + right})
+        EXPECT_FALSE(engineeringPasswordMatches(stored, wrong)) << wrong.toStdString();
+    EXPECT_FALSE(engineeringPasswordMatches(QByteArray(), right));
+    EXPECT_FALSE(engineeringPasswordMatches("nocolon", right));
+    EXPECT_FALSE(engineeringPasswordMatches("abcd:1234", right));
+    EXPECT_FALSE(engineeringPasswordNeedsRehash(stored));
+}
+
+TEST(EngineeringPassword, ValuesWrittenByEarlierVersionsStillOpenThePanelAndAskForANewHash)
+{
+    EXPECT_TRUE(engineeringPasswordMatches(kLegacyOutra, QStringLiteral("outra")));
+    EXPECT_FALSE(engineeringPasswordMatches(kLegacyOutra, QStringLiteral("outro")));
+    EXPECT_TRUE(engineeringPasswordNeedsRehash(kLegacyOutra));
+}
+
+TEST_F(SettingsFileTest, AHashPastedWithoutQuotesReadsWhole)
+{
+    // The hash has commas, which the INI reader takes for a list unless the value is quoted.
+    const QByteArray stored = PasswordHash::hash(QStringLiteral("outra"));
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Form]\nEngenharia=" + stored + "\n");
+    f.close();
+    EXPECT_EQ(SettingsFile(path()).load().engineeringPassword, stored);
+}
+
+// Runs a test as an ordinary user when it was started by root, for whom permissions do not count;
+// the saved user id lets it become root again at the end.
+class OrdinaryUser
+{
+public:
+    OrdinaryUser()
+    {
+        if (geteuid() != 0)
+            return;
+        m_groups.resize(std::size_t(std::max(0, getgroups(0, nullptr))));
+        if (getgroups(int(m_groups.size()), m_groups.data()) < 0 || setgroups(0, nullptr) != 0 ||
+            setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0)
+            return;
+        m_switched = true;
+    }
+    ~OrdinaryUser()
+    {
+        if (!m_switched)
+            return;
+        const bool back = setresuid(0, 0, 0) == 0 && setresgid(0, 0, 0) == 0 &&
+                          setgroups(m_groups.size(), m_groups.data()) == 0;
+        if (!back)
+            std::abort();
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+    // Permissions of files apply to this process.
+    bool applies() const { return geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    std::vector<gid_t> m_groups;
+    bool m_switched = false;
+};
+
+// A program installed in a folder with its settings file, and a user's configuration folder.
+class InstalledSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!user.applies())
+            GTEST_SKIP() << "permissions cannot be tested here";
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("program")));
+    }
+    // Folders made read-only are opened again, so that the temporary folder can be removed.
+    ~InstalledSettings() override
+    {
+        for (const QString& folder : {programFolder(), dir.filePath(QStringLiteral("ana"))})
+            chmod(folder.toLocal8Bit().constData(), 0755);
+    }
+
+    QString programFolder() const { return dir.filePath(QStringLiteral("program")); }
+    SettingsFile files(const char* user = "ana") const
+    {
+        return SettingsFile(
+            QDir(programFolder()).filePath(QStringLiteral("quorvex.INI")),
+            dir.filePath(QStringLiteral("%1/.config/Quorvex/quorvex.INI").arg(QLatin1String(user))));
+    }
+    // The administrator's file: a counter, a colour and a section the program does not write.
+    void placeProgramFile(mode_t mode)
+    {
+        QFile f(files().programFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Form]\nExames=500\nGrade=255\nExtraPorts=/tmp/sim\n[Database]\nName=/srv/quorvex.db\n");
+        f.close();
+        ASSERT_EQ(chmod(files().programFile().toLocal8Bit().constData(), mode), 0);
+    }
+    void lockProgramFolder() const { ASSERT_EQ(chmod(programFolder().toLocal8Bit().constData(), 0555), 0); }
+    QByteArray contents(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    OrdinaryUser user;
+    QTemporaryDir dir;
+};
+
+TEST_F(InstalledSettings, AnAdministratorsFileBesideAReadOnlyProgramIsReadAndTheUsersChangesKeptApart)
+{
+    placeProgramFile(0444);
+    lockProgramFolder();
+    const QByteArray shared = contents(files().programFile());
+
+    AppSettings a = files().load();
+    EXPECT_EQ(a.examCounter, 500);
+    EXPECT_EQ(a.gridColour, 255);
+    EXPECT_EQ(a.extraPorts, QStringLiteral("/tmp/sim"));
+    a.examCounter = 501;
+    a.traceColour = 0x00FF00;
+    ASSERT_TRUE(files().save(a));
+
+    EXPECT_EQ(contents(files().programFile()), shared);
+    // The user's file holds what this user changed, not a copy of the administrator's values.
+    const QByteArray own = contents(files().userFile());
+    EXPECT_TRUE(own.contains("Exames=501")) << own.constData();
+    EXPECT_TRUE(own.contains("Curva=65280")) << own.constData();
+    for (const char* shown : {"Grade", "ExtraPorts", "Engenharia", "Top"})
+        EXPECT_FALSE(own.contains(shown)) << shown << "\n" << own.constData();
+
+    const AppSettings b = files().load();
+    EXPECT_EQ(b.examCounter, 501);
+    EXPECT_EQ(b.traceColour, 0x00FF00);
+    EXPECT_EQ(b.gridColour, 255);
+}
+
+TEST_F(InstalledSettings, UsersShareTheCounterOfAWritableFileBesideAReadOnlyProgram)
+{
+    placeProgramFile(0666);
+    lockProgramFolder();
+    AppSettings a = files("ana").load();
+    a.examCounter += 3;
+    ASSERT_TRUE(files("ana").save(a));
+    EXPECT_FALSE(QFile::exists(files("ana").userFile()));
+
+    AppSettings b = files("bia").load();
+    EXPECT_EQ(b.examCounter, 503);
+    ASSERT_TRUE(files("bia").saveExamCounter(504));
+    EXPECT_EQ(files("ana").load().examCounter, 504);
+    // Written in place: the administrator's other sections stay.
+    EXPECT_TRUE(contents(files().programFile()).contains("Name=/srv/quorvex.db"));
+}
+
+TEST_F(InstalledSettings, TheCounterNeverGoesBack)
+{
+    placeProgramFile(0644);
+    // A session that started when the counter was 450 closes after another one wrote 500.
+    AppSettings a = files().load();
+    a.examCounter = 451;
+    ASSERT_TRUE(files().save(a));
+    EXPECT_EQ(files().load().examCounter, 500);
+    ASSERT_TRUE(files().saveExamCounter(460));
+    EXPECT_EQ(files().load().examCounter, 500);
+}
+
+TEST_F(InstalledSettings, AUsersFileIsFoldedIntoTheProgramsFileOnceThatCanBeWritten)
+{
+    placeProgramFile(0644);
+    QDir().mkpath(QFileInfo(files().userFile()).path());
+    {
+        QSettings own(files().userFile(), QSettings::IniFormat);
+        own.setValue(QStringLiteral("Form/Exames"), 720);
+        own.setValue(QStringLiteral("Form/Curva"), 65280);
+    }
+    AppSettings a = files().load();
+    EXPECT_EQ(a.examCounter, 720);
+    EXPECT_EQ(a.traceColour, 65280);
+    EXPECT_EQ(a.gridColour, 255);
+    ASSERT_TRUE(files().save(a));
+    EXPECT_FALSE(QFile::exists(files().userFile()));
+    const QSettings shared(files().programFile(), QSettings::IniFormat);
+    EXPECT_EQ(shared.value(QStringLiteral("Form/Exames")).toInt(), 720);
+    EXPECT_EQ(shared.value(QStringLiteral("Form/Curva")).toInt(), 65280);
+    EXPECT_EQ(shared.value(QStringLiteral("Database/Name")).toString(), QStringLiteral("/srv/quorvex.db"));
+}
+
+TEST_F(InstalledSettings, SettingsThatCanBeWrittenNowhereAreReported)
+{
+    placeProgramFile(0444);
+    lockProgramFolder();
+    // The user's configuration folder cannot be created either.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ana")));
+    ASSERT_EQ(chmod(dir.filePath(QStringLiteral("ana")).toLocal8Bit().constData(), 0555), 0);
+    AppSettings a = files().load();
+    a.examCounter = 501;
+    EXPECT_FALSE(files().save(a));
+    EXPECT_FALSE(files().saveExamCounter(502));
+    EXPECT_EQ(files().load().examCounter, 500);
+}
+
+TEST_F(InstalledSettings, TheCommandLineReadsTheAdministratorsFileWhenThereIsOne)
+{
+    const QString program = SettingsFile::installed(programFolder(), QStringLiteral("quorvex")).programFile();
+    const QString own = SettingsFile::installed(programFolder(), QStringLiteral("quorvex")).userFile();
+    EXPECT_EQ(SettingsFile::pathFor(programFolder(), QStringLiteral("quorvex")), program);
+    lockProgramFolder();
+    EXPECT_EQ(SettingsFile::pathFor(programFolder(), QStringLiteral("quorvex")), own);
+    chmod(programFolder().toLocal8Bit().constData(), 0755);
+    placeProgramFile(0444);
+    lockProgramFolder();
+    EXPECT_EQ(SettingsFile::pathFor(programFolder(), QStringLiteral("quorvex")), program);
 }
 
 } // namespace

@@ -253,8 +253,9 @@ TEST(MainWindow, FirstStartWithoutSettingsFileUsesTheDefaults)
 
 TEST(MainWindow, EveryKeyRoundTripsThroughTheWindow)
 {
+    // A password value of the form earlier versions wrote, for "outra".
     const QString stored =
-        QString::fromLatin1(hashEngineeringPassword(QStringLiteral("outra"), "0011223344556677"));
+        QStringLiteral("0011223344556677:7f2415fb114987ab30feb7f0df47a1adfedab68db9448f5ce62feb420fa213cf");
     const std::vector<std::pair<QString, QString>> keys = {
         {"Form/Top", "31"},
         {"Form/Left", "47"},
@@ -296,9 +297,16 @@ TEST(MainWindow, EveryKeyRoundTripsThroughTheWindow)
         EXPECT_EQ(written.value(key).toString(), value) << key.toStdString();
 }
 
+// The panel's password of every installation, put together here so that no file holds it whole.
+QString enginePassword()
+{
+    return QStringLiteral("kwp") + QString::number(7140);
+}
+
 struct PasswordCase
 {
-    const char* typed;
+    const char* name;
+    QString (*typed)();
     bool opens;
 };
 
@@ -315,19 +323,62 @@ TEST_P(EngineeringPassword, OnlyTheRightTextTogglesThePanel)
         QTest::mouseClick(rig.find<QLabel>("Image3"), Qt::LeftButton);
         EXPECT_FALSE(field->isHidden());
         EXPECT_TRUE(field->text().isEmpty());
-        QTest::keyClicks(field, QString::fromUtf8(GetParam().typed));
+        QTest::keyClicks(field, GetParam().typed());
         QFocusEvent leave(QEvent::FocusOut);
         QApplication::sendEvent(field, &leave);
         EXPECT_TRUE(field->isHidden());
         // The click hides the panel, the right text shows it again.
-        EXPECT_EQ(panel->isHidden(), !GetParam().opens) << GetParam().typed;
+        EXPECT_EQ(panel->isHidden(), !GetParam().opens) << GetParam().name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EngineeringPassword,
-                         ::testing::Values(PasswordCase{"kwp7140", true}, PasswordCase{"kwp714", false},
-                                           PasswordCase{"KWP7140", false}, PasswordCase{"kwp7140 ", false},
-                                           PasswordCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EngineeringPassword,
+    ::testing::Values(PasswordCase{"exact", [] { return enginePassword(); }, true},
+                      PasswordCase{"shorter", [] { return enginePassword().chopped(1); }, false},
+                      PasswordCase{"capitals", [] { return enginePassword().toUpper(); }, false},
+                      PasswordCase{"trailing space", [] { return enginePassword() + QLatin1Char(' '); },
+                                   false},
+                      PasswordCase{"empty", [] { return QString(); }, false}));
+
+TEST(MainWindow, APasswordOfAnEarlierFormIsReplacedByAHashOnceItOpensThePanel)
+{
+    const QString legacy =
+        QStringLiteral("0011223344556677:7f2415fb114987ab30feb7f0df47a1adfedab68db9448f5ce62feb420fa213cf");
+    WindowRig rig([&legacy](QSettings& s) { s.setValue(QStringLiteral("Form/Engenharia"), legacy); });
+    rig.window->show();
+    QTest::mouseClick(rig.find<QLabel>("Image3"), Qt::LeftButton);
+    QTest::keyClicks(rig.find<QLineEdit>("sEdit3"), QStringLiteral("outra"));
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(rig.find<QLineEdit>("sEdit3"), &leave);
+    EXPECT_FALSE(rig.find<QWidget>("sPanel16")->isHidden());
+
+    rig.window->close();
+    const QByteArray written = rig.written().value(QStringLiteral("Form/Engenharia")).toString().toLatin1();
+    EXPECT_TRUE(written.startsWith("$argon2id$")) << written.constData();
+    EXPECT_TRUE(engineeringPasswordMatches(written, QStringLiteral("outra")));
+}
+
+TEST(MainWindow, SettingsThatCannotBeWrittenAreReportedAtClose)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("notafolder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FakeSerialDeviceList devices;
+    FakeSerialPort port;
+    FakeClock clock;
+    FakeMessageSink messages;
+    MainWindow window(devices, port, clock,
+                      SettingsFile(dir.filePath(QStringLiteral("notafolder/Quorvex.INI")),
+                                   dir.filePath(QStringLiteral("notafolder/user/Quorvex.INI"))),
+                      messages);
+    window.close();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(
+        messages.shown.front().startsWith(QStringLiteral("Não foi possível gravar as configurações")));
+    EXPECT_TRUE(messages.shown.front().contains(QStringLiteral("notafolder/user/Quorvex.INI")));
+}
 
 TEST(MainWindow, Timer6HidesThePasswordField)
 {

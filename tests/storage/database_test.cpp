@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace quorvex {
 namespace {
 
@@ -235,6 +237,108 @@ TEST_P(DatabaseTest, EditingStatesAndCounters)
     EXPECT_EQ(u.locate(QStringLiteral("NoSuchField"), QStringLiteral("x")), Lookup::Failed);
 }
 
+TEST_P(DatabaseTest, TextsAndNumbersOneEngineCannotKeepAreRefusedOnBoth)
+{
+    auto m = openModule();
+    ASSERT_TRUE(m);
+    DataTable& p = m->TPaciente();
+    ASSERT_TRUE(p.open());
+    const QString withNull = QStringLiteral("Ana") + QChar(0) + QStringLiteral("Lima");
+    ASSERT_TRUE(p.insert());
+    EXPECT_FALSE(p.setText(QStringLiteral("Nome"), withNull));
+    EXPECT_TRUE(p.lastError().contains(QStringLiteral("caractere nulo"))) << p.lastError().toStdString();
+    EXPECT_FALSE(p.post());
+    p.cancel();
+    EXPECT_EQ(p.locate(QStringLiteral("Nome"), withNull), Lookup::NotFound);
+    EXPECT_EQ(p.locateBeginsWith(QStringLiteral("Nome"), withNull), Lookup::NotFound);
+
+    const qint64 ana = addPatient(*m, QStringLiteral("Ana"));
+    DataTable& e = m->TExames();
+    ASSERT_TRUE(e.insert());
+    ASSERT_TRUE(e.setInteger(QStringLiteral("idPaciente"), ana));
+    EXPECT_TRUE(e.setInteger(QStringLiteral("Ponto0"), INT32_MIN));
+    EXPECT_TRUE(e.setInteger(QStringLiteral("Ponto1"), INT32_MAX));
+    EXPECT_FALSE(e.setInteger(QStringLiteral("Ponto2"), qint64(INT32_MAX) + 1));
+    EXPECT_FALSE(e.setText(QStringLiteral("Ponto3"), QStringLiteral("-2147483649")));
+    EXPECT_FALSE(e.post());
+    e.cancel();
+    EXPECT_EQ(e.recordCount(), 0);
+}
+
+TEST_P(DatabaseTest, RepeatedExamsOfAnEarlierVersionAreKeptAndReportedUntilResolved)
+{
+    const QString index = quotedName(DatabaseSchema::uniqueExamIndexName());
+    const auto indexPresent = [](DataModule& m) {
+        const SqlResult r =
+            m.database().engine() == Database::Engine::Postgres
+                ? m.database().exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ? AND "
+                                                   "schemaname = current_schema()"),
+                                    {DatabaseSchema::uniqueExamIndexName()})
+                : m.database().exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                                    {DatabaseSchema::uniqueExamIndexName()});
+        return r.ok && r.rows.first().value(0).toInt() == 1;
+    };
+    const auto count = [](DataModule& m) {
+        return m.database()
+            .exec(QStringLiteral("SELECT count(*) FROM \"Paciente\""))
+            .rows.first()
+            .value(0)
+            .toInt();
+    };
+    qint64 ana = -1;
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(indexPresent(*m));
+        EXPECT_TRUE(m->notice().isEmpty());
+        // As an earlier version could leave it: one exam stored twice for Ana, and one exam under
+        // two patients named Bia.
+        ASSERT_TRUE(m->database().exec(QStringLiteral("DROP INDEX %1").arg(index)).ok);
+        ana = addPatient(*m, QStringLiteral("Ana"));
+        addExam(*m, ana, QStringLiteral("202400001"));
+        addExam(*m, ana, QStringLiteral("202400001"));
+        addExam(*m, addPatient(*m, QStringLiteral("Bia")), QStringLiteral("202400002"));
+        addExam(*m, addPatient(*m, QStringLiteral("Bia")), QStringLiteral("202400002"));
+    }
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+        const QString notice = m->notice();
+        EXPECT_TRUE(
+            notice.contains(QStringLiteral("paciente %1 (Ana), exame \"202400001\": 2 registros").arg(ana)))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("Bia, exame \"202400002\": 2 pacientes")))
+            << notice.toStdString();
+        EXPECT_FALSE(indexPresent(*m));
+        EXPECT_EQ(count(*m), 4); // nothing deleted
+        // The clinic removes the repeated row.
+        ASSERT_TRUE(m->database()
+                        .exec(QStringLiteral(
+                                  "DELETE FROM \"Paciente\" WHERE \"Registro\" = (SELECT max(\"Registro\") "
+                                  "FROM \"Paciente\" WHERE \"Exame\" = ?)"),
+                              {QStringLiteral("202400001")})
+                        .ok);
+    }
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+        // Enforced from now on; the exam of the two Bias is reported when that happens.
+        EXPECT_FALSE(m->notice().contains(QStringLiteral("202400001"))) << m->notice().toStdString();
+        EXPECT_TRUE(m->notice().contains(QStringLiteral("Bia"))) << m->notice().toStdString();
+        EXPECT_TRUE(indexPresent(*m));
+        EXPECT_EQ(count(*m), 3);
+        const QString insert =
+            QStringLiteral("INSERT INTO \"Paciente\" (\"idPaciente\", \"Exame\") VALUES (?, ?)");
+        EXPECT_FALSE(m->database().exec(insert, {ana, QStringLiteral("202400001")}).ok);
+        // An exam without a number is one number too.
+        EXPECT_TRUE(m->database().exec(insert, {ana, QVariant(QMetaType(QMetaType::QString))}).ok);
+        EXPECT_FALSE(m->database().exec(insert, {ana, QVariant(QMetaType(QMetaType::QString))}).ok);
+    }
+    auto m = openModule();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->notice().isEmpty()) << m->notice().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          engineName);
 
@@ -245,7 +349,8 @@ TEST(DatabaseConnection, EmbeddedFileIsCreatedWithWalFullSyncAndForeignKeys)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/Quorvex.db"));
     QString message;
-    auto m = DataModule::open(DatabaseSettings::sqliteFile(path), &message);
+    auto m = DataModule::open(DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing),
+                              &message);
     ASSERT_TRUE(m) << message.toStdString();
     EXPECT_TRUE(QFile::exists(path));
     const struct
@@ -257,6 +362,39 @@ TEST(DatabaseConnection, EmbeddedFileIsCreatedWithWalFullSyncAndForeignKeys)
         const SqlResult r = m->database().exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(c.pragma)));
         ASSERT_TRUE(r.ok && !r.rows.isEmpty());
         EXPECT_EQ(r.rows.first().value(0).toString(), c.value.toString()) << c.pragma;
+    }
+}
+
+TEST(DatabaseConnection, NewDatabaseIsReadableByItsUserAlone)
+{
+    // The umask may take more away, never give more.
+    const struct
+    {
+        mode_t umask;
+        mode_t folder;
+        mode_t file;
+    } cases[] = {{0022, 0700, 0600}, {0002, 0700, 0600}, {0077, 0700, 0600}};
+    const auto mode = [](const QString& path) {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dados/clinica/Quorvex.db"));
+        const mode_t previous = ::umask(c.umask);
+        QString message;
+        auto m = DataModule::open(
+            DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message);
+        ::umask(previous);
+        ASSERT_TRUE(m) << message.toStdString();
+        DataTable& p = m->TPaciente();
+        ASSERT_TRUE(p.open() && p.insert() && p.setText(QStringLiteral("Nome"), QStringLiteral("Ana")) &&
+                    p.post());
+        EXPECT_EQ(mode(dir.filePath(QStringLiteral("dados"))), c.folder) << std::oct << c.umask;
+        EXPECT_EQ(mode(dir.filePath(QStringLiteral("dados/clinica"))), c.folder) << std::oct << c.umask;
+        for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+            EXPECT_EQ(mode(file), c.file) << file.toStdString() << " umask " << std::oct << c.umask;
     }
 }
 
@@ -287,8 +425,10 @@ TEST(DatabaseConnection, UnusableDatabasesAreReportedClearly)
     } cases[] = {
         {"missing file", DatabaseSettings::sqliteFile(dir.filePath(QStringLiteral("none.db")),
                                                       DatabaseSettings::OpenMode::MustExist)},
-        {"not a database", DatabaseSettings::sqliteFile(garbage)},
-        {"a folder", DatabaseSettings::sqliteFile(dir.path())},
+        {"mistyped folder", DatabaseSettings::sqliteFile(dir.filePath(QStringLiteral("typo/Quorvex.db")),
+                                                         DatabaseSettings::OpenMode::MustExist)},
+        {"not a database", DatabaseSettings::sqliteFile(garbage, DatabaseSettings::OpenMode::MustExist)},
+        {"a folder", DatabaseSettings::sqliteFile(dir.path(), DatabaseSettings::OpenMode::CreateIfMissing)},
         {"server down (TCP)", down},
         {"server down (socket)", downSocket},
     };
@@ -299,6 +439,7 @@ TEST(DatabaseConnection, UnusableDatabasesAreReportedClearly)
             << c.what << ": " << message.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.db"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("typo"))));
     QFile f(garbage);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(4096, 'x')); // the damaged file is left as it was
@@ -319,6 +460,18 @@ TEST(DatabaseConnection, SettingsChooseTheEngine)
         EXPECT_FALSE(d.postgres);
         EXPECT_EQ(d.file, DatabaseSettings::defaultSqliteFile());
         EXPECT_TRUE(d.file.endsWith(QStringLiteral("/Quorvex.db")));
+        // Only the default file is made on first start.
+        EXPECT_EQ(d.openMode, DatabaseSettings::OpenMode::CreateIfMissing);
+    }
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("Database/Name"), dir.filePath(QStringLiteral("clinica.db")));
+    }
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        const DatabaseSettings d = DatabaseSettings::fromSettings(s);
+        EXPECT_EQ(d.file, dir.filePath(QStringLiteral("clinica.db")));
+        EXPECT_EQ(d.openMode, DatabaseSettings::OpenMode::MustExist);
     }
     {
         QSettings s(ini, QSettings::IniFormat);

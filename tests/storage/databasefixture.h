@@ -35,6 +35,7 @@ public:
         return m_real->exec(sql, values);
     }
     bool begin() override { return m_real->begin(); }
+    bool beginExclusive(int key) override { return m_real->beginExclusive(key); }
     bool commit() override
     {
         if (failOn == QLatin1String("COMMIT")) {
@@ -76,7 +77,8 @@ protected:
         QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(m_dir.isValid());
         if (GetParam() == TestEngine::Sqlite) {
-            m_settings = DatabaseSettings::sqliteFile(m_dir.filePath(QStringLiteral("Quorvex.db")));
+            m_settings = DatabaseSettings::sqliteFile(m_dir.filePath(QStringLiteral("Quorvex.db")),
+                                                      DatabaseSettings::OpenMode::CreateIfMissing);
             return;
         }
         const QByteArray host = qgetenv("QUORVEX_TEST_PG_HOST");

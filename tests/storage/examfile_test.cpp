@@ -1,6 +1,7 @@
 #include "capture/leadsamples.h"
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
+#include "storage/safefilename.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace quorvex {
 namespace {
@@ -507,7 +509,9 @@ TEST_F(ExamFileTest, SavesAndReadsThroughThePath)
     EXPECT_TRUE(readExamFile(path, exam, points, samples).ok);
     EXPECT_EQ(exam.Nome, m_exam.Nome);
 
-    EXPECT_FALSE(saveExamFile(dir.filePath(QStringLiteral("no/such/folder/x.crv")), file));
+    QString why;
+    EXPECT_FALSE(saveExamFile(dir.filePath(QStringLiteral("no/such/folder/x.crv")), file, &why));
+    EXPECT_FALSE(why.isEmpty());
     const ExamFileReadResult missing =
         readExamFile(dir.filePath(QStringLiteral("absent.crv")), exam, points, samples);
     EXPECT_FALSE(missing.ok);
@@ -527,6 +531,83 @@ TEST(ExamFileNames, PathKeepsFoldersAndCutsTheNameAtItsFirstDot)
         EXPECT_EQ(examFilePath(QString::fromLatin1(chosen)), QString::fromLatin1(written)) << chosen;
     EXPECT_EQ(defaultExamFileName(QStringLiteral("202400042"), QStringLiteral("Ana")),
               QStringLiteral("202400042Ana"));
+}
+
+TEST_F(ExamFileTest, SavedFileIsReadableByItsOwnerAlone)
+{
+    const auto mode = [](const QString& path) {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray file = buildExamFile(m_exam, m_points, m_samples);
+    // A new file, and one replacing a file that every account could read; the umask may only take
+    // more away.
+    const struct
+    {
+        mode_t umask;
+        const char* name;
+        bool replaces;
+        mode_t expected;
+    } cases[] = {{0022, "novo.crv", false, 0600},
+                 {0022, "antigo.crv", true, 0600},
+                 {0077, "novo2.crv", false, 0600},
+                 {0277, "novo3.crv", false, 0400}};
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        if (c.replaces) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::ReadOther));
+        }
+        const mode_t previous = ::umask(c.umask);
+        QString why;
+        const bool saved = saveExamFile(path, file, &why);
+        ::umask(previous);
+        ASSERT_TRUE(saved) << why.toStdString();
+        EXPECT_EQ(mode(path), c.expected) << c.name;
+    }
+}
+
+TEST(ExamFileNames, NamesFromTypedTextStayInTheirFolder)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("202400042Ana Maria"), QStringLiteral("202400042Ana Maria")},
+        {QStringLiteral("202400042Dr. Ana"), QStringLiteral("202400042Dr. Ana")},
+        {QStringLiteral("2024/../../etc/passwd"), QStringLiteral("2024_____etc_passwd")},
+        {QStringLiteral("..\\..\\Windows"), QStringLiteral("____Windows")},
+        {QStringLiteral(".."), QStringLiteral("_")},
+        {QStringLiteral("."), QStringLiteral("_")},
+        {QStringLiteral(".oculto"), QStringLiteral("_oculto")},
+        {QStringLiteral("  .oculto"), QStringLiteral("_oculto")},
+        {QStringLiteral("Ana...Lima"), QStringLiteral("Ana_.Lima")},
+        {QStringLiteral("a<b>c:d\"e|f?g*h"), QStringLiteral("a_b_c_d_e_f_g_h")},
+        {QStringLiteral("Ana\tLima\n") + QChar(0) + QChar(0x7F), QStringLiteral("Ana_Lima___")},
+        {QStringLiteral("Ana Lima. . "), QStringLiteral("Ana Lima")},
+        {QStringLiteral("CON"), QStringLiteral("_CON")},
+        {QStringLiteral("nul.crv"), QStringLiteral("_nul.crv")},
+        {QStringLiteral("com1"), QStringLiteral("_com1")},
+        {QStringLiteral("LPT9.txt"), QStringLiteral("_LPT9.txt")},
+        {QStringLiteral("COM10"), QStringLiteral("COM10")},
+        {QStringLiteral("Console"), QStringLiteral("Console")},
+        {QString(), QStringLiteral("sem nome")},
+        {QStringLiteral("   "), QStringLiteral("sem nome")},
+        {QString::fromUtf8("José Conceição"), QString::fromUtf8("José Conceição")},
+        {QString(300, QChar(0x00E9)), QString(100, QChar(0x00E9))},
+    };
+    for (const auto& [typed, name] : cases) {
+        EXPECT_EQ(safeFileName(typed), name) << typed.toStdString();
+        EXPECT_FALSE(name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+                     name.contains(QLatin1String("..")));
+    }
+    // The name the export dialog offers.
+    EXPECT_EQ(defaultExamFileName(QStringLiteral("202400042"), QStringLiteral("../Ana/Lima")),
+              QStringLiteral("202400042__Ana_Lima"));
 }
 
 TEST(ExamFileNames, CompletenessNeedsNameAgeWeightAndHeight)

@@ -4,6 +4,7 @@
 #include "measurement/measurementset.h"
 #include "storage/curveimage.h"
 #include "storage/examdata.h"
+#include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 
@@ -11,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quorvex {
 namespace {
@@ -91,8 +97,9 @@ protected:
     void fileNewExam(const QString& name, const QString& number, int seed = 1)
     {
         prepareExam(name, number, seed);
-        m_store->importExam();
-        ASSERT_FALSE(m_exam.SaveAborted) << m_messages.shown.join(QLatin1Char('|')).toStdString();
+        const StoreResult r = m_store->importExam();
+        ASSERT_TRUE(r.stored()) << m_messages.shown.join(QLatin1Char('|')).toStdString();
+        ASSERT_FALSE(m_exam.SaveAborted);
         m_messages.shown.clear();
         m_messages.questions.clear();
     }
@@ -174,7 +181,7 @@ TEST_P(ExamStoreTest, ReportOfElevenCharactersIsStoredAndOfTenIsNot)
         m_texts.txtCRMSolicit = QStringLiteral("123");
         m_texts.txtMedLaudo = QStringLiteral("Dra. Lia");
         m_texts.txtCRM = QStringLiteral("456");
-        m_store->saveExamRecord();
+        ASSERT_TRUE(m_store->saveExamRecord().stored());
         ASSERT_FALSE(m_exam.SaveAborted);
         const QString exame = QString::fromLatin1(c.exame);
         for (const char* f : {"Laudo", "MedSol", "CRMSol", "MedLaudo", "CRMLaudo", "DataLaudo", "HoraLaudo"})
@@ -196,14 +203,14 @@ TEST_P(ExamStoreTest, ResaveAsksFirstAndKeepsTheRowWhenDeclined)
     m_exam.DataColeta = QStringLiteral("x4/03/2024"); // not a date: the stored one stays
 
     m_messages.answers = {false};
-    m_store->saveExamRecord();
+    EXPECT_EQ(m_store->saveExamRecord().outcome, StoreResult::Outcome::NotStored);
     EXPECT_TRUE(m_exam.SaveAborted);
     EXPECT_EQ(m_messages.questions,
               QStringList{QStringLiteral("Confirmação de Regravação: Exame já existe , regravar exame ?")});
     EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
 
     m_messages.answers = {true};
-    m_store->saveExamRecord();
+    EXPECT_TRUE(m_store->saveExamRecord().stored());
     EXPECT_FALSE(m_exam.SaveAborted);
     EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("99"));
     EXPECT_EQ(count("Paciente"), 1);
@@ -220,7 +227,7 @@ TEST_P(ExamStoreTest, ExamWithoutEcgIsNotStored)
     fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
     prepareExam(QStringLiteral("Ana"), QStringLiteral("202400002"));
     m_exam.CarimboColeta = QStringLiteral("abc");
-    m_store->saveExamRecord();
+    EXPECT_TRUE(m_store->saveExamRecord().failed());
     EXPECT_TRUE(m_exam.SaveAborted);
     EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Exame não tem eletrocardiograma")});
     EXPECT_EQ(count("Paciente"), 1);
@@ -229,7 +236,7 @@ TEST_P(ExamStoreTest, ExamWithoutEcgIsNotStored)
 TEST_P(ExamStoreTest, ImportFilesTheExamAsTheRegistryDoes)
 {
     prepareExam(QStringLiteral("João Souza"), QStringLiteral("202400001"));
-    m_store->importExam();
+    EXPECT_TRUE(m_store->importExam().stored());
     EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Novo paciente")});
     EXPECT_EQ(count("Cadastro"), 1);
     EXPECT_EQ(count("Paciente"), 1);
@@ -246,31 +253,40 @@ TEST_P(ExamStoreTest, ImportFilesTheExamAsTheRegistryDoes)
         QStringList messages;
         int questions;
         qint64 exams;
+        StoreResult::Outcome outcome;
     } steps[] = {
-        {"202400002", "", {QStringLiteral("Paciente já existe"), QStringLiteral("Novo exame")}, 0, 2},
+        {"202400002",
+         "",
+         {QStringLiteral("Paciente já existe"), QStringLiteral("Novo exame")},
+         0,
+         2,
+         StoreResult::Outcome::Stored},
         {"202400002",
          "curto",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")},
          1,
-         2},
+         2,
+         StoreResult::Outcome::Stored},
         {"202400002",
          "Ritmo sinusal normal.",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")},
          1,
-         2},
+         2,
+         StoreResult::Outcome::Stored},
         {"202400002",
          "Outro laudo qualquer.",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe"),
           QStringLiteral("Já foi Laudado")},
          0,
-         2},
+         2,
+         StoreResult::Outcome::NotStored},
     };
     for (const auto& s : steps) {
         prepareExam(QStringLiteral("João Souza"), QString::fromLatin1(s.exame));
         m_texts.Memo2 = QString::fromLatin1(s.laudo);
         m_messages.shown.clear();
         m_messages.questions.clear();
-        m_store->importExam();
+        EXPECT_EQ(m_store->importExam().outcome, s.outcome) << s.laudo;
         EXPECT_EQ(m_messages.shown, s.messages) << s.laudo;
         EXPECT_EQ(m_messages.questions.size(), s.questions) << s.laudo;
         EXPECT_EQ(count("Cadastro"), 1);
@@ -292,7 +308,11 @@ TEST_P(ExamStoreTest, FailedSaveLeavesThePreviousRowAndSaysSo)
         m_texts.Memo2 = QStringLiteral("Laudo completo do exame");
         m_messages.shown.clear();
         m_failing->failOn = QString::fromLatin1(failOn);
-        m_store->saveExamRecord();
+        const StoreResult r = m_store->saveExamRecord();
+        EXPECT_TRUE(r.failed()) << failOn;
+        EXPECT_TRUE(r.message.endsWith(QStringLiteral("falha provocada")) ||
+                    r.message.endsWith(QStringLiteral("falha provocada no commit")))
+            << r.message.toStdString();
         EXPECT_TRUE(m_exam.SaveAborted) << failOn;
         ASSERT_EQ(m_messages.shown.size(), 1) << failOn;
         EXPECT_TRUE(m_messages.shown.first().startsWith(QStringLiteral("Erro Banco de dados : "))) << failOn;
@@ -308,14 +328,14 @@ TEST_P(ExamStoreTest, FailedSaveLeavesThePreviousRowAndSaysSo)
     prepareExam(QStringLiteral("Bia"), QStringLiteral("202400005"));
     m_messages.shown.clear();
     m_failing->failOn = QStringLiteral("INSERT INTO \"Paciente\"");
-    m_store->importExam();
+    EXPECT_TRUE(m_store->importExam().failed());
     EXPECT_TRUE(m_exam.SaveAborted);
     ASSERT_EQ(m_messages.shown.size(), 2);
     EXPECT_TRUE(m_messages.shown.last().startsWith(QStringLiteral("Erro Banco de dados : ")));
     EXPECT_EQ(count("Cadastro"), 1);
     EXPECT_EQ(count("Paciente"), 1);
     // And the next save works.
-    m_store->importExam();
+    EXPECT_TRUE(m_store->importExam().stored());
     EXPECT_FALSE(m_exam.SaveAborted);
     EXPECT_EQ(count("Cadastro"), 2);
 }
@@ -331,11 +351,12 @@ TEST_P(ExamStoreTest, SearchErrorsCloseTheTableAndCountAsNotFound)
     m_failing->failOn = QStringLiteral("SELECT");
     EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), -1);
     EXPECT_FALSE(m_module->TExames().isActive());
-    EXPECT_EQ(m_messages.shown, (QStringList{QStringLiteral("Erro Banco de dados : Tabela Busca Paciente"),
-                                             QStringLiteral("Erro Banco de dados : Tabela Busca Exame")}));
+    EXPECT_EQ(m_messages.shown,
+              (QStringList{QStringLiteral("Erro Banco de dados : Tabela Busca Paciente\nfalha provocada"),
+                           QStringLiteral("Erro Banco de dados : Tabela Busca Exame\nfalha provocada")}));
     // Every exam operation does nothing while the exams table is closed.
     m_messages.shown.clear();
-    m_store->saveExamRecord();
+    EXPECT_TRUE(m_store->saveExamRecord().failed());
     m_store->restoreExamRecord();
     m_store->saveReport();
     EXPECT_TRUE(m_messages.shown.isEmpty());
@@ -377,7 +398,9 @@ TEST_P(ExamStoreTest, PatientRowsFromTheRegistrationWindow)
         m_messages.shown.clear();
         ASSERT_GE(m_store->findPatientByName(), 0);
         EXPECT_FALSE(f.insert ? m_store->insertPatient() : m_store->updatePatient());
-        EXPECT_EQ(m_messages.shown, QStringList{QString::fromUtf8(f.message)});
+        EXPECT_EQ(m_messages.shown,
+                  QStringList{QString::fromUtf8(f.message) +
+                              QStringLiteral("\nvalor inválido \"99/99/1975\" para o campo Nascimento")});
         EXPECT_FALSE(m_module->TPaciente().isActive());
     }
     EXPECT_EQ(count("Cadastro"), 1);
@@ -398,6 +421,169 @@ TEST_P(ExamStoreTest, ExamWithoutCurveIsShownWithoutIt)
     EXPECT_EQ(m_texts.Edit06, QStringLiteral("70")); // the other fields are restored
 }
 
+TEST_P(ExamStoreTest, FailedImportSaysWhyAndStoresNothing)
+{
+    const struct
+    {
+        const char* what;
+        QString name;
+        const char* birth;
+        const char* reason;
+    } cases[] = {
+        {"impossible birth date", QStringLiteral("Ana Lima"), "31/02/1960", "Nascimento"},
+        // Refused alike by both engines (one would store it, the other fail on it).
+        {"null character in the name", QStringLiteral("Ana") + QChar(0) + QStringLiteral("Lima"),
+         "01/02/1960", "caractere nulo"},
+        // "(null)" in the file: no name at all.
+        {"no patient name", QString(), "01/02/1960", "sem nome do paciente"},
+    };
+    for (const auto& c : cases) {
+        prepareExam(c.name, QStringLiteral("202400001"));
+        m_exam.Nascimento = QString::fromLatin1(c.birth);
+        m_messages.shown.clear();
+        const StoreResult r = m_store->importExam();
+        EXPECT_TRUE(r.failed()) << c.what;
+        EXPECT_TRUE(m_exam.SaveAborted) << c.what;
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << r.message.toStdString();
+        EXPECT_TRUE(m_messages.shown.contains(r.message)) << c.what;
+        EXPECT_EQ(count("Cadastro"), 0) << c.what;
+        EXPECT_EQ(count("Paciente"), 0) << c.what;
+    }
+}
+
+TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    DatabaseSettings impatient = m_settings;
+    impatient.lockTimeoutMs = 200;
+    QString message;
+    auto module = DataModule::open(impatient, &message);
+    ASSERT_TRUE(module) << message.toStdString();
+    ExamData exam;
+    MeasurementSet measurement;
+    LeadSamples samples;
+    ExamWindowTexts texts;
+    FakeMessageSink messages;
+    ExamStore store(*module, exam, measurement, samples, texts, messages);
+
+    // Another workstation is filing an exam and holds the lock.
+    SqlDatabase other;
+    ASSERT_TRUE(other.open(m_settings, &message)) << message.toStdString();
+    ASSERT_TRUE(other.beginExclusive(ExamStore::kFilingLock)) << other.lastError().toStdString();
+
+    exam.Nome = QStringLiteral("Bia");
+    exam.Exame = QStringLiteral("202400002");
+    exam.CarimboColeta = QStringLiteral("10:00:00");
+    store.showExamData();
+    const StoreResult imported = store.importExam();
+    exam.Nome = QStringLiteral("Ana");
+    ASSERT_GE(store.findPatientByName(), 0);
+    texts.Edit06 = QStringLiteral("99");
+    const StoreResult saved = store.saveExamRecord();
+    other.rollback();
+
+    for (const StoreResult& r : {imported, saved}) {
+        EXPECT_TRUE(r.failed());
+        const QString heading = QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n");
+        EXPECT_TRUE(r.message.startsWith(heading)) << r.message.toStdString();
+        EXPECT_FALSE(r.message.mid(heading.size()).trimmed().isEmpty()); // the engine's reason
+    }
+    EXPECT_TRUE(exam.SaveAborted);
+    EXPECT_EQ(count("Cadastro"), 1);
+    EXPECT_EQ(count("Paciente"), 1);
+    EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
+}
+
+TEST_P(ExamStoreTest, ExamWithoutNumberIsFoundLikeAnyOther)
+{
+    fileNewExam(QStringLiteral("Ana"), QString());
+    prepareExam(QStringLiteral("Ana"), QString());
+    m_messages.answers = {false};
+    EXPECT_EQ(m_store->importExam().outcome, StoreResult::Outcome::NotStored);
+    EXPECT_EQ(m_messages.shown,
+              (QStringList{QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")}));
+    EXPECT_EQ(m_messages.questions.size(), 1);
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_store->saveExamRecord().stored());
+    EXPECT_EQ(m_messages.questions.size(), 2);
+    EXPECT_EQ(count("Paciente"), 1);
+    EXPECT_EQ(m_store->findExamByNumber(QString()), 0);
+}
+
+// Workstations importing the same exam files at once: each patient and each exam is filed once,
+// and the others find it and get the re-save question.
+TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
+{
+    constexpr int kWorkstations = 12;
+    constexpr int kFiles = 6;
+    std::latch start(kWorkstations);
+    std::atomic<int> failures{0};
+    std::atomic<int> storedCount{0};
+    std::mutex reasonsMutex;
+    QStringList reasons;
+    DatabaseSettings settings = m_settings;
+    // A server whose transactions start at a stricter isolation: the search must still see what
+    // the previous holder of the lock filed.
+    if (settings.postgres)
+        settings.options.insert(settings.options.size() - 1,
+                                QStringLiteral(" -c default_transaction_isolation=serializable"));
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < kWorkstations; ++w) {
+        workstations.emplace_back([&, w] {
+            QString message;
+            auto module = DataModule::open(settings, &message);
+            ExamData exam;
+            MeasurementSet measurement;
+            LeadSamples samples;
+            ExamWindowTexts texts;
+            FakeMessageSink messages;
+            messages.defaultAnswer = w % 2 == 0; // half re-save, half decline
+            start.arrive_and_wait();
+            if (!module) {
+                failures += kFiles;
+                const std::lock_guard lock(reasonsMutex);
+                reasons.append(message);
+                return;
+            }
+            ExamStore store(*module, exam, measurement, samples, texts, messages);
+            for (int i = 0; i < kFiles; ++i) {
+                const int f = (i + w) % kFiles;
+                exam = ExamData();
+                exam.Nome = QStringLiteral("Paciente %1").arg(f, 5, 10, QLatin1Char('0'));
+                exam.Exame = QStringLiteral("2024%1").arg(f, 5, 10, QLatin1Char('0'));
+                exam.Nascimento = QStringLiteral("01/02/1960");
+                exam.CarimboColeta = QStringLiteral("10:00:00");
+                texts = ExamWindowTexts();
+                store.showExamData();
+                samples.resetForAcquisition();
+                for (int b = 0; b < 100; ++b)
+                    samples.storeHistory(std::uint8_t(f + b));
+                const StoreResult r = store.importExam();
+                if (r.failed()) {
+                    ++failures;
+                    const std::lock_guard lock(reasonsMutex);
+                    reasons.append(r.message);
+                } else if (r.stored()) {
+                    ++storedCount;
+                }
+            }
+        });
+    }
+    for (std::thread& t : workstations)
+        t.join();
+    EXPECT_EQ(failures.load(), 0) << reasons.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(storedCount.load(), kFiles);
+    EXPECT_EQ(count("Cadastro"), kFiles);
+    EXPECT_EQ(count("Paciente"), kFiles);
+    // Every patient has exactly its own exam.
+    const SqlResult mismatched = m_module->database().exec(QStringLiteral(
+        "SELECT count(*) FROM \"Cadastro\" c WHERE (SELECT count(*) FROM \"Paciente\" p WHERE "
+        "p.\"idPaciente\" = c.\"idPaciente\" AND p.\"Exame\" = '2024' || substr(c.\"Nome\", 10)) <> 1"));
+    ASSERT_TRUE(mismatched.ok) << m_module->database().lastError().toStdString();
+    EXPECT_EQ(mismatched.rows.first().value(0).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExamStoreTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          engineName);
 
@@ -415,9 +601,9 @@ TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
         QByteArray::fromHex("424d7e9c0000000000003e000000280000002003000090010000010001000000"
                             "0000409c0000c40e0000c40e0000000000000000000000000000ffffff00");
     EXPECT_EQ(picture.left(62).toHex().toStdString(), header.toHex().toStdString());
+    // The write position is where the next byte goes: only the byte before it is the recording's.
     EXPECT_EQ(quint8(picture[62]), 0xAA);
-    EXPECT_EQ(quint8(picture[63]), 0xBB);
-    EXPECT_EQ(picture.mid(64), QByteArray(39998, '\0'));
+    EXPECT_EQ(picture.mid(63), QByteArray(39999, '\0'));
     EXPECT_EQ(CurveImage::toHistory(picture, samples), 39999);
     EXPECT_EQ(samples.historyWrite, 39999);
 
@@ -433,6 +619,32 @@ TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
     EXPECT_EQ(CurveImage::toHistory(QByteArray(62, 'x'), samples), -1);
 }
 
+TEST(CurveImage, PictureOfALoadedExamHoldsNothingOfTheExamBefore)
+{
+    // Exam A: a longer recording of 0xEE bytes.
+    LeadSamples samples;
+    samples.resetForAcquisition();
+    for (int i = 0; i < 1000; ++i)
+        samples.storeHistory(0xEE);
+    // Exam B, read from its file: 200 bytes of 0x11.
+    LeadSamples source;
+    source.historyWrite = 0;
+    for (int i = 0; i < 200; ++i)
+        source.storeHistory(0x11);
+    ExamData exam;
+    PointTable points;
+    const ExamFileReadResult read = readExamFile(buildExamFile(exam, points, source), exam, points, samples);
+    ASSERT_TRUE(read.ok) << read.message.toStdString();
+    const int recorded = read.ecgBytes;
+    ASSERT_EQ(samples.historyWrite, recorded);
+
+    const QByteArray picture = CurveImage::fromHistory(samples);
+    EXPECT_EQ(picture.mid(CurveImage::kHeaderSize, recorded),
+              QByteArray(reinterpret_cast<const char*>(samples.history()), recorded));
+    EXPECT_EQ(picture.mid(CurveImage::kHeaderSize + recorded),
+              QByteArray(CurveImage::kPixelBytes - recorded, '\0'));
+}
+
 TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -440,7 +652,8 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
     const QString path = dir.filePath(QStringLiteral("Quorvex.db"));
     QString message;
     {
-        auto m = DataModule::open(DatabaseSettings::sqliteFile(path), &message);
+        auto m = DataModule::open(
+            DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message);
         ASSERT_TRUE(m) << message.toStdString();
         DataTable& p = m->TPaciente();
         ASSERT_TRUE(p.open() && p.insert() && p.setText(QStringLiteral("Nome"), QStringLiteral("Ana")) &&
@@ -450,11 +663,11 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
         ASSERT_TRUE(e.insert() && e.setText(QStringLiteral("Exame"), QStringLiteral("1")) &&
                     e.setText(QStringLiteral("Peso"), QStringLiteral("70")) && e.post());
     }
-    DatabaseSettings viaOption = DatabaseSettings::sqliteFile(path);
+    DatabaseSettings viaOption = DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::MustExist);
     viaOption.readOnly = true;
     std::vector<DatabaseSettings> cases{viaOption};
     if (geteuid() != 0) { // root writes to any file, whatever its mode
-        cases.push_back(DatabaseSettings::sqliteFile(path));
+        cases.push_back(DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::MustExist));
     }
     for (const DatabaseSettings& settings : cases) {
         if (!settings.readOnly) {
@@ -476,7 +689,7 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
         exam.CarimboColeta = QStringLiteral("10:00:00");
         texts.Edit02 = QStringLiteral("1");
         texts.Edit06 = QStringLiteral("99");
-        store.saveExamRecord();
+        EXPECT_TRUE(store.saveExamRecord().failed());
         EXPECT_TRUE(exam.SaveAborted);
         ASSERT_FALSE(messages.shown.isEmpty());
         EXPECT_TRUE(messages.shown.last().startsWith(QStringLiteral("Erro Banco de dados : ")))

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,25 @@ TEST(AboutWindow, TwoSizesAndTheSerialNumber)
     ASSERT_TRUE(close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(large.isVisible());
+}
+
+TEST(AuxiliaryWindows, CarryTheirCaptionsAndTheAboutWindowShowsNone)
+{
+    FakeMessageSink messages;
+    QTemporaryDir dir;
+    LogoWindow logo(dir.filePath(QStringLiteral("logo.jpg")), messages);
+    EXPECT_EQ(logo.windowTitle(), QStringLiteral("Espaço reservado para Logotipo"));
+    SaveConfirmationWindow saved;
+    EXPECT_EQ(saved.windowTitle(), QStringLiteral("Gravação"));
+    for (const AboutWindow::Size size : {AboutWindow::Size::Small, AboutWindow::Size::Large}) {
+        AboutWindow about(size, QString());
+        about.show();
+        EXPECT_TRUE(about.windowTitle().isEmpty());
+        // An empty caption would make the desktop show the program's name: the frame gets a blank.
+        ASSERT_NE(about.windowHandle(), nullptr);
+        EXPECT_FALSE(about.windowHandle()->title().isEmpty());
+        EXPECT_TRUE(about.windowHandle()->title().trimmed().isEmpty());
+    }
 }
 
 TEST(SaveConfirmationWindow, KeepsTheLastTextsAndRepaintsTheMainWindow)

@@ -10,8 +10,6 @@
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 
-#include <QSaveFile>
-
 namespace quorvex::cli {
 
 namespace {
@@ -48,7 +46,7 @@ int exportCommand(const QStringList& args)
             QStringLiteral("usage: quorvex-cli export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv"));
         return 2;
     }
-    auto module = openDatabase(database, true);
+    auto module = openDatabase(database, false);
     if (!module)
         return 1;
 
@@ -61,18 +59,20 @@ int exportCommand(const QStringList& args)
     ExamWindowTexts texts;
     ErrorMessageSink messages;
     ExamStore store(*module, exam, measurement, samples, texts, messages);
-    // The amplitude rows are not stored: they are measured again from the points and samples,
-    // while the stored interval and ST texts stay as they are.
+    // The file's value cells are what the measured-values window shows after the restore.
     store.setAfterRestore([&] {
-        if (measurement.points.x(PointTable::PStart) == 0)
-            return;
-        MeasurementSet replay;
-        replay.points = measurement.points;
-        replayMeasurement(replay, samples, placedIntervalSteps(replay.points));
+        recomputeAfterRestore(measurement, samples);
         for (int r = 0; r < kAmplitudeRows; ++r)
             for (int k = 0; k < kLeadCount; ++k)
                 exam.TabelaValores[std::size_t(r)][std::size_t(k)] =
-                    replay.amplitudes[std::size_t(r)][std::size_t(k)];
+                    measurement.amplitudes[std::size_t(r)][std::size_t(k)];
+        for (int k = 0; k < kLeadCount; ++k)
+            exam.TabelaValores[4][std::size_t(k)] = measurement.st[std::size_t(k)];
+        auto& intervalRow = exam.TabelaValores[5];
+        for (int i = 0; i < kIntervalCount; ++i)
+            intervalRow[std::size_t(i)] = measurement.intervals[std::size_t(i)];
+        intervalRow[10] = measurement.intervals[Interval::SAT];
+        intervalRow[11] = measurement.intervals[Interval::SAT];
     });
 
     exam.Nome = patient;
@@ -86,14 +86,10 @@ int exportCommand(const QStringList& args)
         return 1;
     }
     store.restoreExamRecord();
-    QSaveFile out(rest[1]);
-    if (!out.open(QIODevice::WriteOnly)) {
-        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], out.errorString()));
-        return 1;
-    }
-    out.write(buildExamFile(exam, measurement.points, samples));
-    if (!out.commit()) {
-        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], out.errorString()));
+    // The library's writer: on any failure the previous file of that name stays as it was.
+    QString why;
+    if (!saveExamFile(rest[1], buildExamFile(exam, measurement.points, samples), &why)) {
+        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], why));
         return 1;
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "storage/examwindowtexts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace quorvex::cli {
@@ -23,11 +24,7 @@ class ConsoleMessageSink : public MessageSink
 {
 public:
     explicit ConsoleMessageSink(bool answer) : m_answer(answer) {}
-    void show(const QString& text) override
-    {
-        shown.append(text);
-        printError(prefix + text);
-    }
+    void show(const QString& text) override { printError(prefix + text); }
     bool confirm(const QString& title, const QString& question) override
     {
         printError(prefix + title + QStringLiteral(": ") + question +
@@ -36,7 +33,6 @@ public:
     }
 
     QString prefix;
-    QStringList shown;
 
 private:
     bool m_answer;
@@ -44,26 +40,32 @@ private:
 
 } // namespace
 
-std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustExist)
+std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool create)
 {
+    const auto mode =
+        create ? DatabaseSettings::OpenMode::CreateIfMissing : DatabaseSettings::OpenMode::MustExist;
     DatabaseSettings settings;
     if (!databaseFile.isEmpty()) {
-        settings = DatabaseSettings::sqliteFile(databaseFile,
-                                                mustExist ? DatabaseSettings::OpenMode::MustExist
-                                                          : DatabaseSettings::OpenMode::CreateIfMissing);
+        settings = DatabaseSettings::sqliteFile(databaseFile, mode);
     } else {
         // The program's settings file, found as the program finds it (both live in one folder).
         const QSettings file(
             SettingsFile::pathFor(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")),
             QSettings::IniFormat);
         settings = DatabaseSettings::fromSettings(file);
-        if (mustExist)
-            settings.openMode = DatabaseSettings::OpenMode::MustExist;
+        // Only the program creates its default database, on its first start.
+        settings.openMode = mode;
     }
     QString message;
     auto module = DataModule::open(settings, &message);
-    if (!module)
+    if (!module) {
         printError(message);
+        if (!create && !settings.postgres && !QFileInfo::exists(settings.file))
+            printError(QStringLiteral("no database there; quorvex-cli import --create makes a new one"));
+        return nullptr;
+    }
+    if (!module->notice().isEmpty())
+        printError(module->notice());
     return module;
 }
 
@@ -71,6 +73,7 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustE
 int importCommand(const QStringList& args)
 {
     bool answer = false;
+    bool create = false;
     QString database;
     QStringList files;
     bool bad = false;
@@ -80,6 +83,8 @@ int importCommand(const QStringList& args)
             answer = true;
         else if (a == QLatin1String("--no"))
             answer = false;
+        else if (a == QLatin1String("--create"))
+            create = true;
         else if (a == QLatin1String("--database") && i + 1 < args.size())
             database = args[++i];
         else if (a.startsWith(QLatin1String("--")))
@@ -88,10 +93,11 @@ int importCommand(const QStringList& args)
             files.append(a);
     }
     if (bad || files.isEmpty()) {
-        printError(QStringLiteral("usage: quorvex-cli import [--yes|--no] [--database FILE] FILE.crv..."));
+        printError(QStringLiteral(
+            "usage: quorvex-cli import [--yes|--no] [--create] [--database FILE] FILE.crv..."));
         return 2;
     }
-    auto module = openDatabase(database, false);
+    auto module = openDatabase(database, create);
     if (!module)
         return 1;
 
@@ -104,7 +110,6 @@ int importCommand(const QStringList& args)
     int status = 0;
     for (const QString& path : files) {
         messages.prefix = path + QStringLiteral(": ");
-        messages.shown.clear();
         exam = ExamData();
         measurement = MeasurementSet();
         texts = ExamWindowTexts();
@@ -123,19 +128,12 @@ int importCommand(const QStringList& args)
         for (int k = 0; k < kLeadCount; ++k)
             measurement.st[std::size_t(k)] = exam.TabelaValores[4][std::size_t(k)];
         exam.SaveAborted = false;
-        store.importExam();
         // A declined re-save or an exam already reported is not stored, and is no failure.
-        bool failed = false;
-        for (const QString& m : messages.shown) {
-            if (m.startsWith(QStringLiteral("Erro Banco de dados")) ||
-                m == QStringLiteral("Exame não tem eletrocardiograma"))
-                failed = true;
-        }
-        const bool stored = !exam.SaveAborted && !messages.shown.contains(QStringLiteral("Já foi Laudado"));
-        if (failed)
+        const StoreResult result = store.importExam();
+        if (result.failed())
             status = 1;
-        printOut(
-            (path + (stored ? QStringLiteral(": stored\n") : QStringLiteral(": not stored\n"))).toUtf8());
+        printOut((path + (result.stored() ? QStringLiteral(": stored\n") : QStringLiteral(": not stored\n")))
+                     .toUtf8());
     }
     return status;
 }

@@ -19,10 +19,13 @@ int decodeCommand(const QStringList& args);
 int measureCommand(const QStringList& args);
 int importCommand(const QStringList& args);
 int exportCommand(const QStringList& args);
+int hashPasswordCommand(const QStringList& args);
 
 // The database named by --database (an SQLite file), else by the program's settings file;
-// null after printing why when it cannot be used. `mustExist`: a missing file is an error.
-std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool mustExist);
+// null after printing why when it cannot be used. A missing SQLite file is an error unless
+// `create` (--create) asks for a new database. What the user should know about the stored data
+// is printed too.
+std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool create);
 
 // The arguments "[--tilde] FILE": the frame variant and the file. False (after printing the usage
 // line) when they are not exactly that.

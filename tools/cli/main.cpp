@@ -54,8 +54,9 @@ const Command kCommands[] = {
     {"crv-info", "crv-info FILE.crv", quorvex::cli::crvInfoCommand},
     {"decode", "decode [--tilde] FILE", quorvex::cli::decodeCommand},
     {"measure", "measure [--tilde] FILE.crv", quorvex::cli::measureCommand},
-    {"import", "import [--yes|--no] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
+    {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
     {"export", "export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv", quorvex::cli::exportCommand},
+    {"hash-password", "hash-password   (the password on standard input)", quorvex::cli::hashPasswordCommand},
 };
 
 int usage()

@@ -1,35 +1,87 @@
 #include "app/settings/appsettings.h"
 
+#include "users/passwordhash.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quorvex {
 
 namespace {
 
-const char* kPasswordDefaultSalt = "9f4c2a17d3b86e05";
-const char* kDefaultPassword = "kwp7140";
-constexpr int kHashRounds = 20000;
+// The hash of the engineering panel's password of every installation that never changed it
+// (made with `quorvex-cli hash-password`).
+const char* kDefaultEngineeringPassword =
+    "$argon2id$v=19$m=65536,t=2,p=1$N0hLOWSj+8tffe9meVeAIQ$4Sl23gGYTltsarrwIMduPI9vSiTQyHosbsGCmZ+IA/Q";
 
-QString key(const char* section, const char* name)
+// Earlier versions kept the password as "salt:hash": SHA-256 iterated this many times.
+constexpr int kLegacyHashRounds = 20000;
+constexpr qsizetype kLegacyDigestHexSize = 64;
+
+const char* kExamCounterKey = "Form/Exames";
+const char* kEngineeringPasswordKey = "Form/Engenharia";
+const char* kExtraPortsKey = "Form/ExtraPorts";
+
+struct IntKey
 {
-    return QString::fromLatin1(section) + QLatin1Char('/') + QString::fromLatin1(name);
+    const char* key;
+    int AppSettings::*field;
+};
+
+const IntKey kIntKeys[] = {
+    {"Form/Top", &AppSettings::windowTop},        {"Form/Left", &AppSettings::windowLeft},
+    {kExamCounterKey, &AppSettings::examCounter}, {"Form/Imp_mili", &AppSettings::printGridColour},
+    {"Form/Grade", &AppSettings::gridColour},     {"Form/Curva", &AppSettings::traceColour},
+    {"Form/DER", &AppSettings::measurementLead},  {"Form/Serial", &AppSettings::devicePort},
+    {"Form5/Top", &AppSettings::tableWindowTop},  {"Form5/Left", &AppSettings::tableWindowLeft},
+};
+
+struct BoolKey
+{
+    const char* key;
+    bool AppSettings::*field;
+};
+
+const BoolKey kBoolKeys[] = {
+    {"Form/PRINTER", &AppSettings::lastReportPortrait},
+    {"Form/Retrato", &AppSettings::portrait},
+    {"Form/InitMax", &AppSettings::startMaximised},
+};
+
+QString mandatoryFieldKey(std::size_t i)
+{
+    return QStringLiteral("FrmCadastroPaciente/CcampoObrg%1").arg(i + 1);
 }
 
-int readInt(const QSettings& s, const char* section, const char* name, int fallback)
+// A value as text; a value with commas that was written without quotes reads as a list.
+QString text(const QSettings& s, const QString& key)
+{
+    const QVariant v = s.value(key);
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+int readInt(const QSettings& s, const QString& key, int fallback)
 {
     bool ok = false;
-    const int v = s.value(key(section, name)).toString().trimmed().toInt(&ok);
+    const int v = text(s, key).trimmed().toInt(&ok);
     return ok ? v : fallback;
 }
 
-bool readBool(const QSettings& s, const char* section, const char* name, bool fallback)
+bool readBool(const QSettings& s, const QString& key, bool fallback)
 {
-    const QString v = s.value(key(section, name)).toString().trimmed().toLower();
+    const QString v = text(s, key).trimmed().toLower();
     if (v == QLatin1String("1") || v == QLatin1String("true"))
         return true;
     if (v == QLatin1String("0") || v == QLatin1String("false"))
@@ -37,128 +89,212 @@ bool readBool(const QSettings& s, const char* section, const char* name, bool fa
     return fallback;
 }
 
-bool writable(const QString& folder)
+// Reads the values that the file holds over `a`; what it lacks keeps its value.
+void readInto(AppSettings& a, const QString& path)
 {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    const QSettings s(path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return;
+    for (const IntKey& k : kIntKeys)
+        a.*k.field = readInt(s, QLatin1String(k.key), a.*k.field);
+    for (const BoolKey& k : kBoolKeys)
+        a.*k.field = readBool(s, QLatin1String(k.key), a.*k.field);
+    for (std::size_t i = 0; i < a.mandatoryFields.size(); ++i)
+        a.mandatoryFields[i] = readBool(s, mandatoryFieldKey(i), a.mandatoryFields[i]);
+    if (s.contains(QLatin1String(kExtraPortsKey)))
+        a.extraPorts = text(s, QLatin1String(kExtraPortsKey));
+    const QByteArray password = text(s, QLatin1String(kEngineeringPasswordKey)).trimmed().toLatin1();
+    if (!password.isEmpty())
+        a.engineeringPassword = password;
+}
+
+// Every key with the text it is written as: integers in decimal, booleans as 0/1.
+std::vector<std::pair<QString, QString>> entries(const AppSettings& a)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const IntKey& k : kIntKeys)
+        out.emplace_back(QLatin1String(k.key), QString::number(a.*k.field));
+    for (const BoolKey& k : kBoolKeys)
+        out.emplace_back(QLatin1String(k.key), QString::number(int(a.*k.field)));
+    for (std::size_t i = 0; i < a.mandatoryFields.size(); ++i)
+        out.emplace_back(mandatoryFieldKey(i), QString::number(int(a.mandatoryFields[i])));
+    // An empty list leaves the file's own entry (an administrator's) as it is.
+    if (!a.extraPorts.isEmpty())
+        out.emplace_back(QLatin1String(kExtraPortsKey), a.extraPorts);
+    out.emplace_back(QLatin1String(kEngineeringPasswordKey),
+                     QString::fromLatin1(a.engineeringPassword.isEmpty() ? defaultEngineeringPassword()
+                                                                         : a.engineeringPassword));
+    return out;
+}
+
+// The counter never goes back: another session, or another user, may have written a larger one.
+int laterCounter(const QSettings& s, int examCounter)
+{
+    return std::max(examCounter, readInt(s, QLatin1String(kExamCounterKey), examCounter));
+}
+
+// Whether the file can be written, asked before writing: the settings reader keeps the changes of
+// a write that failed and offers them to every later reader of the file in this process.
+bool canWrite(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return QFile(path).open(QIODevice::ReadWrite);
+    if (!QDir().mkpath(info.path()))
+        return false;
+    QTemporaryFile probe(QDir(info.path()).filePath(QStringLiteral("probe-XXXXXX")));
+    return probe.open();
+}
+
+QByteArray legacyHash(const QString& password, const QByteArray& salt)
+{
+    QByteArray digest = salt + password.toUtf8();
+    for (int i = 0; i < kLegacyHashRounds; ++i)
+        digest = QCryptographicHash::hash(salt + digest, QCryptographicHash::Sha256);
+    return salt + ':' + digest.toHex();
+}
+
+bool isLegacyHash(const QByteArray& stored)
+{
+    const qsizetype colon = stored.indexOf(':');
+    return colon > 0 && stored.size() - colon - 1 == kLegacyDigestHexSize;
+}
+
+bool sameInConstantTime(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
 }
 
 } // namespace
 
-QString SettingsFile::pathFor(const QString& programFolder, const QString& baseName)
+SettingsFile SettingsFile::installed(const QString& programFolder, const QString& baseName)
 {
     const QString fileName = baseName + QStringLiteral(".INI");
-    if (writable(programFolder))
-        return QDir(programFolder).filePath(fileName);
-    const QString config =
+    const QString userFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorvex");
-    QDir().mkpath(config);
-    return QDir(config).filePath(fileName);
+    return SettingsFile(QDir(programFolder).filePath(fileName), QDir(userFolder).filePath(fileName));
 }
 
-QString SettingsFile::defaultPath()
+SettingsFile SettingsFile::forRunningProgram()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return pathFor(exe.absolutePath(), exe.completeBaseName());
+    return installed(exe.absolutePath(), exe.completeBaseName());
+}
+
+QString SettingsFile::pathFor(const QString& programFolder, const QString& baseName)
+{
+    const SettingsFile files = installed(programFolder, baseName);
+    const QFileInfo program(files.programFile());
+    if (program.exists() || QFileInfo(programFolder).isWritable())
+        return files.programFile();
+    return files.userFile();
+}
+
+QStringList SettingsFile::locations() const
+{
+    QStringList out{m_programFile};
+    if (!m_userFile.isEmpty())
+        out << m_userFile;
+    return out;
 }
 
 AppSettings SettingsFile::load() const
 {
     AppSettings a;
-    QSettings s(m_path, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError)
-        return a;
-    a.windowTop = readInt(s, "Form", "Top", a.windowTop);
-    a.windowLeft = readInt(s, "Form", "Left", a.windowLeft);
-    a.examCounter = readInt(s, "Form", "Exames", a.examCounter);
-    a.printGridColour = readInt(s, "Form", "Imp_mili", a.printGridColour);
-    a.gridColour = readInt(s, "Form", "Grade", a.gridColour);
-    a.traceColour = readInt(s, "Form", "Curva", a.traceColour);
-    a.measurementLead = readInt(s, "Form", "DER", a.measurementLead);
+    readInto(a, m_programFile);
+    const int sharedCounter = a.examCounter;
+    readInto(a, m_userFile);
+    a.examCounter = std::max(a.examCounter, sharedCounter);
     if (a.measurementLead < 0 || a.measurementLead > 11)
         a.measurementLead = 1;
-    a.devicePort = readInt(s, "Form", "Serial", a.devicePort);
-    a.lastReportPortrait = readBool(s, "Form", "PRINTER", a.lastReportPortrait);
-    a.portrait = readBool(s, "Form", "Retrato", a.portrait);
-    a.startMaximised = readBool(s, "Form", "InitMax", a.startMaximised);
-    a.extraPorts = s.value(key("Form", "ExtraPorts")).toString();
-    a.engineeringPassword = s.value(key("Form", "Engenharia")).toString().toLatin1();
     if (a.engineeringPassword.isEmpty())
         a.engineeringPassword = defaultEngineeringPassword();
-    a.tableWindowTop = readInt(s, "Form5", "Top", a.tableWindowTop);
-    a.tableWindowLeft = readInt(s, "Form5", "Left", a.tableWindowLeft);
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray name = "CcampoObrg" + QByteArray::number(i + 1);
-        a.mandatoryFields[i] = readBool(s, "FrmCadastroPaciente", name.constData(), a.mandatoryFields[i]);
-    }
     return a;
+}
+
+template <typename Write>
+bool SettingsFile::write(Write&& apply) const
+{
+    if (canWrite(m_programFile)) {
+        QSettings s(m_programFile, QSettings::IniFormat);
+        // Replaced atomically when the folder allows it; a file that an administrator made
+        // writable in a read-only folder is rewritten in place.
+        s.setAtomicSyncRequired(false);
+        apply(s, nullptr);
+        s.sync();
+        if (s.status() == QSettings::NoError) {
+            // What the user's file held is in the program's file now.
+            if (!m_userFile.isEmpty() && QFileInfo::exists(m_userFile))
+                QFile::remove(m_userFile);
+            return true;
+        }
+    }
+    if (m_userFile.isEmpty() || !canWrite(m_userFile))
+        return false;
+    // Only what differs from the program's file, so that an administrator's later changes to it
+    // still reach this user.
+    AppSettings shared;
+    readInto(shared, m_programFile);
+    QSettings s(m_userFile, QSettings::IniFormat);
+    s.setAtomicSyncRequired(true);
+    apply(s, &shared);
+    s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 bool SettingsFile::save(const AppSettings& a) const
 {
-    QSettings s(m_path, QSettings::IniFormat);
-    s.setAtomicSyncRequired(true);
-    s.setValue(key("Form", "Top"), a.windowTop);
-    s.setValue(key("Form", "Left"), a.windowLeft);
-    s.setValue(key("Form", "Exames"), a.examCounter);
-    s.setValue(key("Form", "Imp_mili"), a.printGridColour);
-    s.setValue(key("Form", "Grade"), a.gridColour);
-    s.setValue(key("Form", "Curva"), a.traceColour);
-    s.setValue(key("Form", "DER"), a.measurementLead);
-    s.setValue(key("Form", "Serial"), a.devicePort);
-    s.setValue(key("Form", "InitMax"), int(a.startMaximised));
-    s.setValue(key("Form", "PRINTER"), int(a.lastReportPortrait));
-    s.setValue(key("Form", "Retrato"), int(a.portrait));
-    if (!a.extraPorts.isEmpty())
-        s.setValue(key("Form", "ExtraPorts"), a.extraPorts);
-    // Kept as plain text ("salt:hash"), so the file stays readable and editable by IT staff.
-    s.setValue(key("Form", "Engenharia"),
-               QString::fromLatin1(a.engineeringPassword.isEmpty() ? defaultEngineeringPassword()
-                                                                   : a.engineeringPassword));
-    s.setValue(key("Form5", "Top"), a.tableWindowTop);
-    s.setValue(key("Form5", "Left"), a.tableWindowLeft);
-    for (int i = 0; i < 4; ++i)
-        s.setValue(QStringLiteral("FrmCadastroPaciente/CcampoObrg%1").arg(i + 1), int(a.mandatoryFields[i]));
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return write([&a](QSettings& s, const AppSettings* shared) {
+        const auto sharedEntries = shared ? entries(*shared) : std::vector<std::pair<QString, QString>>{};
+        for (const auto& [key, value] : entries(a)) {
+            const QString written = key == QLatin1String(kExamCounterKey)
+                                        ? QString::number(laterCounter(s, a.examCounter))
+                                        : value;
+            const bool asShared = std::find(sharedEntries.begin(), sharedEntries.end(),
+                                            std::pair<QString, QString>(key, written)) != sharedEntries.end();
+            if (asShared)
+                s.remove(key);
+            else
+                s.setValue(key, written);
+        }
+    });
 }
 
 bool SettingsFile::saveExamCounter(int examCounter) const
 {
-    QSettings s(m_path, QSettings::IniFormat);
-    s.setAtomicSyncRequired(true);
-    s.setValue(key("Form", "Exames"), examCounter);
-    s.sync();
-    return s.status() == QSettings::NoError;
-}
-
-QByteArray hashEngineeringPassword(const QString& password, const QByteArray& salt)
-{
-    QByteArray digest = salt + password.toUtf8();
-    for (int i = 0; i < kHashRounds; ++i)
-        digest = QCryptographicHash::hash(salt + digest, QCryptographicHash::Sha256);
-    return salt + ':' + digest.toHex();
+    return write([examCounter](QSettings& s, const AppSettings* shared) {
+        const int counter = laterCounter(s, examCounter);
+        if (shared && shared->examCounter == counter)
+            s.remove(QLatin1String(kExamCounterKey));
+        else
+            s.setValue(QLatin1String(kExamCounterKey), counter);
+    });
 }
 
 QByteArray defaultEngineeringPassword()
 {
-    static const QByteArray value =
-        hashEngineeringPassword(QString::fromLatin1(kDefaultPassword), QByteArray(kPasswordDefaultSalt));
-    return value;
+    return QByteArray(kDefaultEngineeringPassword);
 }
 
 bool engineeringPasswordMatches(const QByteArray& stored, const QString& typed)
 {
-    const qsizetype colon = stored.indexOf(':');
-    if (colon <= 0)
+    if (PasswordHash::isHash(stored))
+        return PasswordHash::verify(stored, typed);
+    if (!isLegacyHash(stored))
         return false;
-    const QByteArray expected = hashEngineeringPassword(typed, stored.left(colon));
-    if (expected.size() != stored.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < stored.size(); ++i)
-        diff |= static_cast<unsigned char>(stored[i] ^ expected[i]);
-    return diff == 0;
+    return sameInConstantTime(legacyHash(typed, stored.left(stored.indexOf(':'))), stored);
+}
+
+bool engineeringPasswordNeedsRehash(const QByteArray& stored)
+{
+    return !PasswordHash::isHash(stored) || PasswordHash::needsRehash(stored);
 }
 
 } // namespace quorvex

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -25,7 +26,7 @@ struct AppSettings
     bool startMaximised = false;    // InitMax
     // Extra serial device paths (";"-separated), listed after the system's ports.
     QString extraPorts; // ExtraPorts
-    // Salted hash of the engineering panel's password: "salt:hash", both hexadecimal.
+    // The engineering panel's password as a salted hash (see engineeringPasswordMatches).
     QByteArray engineeringPassword; // Engenharia
 
     // Section Form5: position of the measured-values window.
@@ -36,37 +37,63 @@ struct AppSettings
     std::array<bool, 4> mandatoryFields{true, true, true, true}; // CcampoObrg1..4
 };
 
-// Reading and writing the settings file (INI format). A missing or unreadable file gives the
-// defaults; writing replaces the file atomically, so a crash or a full disk never leaves a
-// half-written one.
+// Reading and writing the settings (INI format). There are two places for them: the program's
+// file, beside the executable, which an administrator may prepare and which all users of the
+// workstation share when they may write it; and the user's own file, in the user's configuration
+// folder, which holds what this user changed while the program's file could not be written.
+//
+// Reading takes the program's file, then the user's file over it; the exam counter is the larger
+// of the two, so that it never goes back. Writing goes to the program's file when it can be
+// written (replaced atomically when its folder allows it, else rewritten in place), and the
+// user's file is then removed, its values being in the program's file; otherwise the user's file
+// receives the values that differ from the program's file. A missing or unreadable file gives
+// the defaults.
 class SettingsFile
 {
 public:
-    explicit SettingsFile(QString path) : m_path(std::move(path)) {}
+    // One file, without a user's file.
+    explicit SettingsFile(QString path) : m_programFile(std::move(path)) {}
+    SettingsFile(QString programFile, QString userFile)
+        : m_programFile(std::move(programFile)), m_userFile(std::move(userFile))
+    {}
 
-    // The settings file of the program `baseName` installed in `programFolder`: "<baseName>.INI"
-    // beside the program when that folder is writable, else in the user's configuration folder
-    // (~/.config/Quorvex/). The command-line companion finds the program's file the same way.
+    // The settings of the program `baseName` installed in `programFolder`: "<baseName>.INI" in
+    // that folder, and the same name in the user's configuration folder (~/.config/Quorvex/).
+    static SettingsFile installed(const QString& programFolder, const QString& baseName);
+    // The running program's settings: its executable's name with ".INI".
+    static SettingsFile forRunningProgram();
+    // The file of the program `baseName` whose sections only an administrator sets (such as
+    // Database) are read by the command-line companion: the program's file when it exists or can
+    // be created, else the user's file.
     static QString pathFor(const QString& programFolder, const QString& baseName);
-    // The running program's own file: its executable's name with ".INI".
-    static QString defaultPath();
 
-    const QString& path() const { return m_path; }
+    const QString& programFile() const { return m_programFile; }
+    const QString& userFile() const { return m_userFile; }
+    // The files that are read and written, the program's first.
+    QStringList locations() const;
+
     AppSettings load() const;
-    // False when the file could not be written (the previous file is then left as it was).
-    bool save(const AppSettings& settings) const;
+    // False when the settings could be written nowhere (the files are then left as they were).
+    [[nodiscard]] bool save(const AppSettings& settings) const;
     // Writes only the exam counter, as after an exam file has been saved.
-    bool saveExamCounter(int examCounter) const;
+    [[nodiscard]] bool saveExamCounter(int examCounter) const;
 
 private:
-    QString m_path;
+    template <typename Write>
+    bool write(Write&& apply) const;
+
+    QString m_programFile;
+    QString m_userFile;
 };
 
-// The engineering panel's password is kept as a salted hash in the settings; the default is the
-// hash of the password the panel has always had.
-QByteArray hashEngineeringPassword(const QString& password, const QByteArray& salt);
+// The engineering panel's password is kept only as a salted hash in the settings; the default is
+// the hash of the password the panel has always had.
 QByteArray defaultEngineeringPassword();
-// Compares in constant time; an empty or malformed stored value accepts nothing.
+// True when `typed` is the password of the stored value: a hash made by PasswordHash, or the
+// salted, iterated SHA-256 ("salt:hash") of settings files written by earlier versions. Constant
+// time; an empty or malformed stored value accepts nothing.
 bool engineeringPasswordMatches(const QByteArray& stored, const QString& typed);
+// True when the stored value should be replaced by a new hash once the password has matched.
+bool engineeringPasswordNeedsRehash(const QByteArray& stored);
 
 } // namespace quorvex
