@@ -11,7 +11,7 @@
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/messagesink.h"
-#include "platform/sqldatabase.h"
+#include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
@@ -190,7 +190,7 @@ bool generate(Database& db)
 std::unique_ptr<DataModule> openGenerated(const Engine& engine)
 {
     QString message;
-    auto module = DataModule::open(engine.settings, &message);
+    auto module = DataModule::open(SqlDatabase::connect(engine.settings, &message), &message);
     if (!module) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return nullptr;

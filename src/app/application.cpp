@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "platform/messageboxsink.h"
+#include "platform/qt/messageboxsink.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -4,10 +4,10 @@
 #include "app/programwindows.h"
 #include "app/settings/appsettings.h"
 #include "app/startupprobe.h"
-#include "platform/messageboxsink.h"
-#include "platform/qtclock.h"
-#include "platform/qtserialdevicelist.h"
-#include "platform/qtserialport.h"
+#include "platform/qt/messageboxsink.h"
+#include "platform/qt/qtclock.h"
+#include "platform/qt/qtserialdevicelist.h"
+#include "platform/qt/qtserialport.h"
 
 #include <memory>
 

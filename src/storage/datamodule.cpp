@@ -1,7 +1,5 @@
 #include "storage/datamodule.h"
 
-#include "platform/databasesettings.h"
-#include "platform/sqldatabase.h"
 #include "storage/databaseschema.h"
 
 namespace quorvex {
@@ -23,10 +21,9 @@ DataModule::DataModule(std::unique_ptr<Database> db)
 
 DataModule::~DataModule() = default;
 
-std::unique_ptr<DataModule> DataModule::open(const DatabaseSettings& settings, QString* message)
+std::unique_ptr<DataModule> DataModule::open(std::unique_ptr<Database> db, QString* message)
 {
-    auto db = std::make_unique<SqlDatabase>();
-    if (!db->open(settings, message))
+    if (!db)
         return nullptr;
     auto module = std::make_unique<DataModule>(std::move(db));
     if (!module->prepare(message))

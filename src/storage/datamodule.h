@@ -24,7 +24,8 @@ public:
 
     // Connects as the settings say, brings the schema up to date and makes the exams table
     // active. Null, with the message for the user, when the database cannot be used.
-    static std::unique_ptr<DataModule> open(const DatabaseSettings& settings, QString* message);
+    // The connection comes from the platform (SqlDatabase::connect); a null one keeps its message.
+    static std::unique_ptr<DataModule> open(std::unique_ptr<Database> db, QString* message);
     // Schema and the exams table, for a connection handed to the constructor.
     bool prepare(QString* message);
     // What the user should be told about the stored data after opening (repeated exams kept from

@@ -4,9 +4,9 @@
 #include "acquisition/gainfilterstatus.h"
 #include "capture/leadsamples.h"
 #include "fakes/fakeacquisitionview.h"
-#include "platform/qtclock.h"
-#include "platform/qtserialdevicelist.h"
-#include "platform/qtserialport.h"
+#include "platform/qt/qtclock.h"
+#include "platform/qt/qtserialdevicelist.h"
+#include "platform/qt/qtserialport.h"
 #include "storage/examdata.h"
 
 #include <QCoreApplication>

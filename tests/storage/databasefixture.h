@@ -2,7 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/databasesettings.h"
-#include "platform/sqldatabase.h"
+#include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
 
 #include <QAtomicInt>

@@ -458,7 +458,7 @@ TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
     DatabaseSettings impatient = m_settings;
     impatient.lockTimeoutMs = 200;
     QString message;
-    auto module = DataModule::open(impatient, &message);
+    auto module = DataModule::open(SqlDatabase::connect(impatient, &message), &message);
     ASSERT_TRUE(module) << message.toStdString();
     ExamData exam;
     MeasurementSet measurement;
@@ -532,7 +532,7 @@ TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
     for (int w = 0; w < kWorkstations; ++w) {
         workstations.emplace_back([&, w] {
             QString message;
-            auto module = DataModule::open(settings, &message);
+            auto module = DataModule::open(SqlDatabase::connect(settings, &message), &message);
             ExamData exam;
             MeasurementSet measurement;
             LeadSamples samples;
@@ -653,7 +653,9 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
     QString message;
     {
         auto m = DataModule::open(
-            DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message);
+            SqlDatabase::connect(
+                DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message),
+            &message);
         ASSERT_TRUE(m) << message.toStdString();
         DataTable& p = m->TPaciente();
         ASSERT_TRUE(p.open() && p.insert() && p.setText(QStringLiteral("Nome"), QStringLiteral("Ana")) &&
@@ -674,7 +676,7 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
             for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
                 QFile::setPermissions(f, QFile::ReadOwner | QFile::ReadGroup);
         }
-        auto m = DataModule::open(settings, &message);
+        auto m = DataModule::open(SqlDatabase::connect(settings, &message), &message);
         ASSERT_TRUE(m) << message.toStdString();
         ExamData exam;
         MeasurementSet measurement;

@@ -4,7 +4,7 @@
 #include "measurement/computations.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
-#include "platform/sqldatabase.h"
+#include "platform/qt/sqldatabase.h"
 #include "storage/databaseschema.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
@@ -69,7 +69,10 @@ protected:
         m_database = m_dir.filePath(QStringLiteral("Quorvex.db"));
         QString message;
         ASSERT_TRUE(DataModule::open(
-            DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::CreateIfMissing), &message))
+            SqlDatabase::connect(
+                DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::CreateIfMissing),
+                &message),
+            &message))
             << message.toStdString();
     }
 

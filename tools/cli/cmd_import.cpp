@@ -4,6 +4,7 @@
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/messagesink.h"
+#include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
@@ -57,7 +58,7 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool creat
         settings.openMode = mode;
     }
     QString message;
-    auto module = DataModule::open(settings, &message);
+    auto module = DataModule::open(SqlDatabase::connect(settings, &message), &message);
     if (!module) {
         printError(message);
         if (!create && !settings.postgres && !QFileInfo::exists(settings.file))

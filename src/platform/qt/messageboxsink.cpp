@@ -1,4 +1,4 @@
-#include "platform/messageboxsink.h"
+#include "platform/qt/messageboxsink.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "platform/qtserialdevicelist.h"
+#include "platform/qt/qtserialdevicelist.h"
 
 #include "platform/serialportnumber.h"
 

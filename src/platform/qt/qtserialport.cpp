@@ -1,4 +1,4 @@
-#include "platform/qtserialport.h"
+#include "platform/qt/qtserialport.h"
 
 namespace quorvex {
 

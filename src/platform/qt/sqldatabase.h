@@ -24,6 +24,8 @@ public:
 
     // Connects; on failure `message` says why in words the user can act on.
     bool open(const DatabaseSettings& settings, QString* message);
+    // A new connection as the settings say, or null with `message` saying why.
+    static std::unique_ptr<Database> connect(const DatabaseSettings& settings, QString* message);
     void close();
 
     Engine engine() const override { return m_engine; }

@@ -1,4 +1,4 @@
-#include "platform/sqldatabase.h"
+#include "platform/qt/sqldatabase.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -61,6 +61,14 @@ SqlDatabase::SqlDatabase()
 SqlDatabase::~SqlDatabase()
 {
     close();
+}
+
+std::unique_ptr<Database> SqlDatabase::connect(const DatabaseSettings& settings, QString* message)
+{
+    auto db = std::make_unique<SqlDatabase>();
+    if (!db->open(settings, message))
+        return nullptr;
+    return db;
 }
 
 bool SqlDatabase::open(const DatabaseSettings& settings, QString* message)

@@ -1,6 +1,6 @@
-#include "platform/qtclock.h"
+#include "platform/qt/qtclock.h"
 
-#include "platform/qttimer.h"
+#include "platform/qt/qttimer.h"
 
 #include <QEventLoop>
 #include <QTimer>
