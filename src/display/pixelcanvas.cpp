@@ -110,6 +110,8 @@ void PixelCanvas::fillRect(int x0, int y0, int x1, int y1, QRgb colour)
     x1 = std::clamp(x1, 0, s.width);
     y0 = std::clamp(y0, 0, s.height);
     y1 = std::clamp(y1, 0, s.height);
+    if (x1 <= x0)
+        return;
     for (int y = y0; y < y1; ++y)
         std::fill(s.row(y) + x0, s.row(y) + x1, colour);
 }

@@ -169,6 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Expect::SamePixels},
         PrimitiveCase{"DotsUpToAndIncludingTheLast", [](Canvas& c) { c.dots(7, 1, 26, 5, kRed); },
                       Expect::SamePixels},
+        PrimitiveCase{"NothingWithoutExtent",
+                      [](Canvas& c) {
+                          c.fillRect(10, 10, 10, 20, kRed);
+                          c.fillRect(20, 10, 15, 20, kRed);
+                          c.line(3, 3, 3, 3, kRed);
+                          c.verticalLine(4, 9, 9, kRed);
+                      },
+                      Expect::Nothing},
         PrimitiveCase{"Steep", [](Canvas& c) { c.line(2, 1, 9, 28, kRed); }, Expect::WithinAPixel},
         PrimitiveCase{"ShallowUpwards", [](Canvas& c) { c.line(35, 25, 3, 4, kRed); }, Expect::WithinAPixel},
         PrimitiveCase{"LeavingThePicture", [](Canvas& c) { c.line(20, 15, 60, 40, kRed); },
