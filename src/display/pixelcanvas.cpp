@@ -1,6 +1,7 @@
 #include "display/pixelcanvas.h"
 
-#include <QFont>
+#include "display/paintercanvas.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -13,18 +14,15 @@ PixelCanvas::PixelCanvas(QImage& image) : m_image(image)
     Q_ASSERT(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
 }
 
-PixelCanvas::Batch::Batch(PixelCanvas& canvas) : m_canvas(canvas), m_outer(!canvas.m_inBatch)
+void PixelCanvas::beginBatch()
 {
-    if (m_outer) {
-        m_canvas.m_batch = m_canvas.lookUp();
-        m_canvas.m_inBatch = true;
-    }
+    if (m_batchDepth++ == 0)
+        m_batch = lookUp();
 }
 
-PixelCanvas::Batch::~Batch()
+void PixelCanvas::endBatch()
 {
-    if (m_outer)
-        m_canvas.m_inBatch = false;
+    --m_batchDepth;
 }
 
 PixelCanvas::Surface PixelCanvas::lookUp()
@@ -112,21 +110,34 @@ void PixelCanvas::fillRect(int x0, int y0, int x1, int y1, QRgb colour)
     x1 = std::clamp(x1, 0, s.width);
     y0 = std::clamp(y0, 0, s.height);
     y1 = std::clamp(y1, 0, s.height);
+    if (x1 <= x0)
+        return;
     for (int y = y0; y < y1; ++y)
         std::fill(s.row(y) + x0, s.row(y) + x1, colour);
 }
 
 void PixelCanvas::text(int x, int y, const QString& text, QRgb colour)
 {
-    QPainter painter(&m_image);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    painter.setFont(font);
-    painter.setPen(QColor(colour));
-    painter.drawText(QRect(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, text);
-    painter.end();
-    if (m_inBatch)
-        m_batch = lookUp(); // the painter may have detached the picture
+    {
+        QPainter painter(&m_image);
+        PainterCanvas(painter).text(x, y, text, colour);
+    }
+    painted();
+}
+
+void PixelCanvas::stroke(const QLineF& line, QRgb colour, qreal width)
+{
+    {
+        QPainter painter(&m_image);
+        PainterCanvas(painter).stroke(line, colour, width);
+    }
+    painted();
+}
+
+void PixelCanvas::painted()
+{
+    if (m_batchDepth > 0)
+        m_batch = lookUp();
 }
 
 } // namespace quorvex

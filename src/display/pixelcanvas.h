@@ -1,54 +1,42 @@
 #pragma once
 
+#include "display/canvas.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
 
 namespace quorvex {
 
-// Drawing on an off-screen picture with the pixel rules the traces and grids are laid out for:
-// a line covers its start point and not its end point, a filled rectangle covers its left and
-// top edges and not its right and bottom ones. Everything outside the picture is clipped.
-class PixelCanvas
+// Drawing on an off-screen picture (the live picture) with the canvas's pixel rules; everything
+// outside the picture is clipped. Strokes and text go through a painter on the picture.
+class PixelCanvas final : public Canvas
 {
 public:
     explicit PixelCanvas(QImage& image);
 
-    // Holds the picture's pixels for a run of drawing operations that nothing else interrupts (one
-    // block of the sweep, one review), so that single pixels cost no lookup each. Outside a batch
-    // every operation looks the pixels up afresh.
-    class Batch
-    {
-    public:
-        explicit Batch(PixelCanvas& canvas);
-        ~Batch();
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-
-    private:
-        PixelCanvas& m_canvas;
-        bool m_outer;
-    };
-
     QImage& image() { return m_image; }
+    QSize size() const override { return m_image.size(); }
 
     void setPixel(int x, int y, QRgb colour) { surface().put(x, y, colour); }
     QRgb pixel(int x, int y) const { return m_image.pixel(x, y); }
 
-    // Single pixels (x, yFrom), (x, yFrom + step), ... up to and including yTo.
-    void dots(int x, int yFrom, int yTo, int step, QRgb colour);
-    // Pixels (x, y0) up to, not including, (x, y1).
-    void verticalLine(int x, int y0, int y1, QRgb colour);
-    // Pixels (x0, y) up to, not including, (x1, y), in either direction.
-    void horizontalLine(int x0, int x1, int y, QRgb colour);
-    // A line from (x0, y0) to (x1, y1) without its end point.
-    void line(int x0, int y0, int x1, int y1, QRgb colour);
-    // x0 <= x < x1, y0 <= y < y1.
-    void fillRect(int x0, int y0, int x1, int y1, QRgb colour);
-    // Text with its top-left corner at (x, y), in the picture's default small font.
-    void text(int x, int y, const QString& text, QRgb colour);
+    void dots(int x, int yFrom, int yTo, int step, QRgb colour) override;
+    void verticalLine(int x, int y0, int y1, QRgb colour) override;
+    void horizontalLine(int x0, int x1, int y, QRgb colour) override;
+    void line(int x0, int y0, int x1, int y1, QRgb colour) override;
+    void fillRect(int x0, int y0, int x1, int y1, QRgb colour) override;
+    // In the label font; the picture's pixels are looked up again afterwards.
+    void text(int x, int y, const QString& text, QRgb colour) override;
+    // Opens a painter on the picture for each stroke: fine for a page, not meant for the sweep.
+    void stroke(const QLineF& line, QRgb colour, qreal width) override;
 
 private:
+    // Within a batch the picture's pixels are looked up once, so that single pixels cost no
+    // lookup each. Outside a batch every operation looks them up afresh.
+    void beginBatch() override;
+    void endBatch() override;
+
     // The picture's pixels for one drawing operation. Taken afresh by every operation: a copy of the
     // picture made in between (or a painter that detached it) must neither see the draw nor leave
     // the canvas writing into memory the copy has since freed.
@@ -66,11 +54,13 @@ private:
                 row(y)[x] = colour;
         }
     };
-    Surface surface() { return m_inBatch ? m_batch : lookUp(); }
+    Surface surface() { return m_batchDepth > 0 ? m_batch : lookUp(); }
     Surface lookUp();
+    // After a painter has drawn on the picture: it may have detached it.
+    void painted();
 
     QImage& m_image;
-    bool m_inBatch = false;
+    int m_batchDepth = 0;
     Surface m_batch{};
 };
 

@@ -16,9 +16,10 @@ inline int millimetreOfColumn(int x)
 } // namespace
 
 TraceRenderer::TraceRenderer(QImage& picture, LeadSamples& samples)
-    : m_canvas(picture), m_samples(samples), m_grid(rgbFromSetting(14417883)),
-      m_trace(rgbFromSetting(4194304))
+    : m_ownCanvas(std::in_place, picture), m_canvas(*m_ownCanvas), m_samples(samples)
 {}
+
+TraceRenderer::TraceRenderer(Canvas& canvas, LeadSamples& samples) : m_canvas(canvas), m_samples(samples) {}
 
 void TraceRenderer::setColours(QRgb grid, QRgb trace)
 {
@@ -28,10 +29,9 @@ void TraceRenderer::setColours(QRgb grid, QRgb trace)
 
 void TraceRenderer::drawInitialGrid()
 {
-    PixelCanvas::Batch batch(m_canvas);
-    QImage& image = m_canvas.image();
-    const int width = image.width();
-    const int height = image.height();
+    Canvas::Batch batch(m_canvas);
+    const int width = m_canvas.size().width();
+    const int height = m_canvas.size().height();
     m_canvas.fillRect(0, 0, width, height, kWhite);
     int last = -1;
     for (int x = 0; x < width; ++x) {
@@ -52,7 +52,7 @@ void TraceRenderer::drawInitialGrid()
 
 void TraceRenderer::drawStaticGrid(int clientWidth, int clientHeight)
 {
-    PixelCanvas::Batch batch(m_canvas);
+    Canvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     m_canvas.fillRect(1, 1, clientWidth, clientHeight - 5, kWhite);
 
@@ -125,7 +125,7 @@ void TraceRenderer::gridPoints(int x, int yFrom, int yTo, int secondX)
 
 bool TraceRenderer::drawBlock()
 {
-    PixelCanvas::Batch batch(m_canvas);
+    Canvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     SweepState& s = m_sweep;
     const int top = l.stripTop();
@@ -180,7 +180,7 @@ bool TraceRenderer::drawBlock()
 
 void TraceRenderer::drawReview(int position, int columns)
 {
-    PixelCanvas::Batch batch(m_canvas);
+    Canvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     SweepState& s = m_sweep;
     const int top = l.stripTop();
@@ -214,7 +214,7 @@ void TraceRenderer::drawReview(int position, int columns)
 
 void TraceRenderer::drawLast8Seconds()
 {
-    PixelCanvas::Batch batch(m_canvas);
+    Canvas::Batch batch(m_canvas);
     const int w = m_layout.traceWidth;
     const int h = m_layout.plotHeight;
     SweepState& s = m_sweep;

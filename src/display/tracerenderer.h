@@ -1,11 +1,13 @@
 #pragma once
 
+#include "display/canvas.h"
 #include "display/pixelcanvas.h"
 #include "display/tracelayout.h"
 
 #include <QImage>
 
 #include <array>
+#include <optional>
 
 namespace quorvex {
 
@@ -37,7 +39,8 @@ struct SweepState
 };
 
 // Draws the twelve leads and the rhythm strip on the live picture: the static grid, the live sweep
-// a block of columns at a time, the review of a recording and the last-eight-seconds strip.
+// a block of columns at a time, the review of a recording and the last-eight-seconds strip. All of
+// it goes through a canvas, in the live picture's pixels.
 class TraceRenderer
 {
 public:
@@ -47,7 +50,12 @@ public:
     static constexpr int kPrintReviewColumns = 350;
     static constexpr int kStripSamples = 1920; // 8 s
 
+    // Draws on the picture through a pixel canvas of its own.
     TraceRenderer(QImage& picture, LeadSamples& samples);
+    // Draws on a canvas the caller keeps for the renderer's lifetime.
+    TraceRenderer(Canvas& canvas, LeadSamples& samples);
+    TraceRenderer(const TraceRenderer&) = delete;
+    TraceRenderer& operator=(const TraceRenderer&) = delete;
 
     void setLayout(const TraceLayout& layout) { m_layout = layout; }
     const TraceLayout& layout() const { return m_layout; }
@@ -80,12 +88,14 @@ private:
                     int secondX);
     void gridPoints(int x, int yFrom, int yTo, int secondX);
 
-    PixelCanvas m_canvas;
+    std::optional<PixelCanvas> m_ownCanvas;
+    Canvas& m_canvas;
     LeadSamples& m_samples;
     TraceLayout m_layout;
     SweepState m_sweep;
-    QRgb m_grid;
-    QRgb m_trace;
+    // The settings file's default colours until setColours.
+    QRgb m_grid = rgbFromSetting(14417883);
+    QRgb m_trace = rgbFromSetting(4194304);
 };
 
 } // namespace quorvex

@@ -1,9 +1,13 @@
 #include "capture/leadsamples.h"
 #include "display/tracerenderer.h"
+#include "fakes/recordingcanvas.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace quorvex {
 namespace {
@@ -215,6 +219,105 @@ TEST_F(TraceRendererTest, StripShowsTheFirstEightSecondsOfTheRhythmLead)
     EXPECT_GT(atTop, 800);
     for (int x = 40; x < 908; ++x)
         ASSERT_NE(picture.pixel(x, h - 171), trace) << x; // never above the strip
+}
+
+// The renderer's primitives, recorded: what each drawing run puts where.
+class TraceRendererPrimitivesTest : public ::testing::Test
+{
+protected:
+    using Kind = RecordingCanvas::Kind;
+    using Label = std::tuple<QString, int, int>;
+
+    TraceRendererPrimitivesTest()
+    {
+        // Every lead and sample different, so that each segment shows which sample it drew.
+        for (int k = 0; k < kLeadCount; ++k)
+            for (int i = 0; i < LeadSamples::kSamplesPerLead; ++i)
+                samples.lead()[k * LeadSamples::kSamplesPerLead + i] = 200 + (i * 7 + k * 50) % 600;
+        renderer.setLayout(designedLayout());
+    }
+
+    std::vector<Label> labels() const
+    {
+        std::vector<Label> found;
+        for (const auto& p : canvas.of(Kind::Text, 0xFF000000))
+            found.emplace_back(p.text, p.x0, p.y0);
+        return found;
+    }
+    // Every primitive of the last drawing came in one batch.
+    void expectOneBatch() const
+    {
+        EXPECT_EQ(canvas.batches, 1);
+        for (const auto& p : canvas.primitives)
+            ASSERT_TRUE(p.inBatch);
+    }
+
+    RecordingCanvas canvas;
+    LeadSamples samples;
+    TraceRenderer renderer{canvas, samples};
+};
+
+TEST_F(TraceRendererPrimitivesTest, ReviewDrawsTwelveTracesAndTheirTimeLabels)
+{
+    const TraceLayout& l = renderer.layout();
+    const int columns = TraceRenderer::kPrintReviewColumns;
+    const int position = 1;
+    renderer.drawReview(position, columns);
+    expectOneBatch();
+
+    const auto traces = canvas.of(Kind::Line, renderer.traceColour());
+    ASSERT_EQ(traces.size(), std::size_t(kLeadCount * columns));
+    for (int column = 0; column < columns; ++column) {
+        for (int k = 0; k < kLeadCount; ++k) {
+            const auto& segment = traces[std::size_t(column * kLeadCount + k)];
+            const int x = TraceRenderer::kReviewMargin + column + (k < kLimbLeadCount ? 0 : l.halfWidth);
+            ASSERT_EQ(segment.x1, x) << column << " " << k;
+            ASSERT_EQ(segment.y1, l.leadY(k, samples.sample(k, position + 2 * column))) << column << " " << k;
+            if (column > 0) {
+                const auto& before = traces[std::size_t((column - 1) * kLeadCount + k)];
+                ASSERT_EQ(segment.x0, x - 1);
+                ASSERT_EQ(segment.y0, before.y1);
+            }
+        }
+    }
+    // From an odd position a second starts at p = 1, 241, 481: the label sits ten columns left of
+    // the column before, in both halves.
+    const int h = l.halfWidth;
+    EXPECT_EQ(labels(), (std::vector<Label>{{"0s", 30, 50},
+                                            {"0s", 30 + h, 50},
+                                            {"1s", 149, 50},
+                                            {"1s", 149 + h, 50},
+                                            {"2s", 269, 50},
+                                            {"2s", 269 + h, 50}}));
+}
+
+TEST_F(TraceRendererPrimitivesTest, StripDrawsEightSecondsAcrossItsWidth)
+{
+    const TraceLayout& l = renderer.layout();
+    renderer.setRhythmLead(aVL);
+    renderer.drawLast8Seconds();
+    expectOneBatch();
+
+    const auto traces = canvas.of(Kind::Line, renderer.traceColour());
+    ASSERT_EQ(traces.size(), std::size_t(TraceRenderer::kStripSamples));
+    EXPECT_EQ(traces.front().x0, 40);
+    EXPECT_EQ(traces.front().x1, 40); // the first point starts the polyline at itself
+    EXPECT_EQ(traces.back().x1, l.traceWidth - 1);
+    for (std::size_t j = 0; j < traces.size(); ++j) {
+        ASSERT_EQ(traces[j].y1, l.rhythmY(samples.sample(aVL, int(j)))) << j;
+        if (j > 0) {
+            ASSERT_EQ(traces[j].x0, traces[j - 1].x1) << j;
+            ASSERT_EQ(traces[j].y0, traces[j - 1].y1) << j;
+            ASSERT_GE(traces[j].x1 - traces[j].x0, 0) << j;
+            ASSERT_LE(traces[j].x1 - traces[j].x0, 1) << j; // 1920 samples over 868 columns
+        }
+    }
+    // "0s" .. "7s" above the trace, each at the column of the sample before its second.
+    std::vector<Label> expected;
+    for (int second = 0; second < 8; ++second)
+        expected.emplace_back(QString::asprintf("%ds", second),
+                              traces[std::size_t(std::max(0, second * 240 - 1))].x1, l.plotHeight - 150);
+    EXPECT_EQ(labels(), expected);
 }
 
 } // namespace
