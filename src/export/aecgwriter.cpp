@@ -86,12 +86,10 @@ private:
         m_xml.writeStartElement(QStringLiteral("subject"));
         m_xml.writeStartElement(QStringLiteral("trialSubject"));
         m_xml.writeEmptyElement(QStringLiteral("id"));
-        if (m_exam.patientId.isEmpty()) {
+        // The extension is always written: a reader that finds none (BioSig) fails on the file.
+        if (m_exam.patientId.isEmpty())
             m_xml.writeAttribute(QStringLiteral("nullFlavor"), QStringLiteral("NI"));
-        } else {
-            m_xml.writeAttribute(QStringLiteral("extension"), m_exam.patientId);
-            m_xml.writeAttribute(QStringLiteral("assigningAuthorityName"), QStringLiteral("CPF"));
-        }
+        m_xml.writeAttribute(QStringLiteral("extension"), m_exam.patientId);
         m_xml.writeStartElement(QStringLiteral("subjectDemographicPerson"));
         if (!m_exam.patientName.isEmpty())
             m_xml.writeTextElement(QStringLiteral("name"), m_exam.patientName);

@@ -43,7 +43,7 @@ struct ExportExam
 {
     QString examNumber;
     QString patientName;
-    QString patientId; // taxpayer number, the identifier every Brazilian system knows
+    QString patientId; // taxpayer number, the identifier every Brazilian system knows; else the registry's
     QDate birthDate;   // invalid when not given
     PatientSex sex = PatientSex::Unknown;
     std::optional<int> age;

@@ -84,6 +84,8 @@ ExportExam buildExportExam(const ExamData& exam, const MeasurementSet& measureme
     e.examNumber = exam.Exame.text().trimmed();
     e.patientName = exam.Nome.text().trimmed();
     e.patientId = exam.CPF.text().trimmed();
+    if (e.patientId.isEmpty() && exam.idPaciente >= 0)
+        e.patientId = QString::number(exam.idPaciente);
     e.birthDate = dateFromShortText(exam.Nascimento);
     e.sex = sexFrom(exam.Sexo);
     e.age = positiveInteger(exam.Idade);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "export/exportexam.h"
+
+namespace quorvex {
+
+// An exam whose every lead is a distinct ramp over the whole converter range (-512..511 counts
+// relative to the middle), so that a lead swapped, shifted or scaled shows at once.
+struct SyntheticCase
+{
+    const char* name;
+    int gainIndex;
+    int frames;
+    bool anonymous; // no name, identifier, exam number, birth date or sex
+};
+
+ExportExam syntheticExam(const SyntheticCase& c);
+// The expected sample of lead k at i, in counts relative to the middle.
+int syntheticSample(int k, int i);
+
+} // namespace quorvex
