@@ -2,6 +2,16 @@
 
 namespace quorvex {
 
+void PrintTo(const SyntheticCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void PrintTo(ExportFormat format, std::ostream* os)
+{
+    *os << exportFormatInfo(format).key;
+}
+
 int syntheticSample(int k, int i)
 {
     return (i * (2 * k + 3) + 97 * k) % 1024 - 512;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "export/exportexam.h"
+#include "export/exportformat.h"
+
+#include <ostream>
 
 namespace quorvex {
 
@@ -15,6 +18,10 @@ struct SyntheticCase
 };
 
 ExportExam syntheticExam(const SyntheticCase& c);
+// How a failing case names itself.
+void PrintTo(const SyntheticCase& c, std::ostream* os);
+void PrintTo(ExportFormat format, std::ostream* os);
+
 // The expected sample of lead k at i, in counts relative to the middle.
 int syntheticSample(int k, int i);
 
