@@ -8,7 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
+    libdcmtk-dev                           # writes the DICOM export
     fonts-liberation2 poppler-utils
+    dcmtk dicom3tools biosig-tools         # independent readers of the exported files (tests)
     xvfb xauth
 )
 

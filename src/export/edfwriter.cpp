@@ -61,12 +61,6 @@ QByteArray recordingField(const ExportExam& exam)
     return head + technician + equipment;
 }
 
-void appendLittleEndian(QByteArray& out, int value)
-{
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
 // The time-keeping annotation of a record, then (in the last record) the end of the recording.
 QByteArray annotations(int record, bool last, double endSeconds)
 {
@@ -124,9 +118,14 @@ QByteArray edfBytes(const ExportExam& exam)
     out.reserve(h.size() + records * (kLeadCount * kSamplesPerSecond + kAnnotationSamples) * 2);
     for (int r = 0; r < records; ++r) {
         for (int k = 0; k < kLeadCount; ++k) {
+            const qsizetype at = out.size();
+            out.resize(at + 2 * kSamplesPerSecond);
+            char* p = out.data() + at;
             for (int s = 0; s < kSamplesPerSecond; ++s) {
-                const int i = std::min(r * kSamplesPerSecond + s, exam.frames - 1);
-                appendLittleEndian(out, exam.sample(leadAt(k), i));
+                const std::int16_t v =
+                    exam.sample(leadAt(k), std::min(r * kSamplesPerSecond + s, exam.frames - 1));
+                *p++ = char(v & 0xFF);
+                *p++ = char((v >> 8) & 0xFF);
             }
         }
         out += annotations(r, r == records - 1, exam.durationSeconds());

@@ -201,8 +201,14 @@ QByteArray rhythmSection(const ExportExam& exam)
     le.u8(0); // no bimodal compression
     for (int k = 0; k < kLeadCount; ++k)
         le.u16(2 * exam.frames);
-    for (const std::int16_t v : exam.samples)
-        le.u16(v);
+    // The samples, lead after lead, as little-endian 16-bit values.
+    const qsizetype start = s.size();
+    s.resize(start + 2 * qsizetype(exam.samples.size()));
+    char* out = s.data() + start;
+    for (const std::int16_t v : exam.samples) {
+        *out++ = char(v & 0xFF);
+        *out++ = char((v >> 8) & 0xFF);
+    }
     return s;
 }
 
@@ -231,12 +237,20 @@ QByteArray section(int number, QByteArray body)
 
 std::uint16_t scpCrc(const char* data, qsizetype size)
 {
+    // One table step per byte: the CRC of every byte value, shifted through the polynomial.
+    static constexpr std::array<std::uint16_t, 256> table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            auto crc = std::uint16_t(b << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x8000) ? std::uint16_t((crc << 1) ^ 0x1021) : std::uint16_t(crc << 1);
+            t[std::size_t(b)] = crc;
+        }
+        return t;
+    }();
     std::uint16_t crc = 0xFFFF;
-    for (qsizetype i = 0; i < size; ++i) {
-        crc ^= std::uint16_t(std::uint8_t(data[i]) << 8);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? std::uint16_t((crc << 1) ^ 0x1021) : std::uint16_t(crc << 1);
-    }
+    for (qsizetype i = 0; i < size; ++i)
+        crc = std::uint16_t((crc << 8) ^ table[(crc >> 8) ^ std::uint8_t(data[i])]);
     return crc;
 }
 
