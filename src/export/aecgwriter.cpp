@@ -58,10 +58,7 @@ private:
             m_xml.writeAttribute(QStringLiteral("codeSystemName"), systemName);
     }
 
-    QDateTime start() const
-    {
-        return m_exam.recordedAt.isValid() ? m_exam.recordedAt : QDateTime(QDate(1985, 1, 1), QTime(0, 0));
-    }
+    QDateTime start() const { return m_exam.startTime(); }
 
     static QString timeStamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmmss.zzz")); }
 

@@ -45,9 +45,12 @@ public:
 
     OFCondition build(DcmDataset& ds)
     {
-        const QDateTime at = m_exam.recordedAt;
-        const OFString date = at.isValid() ? text(at.toString(QStringLiteral("yyyyMMdd"))) : OFString();
-        const OFString time = at.isValid() ? text(at.toString(QStringLiteral("HHmmss"))) : OFString();
+        // The study's date stays empty when the collection date is not known; the content and
+        // acquisition times, which must be there, then show the placeholder every format shows.
+        const QDateTime at = m_exam.startTime();
+        const OFString date = text(at.toString(QStringLiteral("yyyyMMdd")));
+        const OFString time = text(at.toString(QStringLiteral("HHmmss")));
+        const bool known = m_exam.recordedAt.isValid();
         const QDateTime now = QDateTime::currentDateTime();
 
         // SOP common
@@ -70,8 +73,8 @@ public:
 
         // General study and patient study
         put(ds, DCM_StudyInstanceUID, newUid(SITE_STUDY_UID_ROOT));
-        put(ds, DCM_StudyDate, date);
-        put(ds, DCM_StudyTime, time);
+        put(ds, DCM_StudyDate, known ? date : OFString());
+        put(ds, DCM_StudyTime, known ? time : OFString());
         put(ds, DCM_ReferringPhysicianName, personName(m_exam.requestingPhysician));
         put(ds, DCM_StudyID, text(m_exam.examNumber.left(kShortStringLength)));
         put(ds, DCM_AccessionNumber, "");

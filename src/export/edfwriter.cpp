@@ -79,8 +79,7 @@ QByteArray edfBytes(const ExportExam& exam)
 {
     const int records = (exam.frames + kSamplesPerSecond - 1) / kSamplesPerSecond;
     const int uv = exam.microvoltsPerCount();
-    const QDateTime start =
-        exam.recordedAt.isValid() ? exam.recordedAt : QDateTime(QDate(1985, 1, 1), QTime(0, 0));
+    const QDateTime start = exam.startTime();
 
     QByteArray h;
     h.reserve(256 * (kSignals + 1));

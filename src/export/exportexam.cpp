@@ -22,4 +22,9 @@ int ExportExam::microvoltsPerCount() const
     return counts == 0 ? 0 : 1000 / counts;
 }
 
+QDateTime ExportExam::startTime() const
+{
+    return recordedAt.isValid() ? recordedAt : QDateTime(QDate(1985, 1, 1), QTime(0, 0));
+}
+
 } // namespace quorvex

@@ -77,6 +77,9 @@ struct ExportExam
     // Microvolts of one count (20, 10, 5); 0 for an unknown gain.
     int microvoltsPerCount() const;
     double durationSeconds() const { return double(frames) / kSamplesPerSecond; }
+    // The collection time, or 1 January 1985 00:00 (the first date EDF can hold), which every
+    // format shows for a recording whose collection date is not known.
+    QDateTime startTime() const;
 };
 
 } // namespace quorvex

@@ -160,8 +160,7 @@ QByteArray headerSection(const ExportExam& exam)
     putText(s, ConfirmingPhysician, exam.reportingPhysician);
     putText(s, Technician, exam.recordedBy);
 
-    const QDateTime at =
-        exam.recordedAt.isValid() ? exam.recordedAt : QDateTime(QDate(1985, 1, 1), QTime(0, 0));
+    const QDateTime at = exam.startTime();
     putTag(s, AcquisitionDate, date(at.date()));
     QByteArray time;
     LittleEndian t(time);

@@ -166,15 +166,14 @@ TEST_P(DicomReadBack, PassesTheValidatorAndGivesBackEverySample)
     if (!validator.found)
         GTEST_SKIP() << "dciodvfy (Debian dicom3tools) is not installed";
     EXPECT_TRUE(validator.output.contains(QLatin1String("TwelveLeadECG"))) << validator.output.toStdString();
-    // Without patient identifier and exam number a media directory could not list the file; the
-    // validator says so, and nothing else.
+    // Without patient identifier, exam number and collection date a media directory could not
+    // list the file; the validator says so, and nothing else.
     QStringList allowed;
     if (c.anonymous)
-        allowed = {
-            QStringLiteral("Warning - Missing attribute or value that would be needed to build DICOMDIR - "
-                           "Patient ID"),
-            QStringLiteral("Warning - Missing attribute or value that would be needed to build DICOMDIR - "
-                           "Study ID")};
+        for (const char* missing : {"Patient ID", "Study Date", "Study Time", "Study ID"})
+            allowed << QStringLiteral(
+                           "Warning - Missing attribute or value that would be needed to build DICOMDIR - ") +
+                           QLatin1String(missing);
     EXPECT_TRUE(problemLines(validator.output, allowed).isEmpty()) << validator.output.toStdString();
 
     const ReaderRun dump = runReader(QStringLiteral("dcm2json"), {path});
@@ -188,7 +187,9 @@ TEST_P(DicomReadBack, PassesTheValidatorAndGivesBackEverySample)
     EXPECT_EQ(firstString(ds, "00100020"), exam.patientId);
     EXPECT_EQ(firstString(ds, "00100030"), c.anonymous ? QString() : QStringLiteral("19580502"));
     EXPECT_EQ(firstString(ds, "00100040"), c.anonymous ? QStringLiteral("O") : QStringLiteral("F"));
-    EXPECT_EQ(firstString(ds, "0008002A"), QLatin1String("20250304101112"));
+    EXPECT_EQ(firstString(ds, "00080020"), c.anonymous ? QString() : QStringLiteral("20250304"));
+    EXPECT_EQ(firstString(ds, "0008002A"),
+              c.anonymous ? QStringLiteral("19850101000000") : QStringLiteral("20250304101112"));
 
     const QJsonArray groups = values(ds, "54000100");
     ASSERT_EQ(groups.size(), 1);

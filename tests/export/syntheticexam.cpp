@@ -39,7 +39,8 @@ ExportExam syntheticExam(const SyntheticCase& c)
         e.results[Interval::FC] = {QStringLiteral("75 bpm"), 75};
         e.results[Interval::SAQRS] = {QStringLiteral("+ 60°"), 60};
     }
-    e.recordedAt = QDateTime(QDate(2025, 3, 4), QTime(10, 11, 12));
+    if (!c.anonymous)
+        e.recordedAt = QDateTime(QDate(2025, 3, 4), QTime(10, 11, 12));
     e.recordedBy = QStringLiteral("Ana Técnica");
     e.gainIndex = c.gainIndex;
     e.filterIndex = 1;

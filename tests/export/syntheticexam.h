@@ -14,7 +14,7 @@ struct SyntheticCase
     const char* name;
     int gainIndex;
     int frames;
-    bool anonymous; // no name, identifier, exam number, birth date or sex
+    bool anonymous; // no name, identifier, exam number, birth date, sex or collection date
 };
 
 ExportExam syntheticExam(const SyntheticCase& c);

@@ -112,7 +112,9 @@ TEST(EdfHeader, IdentifiesPatientAndRecordingInEdfPlusSubfields)
 
     const QByteArray anonymous = edfBytes(syntheticExam({"anonymous", 1, 240, true}));
     EXPECT_EQ(edfField(anonymous, 8, 80), "X X X X");
-    EXPECT_EQ(edfField(anonymous, 88, 80), "Startdate 04-MAR-2025 X Ana_Tecnica Quorvex");
+    EXPECT_EQ(edfField(anonymous, 88, 80), "Startdate X X Ana_Tecnica Quorvex");
+    EXPECT_EQ(edfField(anonymous, 168, 8), "01.01.85")
+        << "the first date EDF holds stands for an unknown one";
     EXPECT_EQ(edfField(anonymous, 236, 8), "1");
 }
 
