@@ -103,7 +103,7 @@ QByteArray edfBytes(const ExportExam& exam)
     for (const LeadCode& code : kLeadCodes)
         field(h, QByteArray("ECG ") + code.label, 16);
     field(h, "EDF Annotations", 16);
-    perSignal("AgAgCl electrode", "", 80);
+    perSignal("ECG electrode", "", 80);
     perSignal("uV", "", 8);
     perSignal(number(kDigitalMin * uv), "-1", 8);
     perSignal(number(kDigitalMax * uv), "1", 8);
