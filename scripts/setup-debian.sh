@@ -11,7 +11,9 @@ packages=(
     qt6-translations-l10n libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
+    libdcmtk-dev                           # writes the DICOM export
     fonts-liberation2 poppler-utils
+    dcmtk dicom3tools biosig-tools         # independent readers of the exported files (tests)
     xvfb xauth
 )
 

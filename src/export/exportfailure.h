@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/result.h"
+
+namespace quorvex {
+
+// Why an exam could not be written in a standard format.
+enum class ExportFailure
+{
+    NoRecording, // the exam holds no recorded samples
+    UnknownGain, // the exam's gain index is none of 5, 10 or 20 mm/mV, so no sample has a voltage
+    Encoding,    // the format's library refused the data; the detail holds its text
+    CannotWrite  // the file could not be written; the detail holds the system's text
+};
+
+} // namespace quorvex

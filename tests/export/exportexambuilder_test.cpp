@@ -1,0 +1,126 @@
+#include "capture/leadsamples.h"
+#include "export/exportexambuilder.h"
+#include "measurement/measurementset.h"
+#include "storage/examdata.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvex {
+namespace {
+
+struct ResultTextCase
+{
+    const char* text;
+    std::optional<double> value;
+};
+
+class ResultValue : public ::testing::TestWithParam<ResultTextCase>
+{};
+
+TEST_P(ResultValue, ReadsTheNumberOfAShownResult)
+{
+    const ResultTextCase c = GetParam();
+    const std::optional<double> value = resultValue(QString::fromUtf8(c.text));
+    ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
+    if (value) {
+        EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ResultValue,
+                         ::testing::Values(ResultTextCase{"0.100s", 0.1}, ResultTextCase{"-0.021s", -0.021},
+                                           ResultTextCase{"75 bpm", 75.0}, ResultTextCase{"+ 60°", 60.0},
+                                           ResultTextCase{"- 50°", -50.0}, ResultTextCase{"+120°", 120.0},
+                                           ResultTextCase{"0 °", 0.0}, ResultTextCase{"  ", std::nullopt},
+                                           ResultTextCase{"", std::nullopt},
+                                           ResultTextCase{"nan", std::nullopt}));
+
+class BuildExportExam : public ::testing::Test
+{
+protected:
+    BuildExportExam()
+    {
+        exam.Exame = QStringLiteral("202500042");
+        exam.Nome = QStringLiteral(" Maria José ");
+        exam.CPF = QStringLiteral("123.456.789-09");
+        exam.Nascimento = QStringLiteral("02/05/1958");
+        exam.Sexo = QStringLiteral("Fem.");
+        exam.Idade = QStringLiteral("66");
+        exam.UnidadeIdade = QStringLiteral("Ano(s)");
+        exam.Peso = QStringLiteral("61,5");
+        exam.Altura = QStringLiteral("0");
+        exam.Sistolica = QStringLiteral("130");
+        exam.Diastolica = QStringLiteral("");
+        exam.DataColeta = QStringLiteral("04/03/2025");
+        exam.HoraColeta = QStringLiteral("10:11:12");
+        exam.NomeColeta = QStringLiteral("Ana");
+        exam.Laudo = QStringLiteral("Ritmo sinusal.\r\n");
+        exam.Ganho = 2;
+        exam.Filtro = 3;
+        measurements.intervals[Interval::QTc] = QStringLiteral("0.417s");
+        measurements.intervals[Interval::SAT] = QStringLiteral("  ");
+        for (int k = 0; k < kLeadCount; ++k)
+            for (int i = 0; i < 9000; ++i)
+                samples.lead()[k * LeadSamples::kSamplesPerLead + i] = (i * 7 + k * 50) % 1024;
+        samples.count = 1999;
+    }
+
+    ExamData exam;
+    MeasurementSet measurements;
+    LeadSamples samples;
+};
+
+TEST_F(BuildExportExam, TakesTheRecordingRelativeToTheMiddleAndTheExamAsTyped)
+{
+    const ExportExam e = buildExportExam(exam, measurements, samples);
+
+    ASSERT_EQ(e.frames, 1999);
+    ASSERT_EQ(e.samples.size(), std::size_t(1999 * kLeadCount));
+    for (int k = 0; k < kLeadCount; ++k)
+        for (int i : {0, 1, 1000, 1998})
+            EXPECT_EQ(e.sample(leadAt(k), i), samples.sample(k, i) - 512) << k << " " << i;
+
+    EXPECT_EQ(e.examNumber, QStringLiteral("202500042"));
+    EXPECT_EQ(e.patientName, QStringLiteral("Maria José"));
+    EXPECT_EQ(e.patientId, QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(e.birthDate, QDate(1958, 5, 2));
+    EXPECT_EQ(e.sex, PatientSex::Female);
+    EXPECT_EQ(e.age, 66);
+    EXPECT_EQ(e.weightKg, 61.5);
+    EXPECT_FALSE(e.heightCm.has_value()) << "a height of 0 is not given";
+    EXPECT_EQ(e.systolicMmHg, 130);
+    EXPECT_FALSE(e.diastolicMmHg.has_value());
+    EXPECT_EQ(e.recordedAt, QDateTime(QDate(2025, 3, 4), QTime(10, 11, 12)));
+    EXPECT_EQ(e.reportText, QStringLiteral("Ritmo sinusal."));
+    EXPECT_EQ(e.countsPerMillivolt(), 200);
+    EXPECT_EQ(e.microvoltsPerCount(), 5);
+    EXPECT_EQ(e.filterIndex, 3);
+    EXPECT_EQ(e.results[Interval::QTc].text, QStringLiteral("0.417s"));
+    EXPECT_DOUBLE_EQ(e.results[Interval::QTc].value.value_or(0), 0.417);
+    EXPECT_TRUE(e.results[Interval::SAT].text.isEmpty());
+    EXPECT_FALSE(e.results[Interval::SAT].value.has_value());
+}
+
+TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
+{
+    exam.CPF = QString();
+    exam.idPaciente = 317;
+    exam.Sexo = QString();
+    exam.Nascimento = QStringLiteral("31/02/1958");
+    exam.DataColeta = QString();
+    exam.Ganho = 7;
+    samples.count = 0;
+
+    const ExportExam e = buildExportExam(exam, measurements, samples);
+    EXPECT_EQ(e.patientId, QStringLiteral("317"));
+    EXPECT_EQ(e.sex, PatientSex::Unknown);
+    EXPECT_FALSE(e.birthDate.isValid());
+    EXPECT_FALSE(e.recordedAt.isValid());
+    EXPECT_EQ(e.countsPerMillivolt(), 0);
+    EXPECT_EQ(e.frames, 0);
+}
+
+} // namespace
+} // namespace quorvex
