@@ -388,6 +388,53 @@ TEST(Devsim, CommandLineErrorsAreRefused)
     EXPECT_EQ(good.rawOut, QStringLiteral("s.bin"));
 }
 
+struct RunResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+RunResult runDevsim(const QStringList& args)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(QUORVEX_DEVSIM_EXE), args);
+    EXPECT_TRUE(sim.waitForFinished(60000)) << args.join(' ').toStdString();
+    return {sim.exitStatus() == QProcess::NormalExit ? sim.exitCode() : -1,
+            QString::fromLocal8Bit(sim.readAllStandardOutput()),
+            QString::fromLocal8Bit(sim.readAllStandardError())};
+}
+
+TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
+{
+    const RunResult help = runDevsim({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--link", "--seconds", "--tilde", "--hr", "--axis", "--qt", "--st-mv",
+                               "--st-leads", "--noise", "--seed", "--gain", "--lead-off", "--drop-rate",
+                               "--corrupt-rate", "--silent", "--raw-out", "--help"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+
+    struct Case
+    {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
+        {{"stray"}, "unknown option 'stray' (see --help)"},
+        {{"--hr"}, "--hr needs a value"},
+        {{"--tilde=1"}, "--tilde takes no value"},
+        {{"--hr", "20"}, "--hr: '20' is not a number from 30 to 200"},
+        {{"--raw-out", "x.bin"}, "--raw-out needs --seconds N"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runDevsim(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err.trimmed(), QStringLiteral("quorvex-devsim: ") + QLatin1String(c.message));
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 // The real program over a real pseudo-terminal: start, identification, frames, a gain command.
 TEST(DevsimTerminal, AnswersStartAndStreamsOverAPseudoTerminal)
 {
