@@ -1,5 +1,7 @@
 #include "simoptions.h"
 
+#include "electrode.h"
+
 #include <QCommandLineParser>
 
 #include <cmath>
@@ -7,18 +9,6 @@
 namespace quorvex {
 
 namespace {
-
-struct ElectrodeBit
-{
-    const char* name;
-    bool inStatusB;
-    std::uint8_t bit;
-};
-
-constexpr ElectrodeBit kElectrodes[] = {
-    {"RA", false, 0x40}, {"LA", false, 0x20}, {"LL", false, 0x10}, {"V1", false, 0x08}, {"V2", false, 0x04},
-    {"V3", false, 0x02}, {"V4", false, 0x01}, {"V5", true, 0x80},  {"V6", true, 0x40},
-};
 
 // Every option of the command line, in the order --help lists them.
 struct OptionSpec
@@ -34,37 +24,59 @@ constexpr OptionSpec kOptions[] = {
      "at exit)."},
     {"seconds", "N", "Stop after N seconds (default: run until interrupted)."},
     {"tilde", "", "The '~' frame variant with escaping (default: the ':' variant)."},
-    {"hr", "BPM", "Mean heart rate, 30..200 (default 72), with natural variability."},
-    {"axis", "DEG", "Frontal QRS axis, -180..180 (default 60)."},
+    {"hr", "BPM",
+     "Mean heart rate, 30..200 (default 72), with natural variability. PR (160 ms at 60 bpm, 136 ms at "
+     "150 bpm), QT, the ST segment and the T wave follow the rate; QRS lasts 88 ms."},
+    {"axis", "DEG", "Frontal QRS axis, -180..180 (default 60). The P axis is 55."},
+    {"t-axis", "DEG", "Frontal T axis, -180..180 (default: 15 degrees less than the QRS axis)."},
     {"qt", "MS", "QT interval, 200..700 (default: QTc 400 ms at the heart rate)."},
-    {"st-mv", "MV", "ST shift in mV, -2..2 (default 0)."},
+    {"st-mv", "MV", "ST shift in mV, -2..2 (default 0), from the J point to the end of T."},
     {"st-leads", "LIST",
      "Leads with the ST shift, from D1, D2, V1..V6 (default V1..V6); D3, aVR, aVL and aVF follow from "
      "D1 and D2."},
-    {"noise", "", "Baseline wander and a little noise."},
+    {"ectopic", "P",
+     "Chance, 0..1, that a sinus beat gives way to a premature ventricular beat (wide, without P, T "
+     "opposite to QRS) with a fully compensatory pause; the blocked sinus P wave still comes on time; "
+     "never two in a row."},
     {"seed", "N",
-     "Seed of the variability and noise (default 1); the same seed and options give the same stream."},
+     "Seed of the heart's variability, the premature beats, the noise and the faults (default 1); the "
+     "same seed and options give the same stream, and the same seed draws the same heart whatever "
+     "noise or fault is added."},
     {"gain", "MM", "Gain before any gain command: 5, 10 or 20 mm/mV (default 10)."},
-    {"lead-off", "LIST", "Electrodes without contact, from RA, LA, LL, V1..V6."},
+    {"noise", "", "Baseline wander and a little noise (the amplifiers' floor of 4 uV is always there)."},
+    {"emg", "", "Muscle noise, strongest in the limb leads."},
+    {"mains", "HZ", "Mains pickup at 50 or 60 Hz."},
+    {"lead-off", "LIST",
+     "Electrodes without contact, from RA, LA, LL, V1..V6: their status bits are set and every lead "
+     "that uses them sits at a rail (RA, LA or LL also takes the chest leads, through the Wilson "
+     "terminal)."},
     {"drop-rate", "P", "Share of frames never sent, 0..1."},
     {"corrupt-rate", "P", "Share of frames sent with a wrong checksum, 0..1."},
     {"silent", "", "Never answer nor send anything."},
     {"raw-out", "FILE",
      "With --seconds N: write N seconds of stream to FILE as fast as possible, as if started, without the "
      "identification text."},
+    {"truth", "FILE",
+     "With --seconds N: write where the waves of every complete beat lie to FILE, as CSV "
+     "beat,p_on,p_end,qrs_on,s_end,t_on,t_end,r: each value the index of the nearest frame, counting "
+     "from 0 at the first frame generated (on a terminal: after the first start command), dropped and "
+     "damaged frames included; p_on and p_end are empty for a premature ventricular beat."},
 };
 
 constexpr const char* kDescription =
     "A simulated ECG acquisition device on a pseudo-terminal. It prints the terminal's path, answers\n"
     "the start command ESC 'V' 1 '0' with the identification \"AND ECG12 FW 2.1 N0042\" (ended by a\n"
     "zero byte) and then sends 240 frames per second until ESC 'V' 0 '0'. It obeys ESC 'G' g '0'\n"
-    "(gain 0 = 5, 1 = 10, 2 = 20 mm/mV) and ESC 'F' f '0' (filters; the filter bit is reported while\n"
-    "any of bits 0..2 is set) and reports both in its status bytes.";
+    "(gain 0 = 5, 1 = 10, 2 = 20 mm/mV) and ESC 'F' f '0' (filters: bit 0 a 60 Hz notch, bit 1 a\n"
+    "40 Hz low-pass that also removes 50 Hz mains and most muscle noise, bit 2 a 0.5 Hz high-pass\n"
+    "that removes the baseline wander; the filter bit is reported while any of them is set) and\n"
+    "reports both in its status bytes.";
 
 constexpr const char* kExamples =
     "\nExamples:\n"
     "  quorvex-devsim --link /tmp/quorvex-ecg --hr 80 --noise\n"
-    "  quorvex-devsim --seconds 10 --raw-out stream.bin && quorvex-cli decode stream.bin\n";
+    "  quorvex-devsim --seconds 10 --raw-out stream.bin && quorvex-cli decode stream.bin\n"
+    "  quorvex-devsim --hr 100 --ectopic 0.1 --seconds 60 --raw-out s.bin --truth s.csv\n";
 
 void describeOptions(QCommandLineParser& parser)
 {
@@ -131,9 +143,11 @@ bool parseLeadOff(const QString& list, SimOptions& o, QString& error)
     for (const QString& raw : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = raw.trimmed();
         bool found = false;
-        for (const ElectrodeBit& e : kElectrodes) {
-            if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0) {
-                (e.inStatusB ? o.leadOffB : o.leadOffA) |= e.bit;
+        for (int e = 0; e < kElectrodeCount; ++e) {
+            const QLatin1String electrodeName(kElectrodeNames[e].data(),
+                                              qsizetype(kElectrodeNames[e].size()));
+            if (name.compare(electrodeName, Qt::CaseInsensitive) == 0) {
+                o.electrodesOff |= std::uint16_t(1u << e);
                 found = true;
             }
         }
@@ -223,8 +237,15 @@ bool readValues(const ValueReader& in, SimOptions& o, QString& error)
     if (in.isSet("tilde"))
         o.variant = FrameVariant::Tilde;
     if (!in.number("hr", o.ecg.heartRate, 30, 200) || !in.number("axis", o.ecg.axisDeg, -180, 180) ||
-        !in.number("qt", o.ecg.qtMs, 200, 700) || !in.number("st-mv", o.ecg.stMv, -2, 2))
+        !in.number("qt", o.ecg.qtMs, 200, 700) || !in.number("st-mv", o.ecg.stMv, -2, 2) ||
+        !in.number("ectopic", o.ecg.ectopicShare, 0, 1))
         return false;
+    if (in.isSet("t-axis")) {
+        double tAxis = 0;
+        if (!in.number("t-axis", tAxis, -180, 180))
+            return false;
+        o.ecg.tAxisDeg = tAxis;
+    }
     if (in.isSet("st-leads")) {
         if (!parseStLeads(in.value("st-leads"), o, error))
             return false;
@@ -232,7 +253,6 @@ bool readValues(const ValueReader& in, SimOptions& o, QString& error)
         // Without a choice of leads the ST shift goes to the precordial leads.
         o.ecg.stLeads = std::uint16_t(0x3F << leadIndex(Lead::V1));
     }
-    o.ecg.noise = in.isSet("noise");
     double seed = o.ecg.seed;
     if (!in.number("seed", seed, 0, 4294967295.0))
         return false;
@@ -256,8 +276,20 @@ bool readValues(const ValueReader& in, SimOptions& o, QString& error)
     }
     if (!in.number("drop-rate", o.dropRate, 0, 1) || !in.number("corrupt-rate", o.corruptRate, 0, 1))
         return false;
+    o.noise = in.isSet("noise");
+    o.muscle = in.isSet("emg");
+    if (in.isSet("mains")) {
+        double hz = 0;
+        if (!in.number("mains", hz, 50, 60))
+            return false;
+        if (hz != 50 && hz != 60) {
+            error = QStringLiteral("--mains must be 50 or 60");
+            return false;
+        }
+        o.mainsHz = int(hz);
+    }
     o.silent = in.isSet("silent");
-    return in.path("raw-out", o.rawOut);
+    return in.path("raw-out", o.rawOut) && in.path("truth", o.truthPath);
 }
 
 } // namespace
@@ -288,6 +320,10 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
     }
     if (!o.rawOut.isEmpty() && (!in.isSet("seconds") || o.seconds <= 0)) {
         error = QStringLiteral("--raw-out needs --seconds N");
+        return false;
+    }
+    if (!o.truthPath.isEmpty() && (!in.isSet("seconds") || o.seconds <= 0)) {
+        error = QStringLiteral("--truth needs --seconds N");
         return false;
     }
     if (!o.rawOut.isEmpty() && !o.linkPath.isEmpty()) {
