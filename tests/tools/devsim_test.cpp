@@ -2,7 +2,9 @@
 #include "acquisition/framedecoder.h"
 #include "capture/leadsamples.h"
 #include "devsim/devicesimulator.h"
+#include "devsim_support.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,33 +30,6 @@ using enum Lead;
 // The simulator must understand the very commands the program sends.
 const std::uint8_t* const kStart = kStartCommand.data();
 const std::uint8_t* const kStop = kStopCommand.data();
-
-SimOptions optionsFrom(const QStringList& args)
-{
-    SimOptions options;
-    QString error;
-    EXPECT_TRUE(parseSimOptions(args, options, error)) << error.toStdString();
-    return options;
-}
-
-// The frames of a run and the bytes that went on the wire.
-struct Stream
-{
-    std::vector<GeneratedFrame> frames;
-    std::vector<std::uint8_t> bytes;
-};
-
-Stream generate(DeviceSimulator& sim, int frames)
-{
-    Stream run;
-    std::uint8_t buffer[FrameEncoder::kMaxFrameBytes];
-    for (int i = 0; i < frames; ++i) {
-        const std::size_t n = sim.nextFrame(buffer);
-        run.frames.push_back(sim.lastFrame());
-        run.bytes.insert(run.bytes.end(), buffer, buffer + n);
-    }
-    return run;
-}
 
 // The program's own receiving path: receive ring, history ring and decoder.
 struct Receiver
@@ -334,28 +309,232 @@ TEST(Devsim, GainAndFilterCommandsShowInStatusAndAmplitude)
     }
 }
 
-TEST(Devsim, LeadOffElectrodesSetTheirStatusBits)
+// The bits of the leads named in a list such as "D1,aVR,V3".
+std::uint16_t leadMask(const char* list)
+{
+    std::uint16_t mask = 0;
+    for (const QString& name : QString::fromLatin1(list).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        for (int k = 0; k < kLeadCount; ++k)
+            if (name == QLatin1String(kLeadNames[k].data(), qsizetype(kLeadNames[k].size())))
+                mask |= std::uint16_t(1u << k);
+    return mask;
+}
+
+// An electrode without contact sets its status bit, and every lead that uses it sits at a rail
+// while the others go on showing the heart exactly as before.
+TEST(Devsim, LeadOffElectrodesSetTheirBitsAndTakeTheirLeadsToARail)
 {
     struct Case
     {
         const char* electrodes;
         std::uint8_t statusA;
         std::uint8_t statusBElectrodes;
+        const char* intactLeads;
     };
     const Case cases[] = {
-        {"RA", 0x40, 0x00},
-        {"LA,LL", 0x30, 0x00},
-        {"V4,V5,V6", 0x01, 0xC0},
-        {"ra,la,ll,v1,v2,v3,v4,v5,v6", 0x7F, 0xC0},
+        {"RA", 0x40, 0x00, "D3"},
+        {"LL", 0x10, 0x00, "D1"},
+        {"LA,LL", 0x30, 0x00, ""},
+        {"V3", 0x02, 0x00, "D1,D2,D3,aVR,aVL,aVF,V1,V2,V4,V5,V6"},
+        {"V4,V5,V6", 0x01, 0xC0, "D1,D2,D3,aVR,aVL,aVF,V1,V2,V3"},
+        {"ra,la,ll,v1,v2,v3,v4,v5,v6", 0x7F, 0xC0, ""},
     };
+    const QStringList base = {QStringLiteral("--tilde"), QStringLiteral("--noise"), QStringLiteral("--seed"),
+                              QStringLiteral("9")};
+    DeviceSimulator plainSim(optionsFrom(base));
+    const Stream plain = generate(plainSim, 3 * kSamplesPerSecond);
     for (const Case& c : cases) {
-        DeviceSimulator sim(optionsFrom(
-            {QStringLiteral("--tilde"), QStringLiteral("--lead-off"), QLatin1String(c.electrodes)}));
+        DeviceSimulator sim(
+            optionsFrom(base + QStringList{QStringLiteral("--lead-off"), QLatin1String(c.electrodes)}));
+        const Stream run = generate(sim, 3 * kSamplesPerSecond);
         Receiver rx(FrameVariant::Tilde);
-        rx.feed(generate(sim, 10).bytes);
+        rx.feed(run.bytes);
         EXPECT_EQ(rx.status.statusA, c.statusA) << c.electrodes;
         EXPECT_EQ(rx.status.statusB & 0xC0, c.statusBElectrodes) << c.electrodes;
         EXPECT_EQ(rx.status.gainCode(), 1) << c.electrodes;
+        const std::uint16_t intact = leadMask(c.intactLeads);
+        for (int k = 0; k < kLeadCount; ++k) {
+            bool same = true, atRail = true;
+            for (std::size_t i = 0; i < run.frames.size(); ++i) {
+                const int v = run.frames[i].content.samples[k];
+                same = same && v == plain.frames[i].content.samples[k];
+                atRail = atRail && (v == 0 || v == 1023) && v == run.frames[0].content.samples[k];
+            }
+            if (intact & (1u << k)) {
+                EXPECT_TRUE(same) << c.electrodes << ": " << kLeadNames[k] << " should be untouched";
+            } else {
+                EXPECT_TRUE(atRail) << c.electrodes << ": " << kLeadNames[k] << " should sit at a rail";
+            }
+        }
+    }
+}
+
+// Noise and faults come from streams of their own: with them the heart is drawn exactly as
+// without, the same truth and, in the leads they leave alone, the same samples.
+TEST(Devsim, NoiseAndFaultsNeverChangeTheHeart)
+{
+    struct Case
+    {
+        QStringList args;
+        const char* sameLeads;
+    };
+    const Case cases[] = {
+        {{"--drop-rate", "0.3", "--corrupt-rate", "0.3"}, "D1,D2,D3,aVR,aVL,aVF,V1,V2,V3,V4,V5,V6"},
+        {{"--lead-off", "V2"}, "D1,D2,D3,aVR,aVL,aVF,V1,V3,V4,V5,V6"},
+        {{"--noise", "--emg", "--mains", "50", "--lead-off", "LA", "--drop-rate", "0.1"}, ""},
+    };
+    const QStringList base = {QStringLiteral("--seed"), QStringLiteral("21"), QStringLiteral("--ectopic"),
+                              QStringLiteral("0.2")};
+    DeviceSimulator plainSim(optionsFrom(base));
+    plainSim.recordTruth();
+    const Stream plain = generate(plainSim, 20 * kSamplesPerSecond);
+    for (const Case& c : cases) {
+        const std::string name = c.args.join(' ').toStdString();
+        DeviceSimulator sim(optionsFrom(base + c.args));
+        sim.recordTruth();
+        const Stream run = generate(sim, 20 * kSamplesPerSecond);
+        EXPECT_EQ(sim.truthCsv(), plainSim.truthCsv()) << name;
+        const std::uint16_t same = leadMask(c.sameLeads);
+        for (int k = 0; k < kLeadCount; ++k) {
+            int differing = 0;
+            for (std::size_t i = 0; i < run.frames.size(); ++i)
+                differing += run.frames[i].content.samples[k] != plain.frames[i].content.samples[k];
+            if (same & (1u << k)) {
+                EXPECT_EQ(differing, 0) << name << ": " << kLeadNames[k];
+            } else {
+                EXPECT_GT(differing, 0) << name << ": " << kLeadNames[k];
+            }
+        }
+    }
+}
+
+// What each kind of interference adds to D1 (RA to LA), and what the filter command leaves of it.
+struct FilterCase
+{
+    const char* name;
+    QStringList args;
+    std::uint8_t filterMask;
+    double minRmsMv; // of the difference from the same heart without interference
+    double maxRmsMv;
+    int mainsHz; // where the difference must lie, 0 anywhere
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DevsimFilters : public ::testing::TestWithParam<FilterCase>
+{};
+
+TEST_P(DevsimFilters, FilterCommandRemovesWhatItFilters)
+{
+    const FilterCase& c = GetParam();
+    const QStringList base = {QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--gain"),
+                              QStringLiteral("20")};
+    auto run = [&](const QStringList& args) {
+        DeviceSimulator sim(optionsFrom(base + args));
+        const std::uint8_t filter[] = {0x1B, 'F', c.filterMask, '0'};
+        sim.receive(filter, sizeof filter);
+        return generate(sim, 10 * kSamplesPerSecond);
+    };
+    const Stream plain = run({});
+    const Stream noisy = run(c.args);
+    std::vector<double> diff;
+    for (std::size_t i = 0; i < plain.frames.size(); ++i)
+        diff.push_back((noisy.frames[i].content.samples[D1] - plain.frames[i].content.samples[D1]) / 200.0);
+    double power = 0;
+    for (double d : diff)
+        power += d * d;
+    const double rms = std::sqrt(power / diff.size());
+    EXPECT_GE(rms, c.minRmsMv);
+    EXPECT_LE(rms, c.maxRmsMv);
+    if (c.mainsHz) {
+        // All of it a sine at the mains frequency: the rest after fitting one is rounding.
+        double re = 0, im = 0;
+        for (std::size_t i = 0; i < diff.size(); ++i) {
+            const double phase = 2.0 * std::numbers::pi * c.mainsHz * double(i) / kSamplesPerSecond;
+            re += diff[i] * std::cos(phase);
+            im += diff[i] * std::sin(phase);
+        }
+        const double amplitude = 2.0 * std::hypot(re, im) / diff.size();
+        EXPECT_NEAR(amplitude / std::numbers::sqrt2, rms, 0.01) << "amplitude " << amplitude;
+    }
+    Receiver rx(FrameVariant::Colon);
+    rx.feed(noisy.bytes);
+    EXPECT_EQ(rx.status.filterOn(), c.filterMask != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interference, DevsimFilters,
+                         ::testing::Values(FilterCase{"mains60", {"--mains", "60"}, 0, 0.08, 0.2, 60},
+                                           FilterCase{"mains60_notch", {"--mains", "60"}, 1, 0, 0, 0},
+                                           FilterCase{"mains60_lowpass", {"--mains", "60"}, 2, 0, 0, 0},
+                                           FilterCase{
+                                               "mains60_highpass", {"--mains", "60"}, 4, 0.08, 0.2, 60},
+                                           FilterCase{"mains50_notch", {"--mains", "50"}, 1, 0.08, 0.2, 50},
+                                           FilterCase{"mains50_lowpass", {"--mains", "50"}, 3, 0, 0, 0},
+                                           FilterCase{"muscle", {"--emg"}, 0, 0.03, 0.06, 0},
+                                           FilterCase{"muscle_lowpass", {"--emg"}, 2, 0, 0.02, 0},
+                                           FilterCase{"noise", {"--noise"}, 0, 0.035, 0.15, 0},
+                                           FilterCase{"noise_highpass", {"--noise"}, 4, 0, 0.02, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A premature ventricular beat: early, wide, without a P wave, never two in a row, and followed
+// by a fully compensatory pause; the sinus rhythm around it is the one drawn without it.
+TEST(Devsim, PrematureVentricularBeatsAreEarlyWideAndCompensated)
+{
+    const QStringList base = {QStringLiteral("--hr"), QStringLiteral("75"), QStringLiteral("--seed"),
+                              QStringLiteral("12")};
+    DeviceSimulator plainSim(optionsFrom(base));
+    DeviceSimulator sim(optionsFrom(base + QStringList{QStringLiteral("--ectopic"), QStringLiteral("0.3")}));
+    plainSim.recordTruth();
+    sim.recordTruth();
+    const Stream plain = generate(plainSim, 60 * kSamplesPerSecond);
+    const Stream run = generate(sim, 60 * kSamplesPerSecond);
+    const std::vector<TruthRow> sinus = parseTruth(plainSim.truthCsv());
+    const std::vector<TruthRow> rows = parseTruth(sim.truthCsv());
+    ASSERT_EQ(rows.size(), sinus.size());
+
+    auto sinusWithR = [&](int r) {
+        return std::find_if(sinus.begin(), sinus.end(), [r](const TruthRow& s) { return s.r == r; });
+    };
+    int premature = 0;
+    std::vector<std::pair<int, int>> changed; // frames where the stream may differ
+    for (std::size_t b = 1; b + 1 < rows.size(); ++b) {
+        const TruthRow& row = rows[b];
+        if (row.pOn) {
+            // A sinus beat exactly as without premature beats.
+            const auto same = sinusWithR(row.r);
+            ASSERT_NE(same, sinus.end()) << "beat " << row.beat;
+            EXPECT_EQ(same->qrsOn, row.qrsOn);
+            EXPECT_EQ(same->tEnd, row.tEnd);
+            continue;
+        }
+        ++premature;
+        const std::string beat = "beat " + std::to_string(row.beat);
+        const TruthRow& before = rows[b - 1];
+        const TruthRow& after = rows[b + 1];
+        EXPECT_TRUE(before.pOn && after.pOn) << beat << ": two premature beats in a row";
+        // Where the sinus beat it replaced would have been.
+        const auto replaced = sinusWithR(before.r) + 1;
+        ASSERT_LT(replaced + 1, sinus.end());
+        EXPECT_EQ((replaced + 1)->r, after.r) << beat << ": pause not compensatory";
+        EXPECT_LE(row.r - before.r, 0.9 * (replaced->r - before.r)) << beat << ": not premature";
+        EXPECT_GT(row.qrsOn, before.tEnd) << beat << ": falls on the T wave before";
+        EXPECT_GE(row.sEnd - row.qrsOn, 0.12 * kSamplesPerSecond) << beat << ": QRS not wide";
+        EXPECT_LT(row.sEnd, row.tOn) << beat;
+        changed.push_back({row.qrsOn, *after.pOn});
+    }
+    EXPECT_GE(premature, 5);
+    EXPECT_LE(premature, 25);
+    // Elsewhere the stream is the sinus one, sample for sample.
+    for (std::size_t i = std::size_t(rows.front().tEnd); i < std::size_t(rows.back().pOn.value_or(0)); ++i) {
+        const bool inside = std::any_of(changed.begin(), changed.end(), [i](const auto& span) {
+            return int(i) >= span.first && int(i) < span.second;
+        });
+        if (!inside) {
+            ASSERT_EQ(run.frames[i].content.samples, plain.frames[i].content.samples) << "frame " << i;
+        }
     }
 }
 
@@ -388,15 +567,106 @@ TEST(Devsim, CommandLineErrorsAreRefused)
     EXPECT_EQ(good.rawOut, QStringLiteral("s.bin"));
 }
 
+struct RunResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+RunResult runDevsim(const QStringList& args)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(QUORVEX_DEVSIM_EXE), args);
+    EXPECT_TRUE(sim.waitForFinished(60000)) << args.join(' ').toStdString();
+    return {sim.exitStatus() == QProcess::NormalExit ? sim.exitCode() : -1,
+            QString::fromLocal8Bit(sim.readAllStandardOutput()),
+            QString::fromLocal8Bit(sim.readAllStandardError())};
+}
+
+TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
+{
+    const RunResult help = runDevsim({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--link", "--seconds", "--tilde", "--hr", "--axis", "--qt", "--st-mv",
+                               "--st-leads", "--noise", "--seed", "--gain", "--lead-off", "--drop-rate",
+                               "--corrupt-rate", "--silent", "--raw-out", "--help"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+
+    struct Case
+    {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate' (see --help)"},
+        {{"stray"}, "unknown option 'stray' (see --help)"},
+        {{"--hr"}, "--hr needs a value"},
+        {{"--tilde=1"}, "--tilde takes no value"},
+        {{"--hr", "20"}, "--hr: '20' is not a number from 30 to 200"},
+        {{"--raw-out", "x.bin"}, "--raw-out needs --seconds N"},
+        {{"--truth", "t.csv"}, "--truth needs --seconds N"},
+        {{"--mains", "55"}, "--mains must be 50 or 60"},
+        {{"--emg=1"}, "--emg takes no value"},
+        {{"--ectopic", "1.5"}, "--ectopic: '1.5' is not a number from 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runDevsim(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err.trimmed(), QStringLiteral("quorvex-devsim: ") + QLatin1String(c.message));
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+// The truth file counts every frame generated, dropped ones too: it is the same with and without
+// lost frames, and lists the beats that lie wholly in the run.
+TEST(DevsimCommandLine, TruthFileOfARunCountsEveryFrameGenerated)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList heart = {"--seed", "6", "--hr", "90", "--ectopic", "0.2", "--seconds", "20"};
+    const QString stream = dir.filePath(QStringLiteral("stream.bin"));
+    const QString truth = dir.filePath(QStringLiteral("truth.csv"));
+    const RunResult run = runDevsim(
+        heart + QStringList{"--tilde", "--drop-rate", "0.3", "--raw-out", stream, "--truth", truth});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(truth);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+
+    DeviceSimulator sim(optionsFrom(heart));
+    sim.recordTruth();
+    generate(sim, 20 * kSamplesPerSecond);
+    EXPECT_EQ(written, sim.truthCsv());
+    const std::vector<TruthRow> rows = parseTruth(written);
+    ASSERT_GE(rows.size(), 28u);
+    EXPECT_EQ(rows.front().beat, 1);
+    EXPECT_EQ(rows.back().beat, int(rows.size()));
+    EXPECT_GE(rows.front().pOn.value_or(rows.front().qrsOn), 0);
+    EXPECT_LT(rows.back().tEnd, 20 * kSamplesPerSecond);
+    // Only a beat cut by the start or the end of the run is left out.
+    EXPECT_LT(rows.front().pOn.value_or(rows.front().qrsOn), kSamplesPerSecond);
+    EXPECT_GT(rows.back().tEnd, 18 * kSamplesPerSecond);
+
+    Receiver rx(FrameVariant::Tilde);
+    QFile raw(stream);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    rx.feed(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_LT(rx.samples.count, 20 * kSamplesPerSecond * 8 / 10); // many frames lost, none uncounted
+}
+
 // The real program over a real pseudo-terminal: start, identification, frames, a gain command.
 TEST(DevsimTerminal, AnswersStartAndStreamsOverAPseudoTerminal)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString link = dir.filePath(QStringLiteral("ecg"));
+    const QString truth = dir.filePath(QStringLiteral("truth.csv"));
     QProcess sim;
     sim.start(QStringLiteral(QUORVEX_DEVSIM_EXE),
-              {QStringLiteral("--link"), link, QStringLiteral("--seed"), QStringLiteral("7")});
+              {QStringLiteral("--link"), link, QStringLiteral("--seed"), QStringLiteral("7"),
+               QStringLiteral("--seconds"), QStringLiteral("120"), QStringLiteral("--truth"), truth});
     ASSERT_TRUE(sim.waitForStarted(5000));
     ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
     const QString slave = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -451,6 +721,10 @@ TEST(DevsimTerminal, AnswersStartAndStreamsOverAPseudoTerminal)
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
     EXPECT_FALSE(QFileInfo(link).isSymLink()); // removed at exit
+    // Interrupted, it still leaves the truth of the frames it generated.
+    QFile truthFile(truth);
+    ASSERT_TRUE(truthFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(truthFile.readAll().startsWith("beat,p_on,p_end,qrs_on,s_end,t_on,t_end,r\n"));
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "commandparser.h"
 #include "ecgmodel.h"
 #include "frameencoder.h"
+#include "interference.h"
+#include "randomstream.h"
 #include "simoptions.h"
+
+#include <QByteArray>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 
 namespace quorvex {
 
@@ -22,6 +25,14 @@ struct GeneratedFrame
 
 // The device itself, without any terminal: it takes the program's bytes, keeps its gain, filter
 // and streaming state, and produces one frame per sample of the synthetic ECG.
+//
+// Its amplifiers add a noise floor of 4 uV to each lead they measure, as real ones do: the trace
+// is never perfectly flat.
+//
+// An electrode without contact floats far beyond the input range, so every lead that uses it sits
+// at a rail and shows nothing of the heart: RA, LA or LL off takes the two of D1, D2 and D3 that
+// use it, the augmented leads and, through the Wilson terminal, all six chest leads; a chest
+// electrode off takes its own V lead. Its bit in the status bytes is set as well.
 class DeviceSimulator
 {
 public:
@@ -41,6 +52,12 @@ public:
     // and returns its length on the wire: 0 when the frame is dropped.
     std::size_t nextFrame(std::uint8_t* out);
     const GeneratedFrame& lastFrame() const { return m_last; }
+    long long framesGenerated() const { return m_frames; }
+
+    // Keeps where the waves of every beat lie, for truthCsv(); call before the first frame.
+    void recordTruth() { m_model.recordBeats(); }
+    // The ground truth of the frames generated so far (see truthfile.h).
+    QByteArray truthCsv() const;
 
     bool streaming() const { return m_streaming; }
     int gainIndex() const { return m_gainIndex; }
@@ -51,14 +68,16 @@ public:
 
 private:
     void apply(const ReceivedCommand& command);
-    double faultDraw();
 
     SimOptions m_options;
     EcgModel m_model;
+    Interference m_interference;
     FrameEncoder m_encoder;
     CommandParser m_parser;
-    std::mt19937 m_faultRng;
+    RandomStream m_frameRandom;
+    RandomStream m_amplifierRandom;
     GeneratedFrame m_last;
+    long long m_frames = 0;
     std::array<std::uint8_t, kReplyCapacity> m_reply{};
     std::size_t m_replySize = 0;
     bool m_streaming = false;

@@ -34,6 +34,21 @@ void printError(const QString& message)
     std::fprintf(stderr, "quorvex-devsim: %s\n", message.toLocal8Bit().constData());
 }
 
+// Where the waves of every complete beat of the run lie, when asked for.
+int writeTruth(const SimOptions& options, const DeviceSimulator& sim)
+{
+    if (options.truthPath.isEmpty())
+        return 0;
+    QFile file(options.truthPath);
+    const QByteArray csv = sim.truthCsv();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csv) != csv.size() ||
+        !file.flush()) {
+        printError(QStringLiteral("cannot write %1: %2").arg(options.truthPath, file.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
 // N seconds of stream into a file, as fast as possible.
 int writeRawFile(const SimOptions& options)
 {
@@ -43,6 +58,8 @@ int writeRawFile(const SimOptions& options)
         return 1;
     }
     DeviceSimulator sim(options);
+    if (!options.truthPath.isEmpty())
+        sim.recordTruth();
     const long long frames = options.silent ? 0 : std::llround(options.seconds * quorvex::kSamplesPerSecond);
     std::uint8_t frame[FrameEncoder::kMaxFrameBytes];
     for (long long i = 0; i < frames; ++i) {
@@ -56,7 +73,7 @@ int writeRawFile(const SimOptions& options)
         printError(QStringLiteral("cannot write %1: %2").arg(options.rawOut, file.errorString()));
         return 1;
     }
-    return 0;
+    return writeTruth(options, sim);
 }
 
 // Sends what fits; a program that does not read loses the rest, as on a real port.
@@ -99,6 +116,8 @@ int runTerminal(const SimOptions& options)
     std::fflush(stdout);
 
     DeviceSimulator sim(options);
+    if (!options.truthPath.isEmpty())
+        sim.recordTruth();
     const int fd = terminal.masterFd();
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = options.seconds > 0
@@ -161,7 +180,7 @@ int runTerminal(const SimOptions& options)
             }
         }
     }
-    return 0;
+    return writeTruth(options, sim);
 }
 
 } // namespace
