@@ -11,8 +11,9 @@
 
 namespace quorvex {
 
-// Paints each page on a picture of the A4 page (inside its margins) at `pixelsPerMillimetre`
-// instead of writing a PDF, and gives the picture's bytes as the document; fails on demand.
+// Paints each page on a picture of the A4 page (inside its margins) at `pixelsPerMillimetre`, as
+// the print picture is drawn, instead of writing a PDF, and gives the picture's bytes as the
+// document; fails on demand.
 class FakePdfRenderer : public PdfRenderer
 {
 public:
@@ -26,6 +27,7 @@ public:
         picture = QImage((inside * pixelsPerMillimetre).toSize(), QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing); // as the print picture is drawn
         draw(painter, QTransform::fromScale(pixelsPerMillimetre, pixelsPerMillimetre));
         painter.end();
         pdf = QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());

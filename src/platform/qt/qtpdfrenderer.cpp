@@ -19,17 +19,20 @@ Result<PdfFailure> QtPdfRenderer::render(const PageSetup& page, const Draw& draw
     writer.setResolution(kResolution);
     writer.setCreator(QStringLiteral("Quorvex"));
     writer.setTitle(page.title);
+    // The writer keeps margins in whole points; the page's own origin is offset by them exactly
+    // instead, so that nothing moves by the rounding.
     const QPageLayout layout(QPageSize(QPageSize::A4),
-                             page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, page.margins,
+                             page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                              QPageLayout::Millimeter);
     if (!writer.setPageLayout(layout))
         return {PdfFailure::CannotStart, QStringLiteral("page layout refused")};
     QPainter painter;
     if (!painter.begin(&writer))
         return {PdfFailure::CannotStart, QStringLiteral("PDF painter could not start")};
-    // The painter's origin is the top-left corner inside the margins.
     const qreal perMillimetre = writer.resolution() / 25.4;
-    draw(painter, QTransform::fromScale(perMillimetre, perMillimetre));
+    QTransform millimetres = QTransform::fromScale(perMillimetre, perMillimetre);
+    millimetres.translate(page.margins.left(), page.margins.top());
+    draw(painter, millimetres);
     painter.end();
     return {};
 }
