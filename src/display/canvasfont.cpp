@@ -18,9 +18,4 @@ qreal CanvasFont::ascent() const
     return QFontMetricsF(referenceFont()).ascent() * scale();
 }
 
-qreal CanvasFont::advance(const QString& text) const
-{
-    return QFontMetricsF(referenceFont()).horizontalAdvance(text) * scale();
-}
-
 } // namespace quorvex

@@ -21,9 +21,9 @@ struct CanvasFont
     QFont referenceFont() const;
     qreal scale() const { return size / kReferencePixels; }
 
-    // Measures in the canvas's units.
+    // The height of the font's ascent in the canvas's units: how far below the top-left corner of
+    // a text its baseline lies.
     qreal ascent() const;
-    qreal advance(const QString& text) const;
 };
 
 } // namespace quorvex

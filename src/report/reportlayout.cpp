@@ -1,5 +1,7 @@
 #include "report/reportlayout.h"
 
+#include "report/textformat.h"
+
 #include <algorithm>
 #include <vector>
 

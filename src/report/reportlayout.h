@@ -2,7 +2,6 @@
 
 #include "capture/leadset.h"
 #include "report/reportrequest.h"
-#include "report/textformat.h"
 
 #include <QLineF>
 #include <QMarginsF>
