@@ -1,9 +1,16 @@
 #pragma once
 
+#include "display/canvasfont.h"
+
 #include <QColor>
+#include <QImage>
 #include <QLineF>
+#include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <span>
 
 namespace quorvex {
 
@@ -12,9 +19,9 @@ namespace quorvex {
 //
 // The pixel primitives take whole units, one unit being one pixel of the live picture, and follow
 // its rules: a line covers its start point and not its end point, a filled rectangle covers its
-// left and top edges and not its right and bottom ones. A stroke takes real coordinates and a pen
-// width in the same units (0: the thinnest line the device draws), as a page laid out in
-// millimetres needs.
+// left and top edges and not its right and bottom ones. The page primitives (strokes, outlines,
+// fills, page text, pictures) take real coordinates and pen widths in the same units (0: the
+// thinnest line the device draws), as a page laid out in millimetres needs.
 class Canvas
 {
 public:
@@ -54,6 +61,21 @@ public:
 
     // A straight line with a pen of the given width.
     virtual void stroke(const QLineF& line, QRgb colour, qreal width) = 0;
+    // Straight lines joining the points in order, as one line; a single point draws a dot.
+    virtual void polyline(std::span<const QPointF> points, QRgb colour, qreal width) = 0;
+    // The outline of a rectangle whose corners are quarter circles of the radius (0: square).
+    virtual void rectangle(const QRectF& rect, qreal cornerRadius, QRgb colour, qreal width) = 0;
+    // An arc of the ellipse inscribed in `bounds`, from `startDegrees` over `spanDegrees`; angles
+    // count anticlockwise from three o'clock.
+    virtual void arc(const QRectF& bounds, qreal startDegrees, qreal spanDegrees, QRgb colour,
+                     qreal width) = 0;
+    // The rectangle filled, without an outline.
+    virtual void fill(const QRectF& rect, QRgb colour) = 0;
+    // Text on one line with its top-left corner (the top of the font's ascent) at `topLeft`.
+    virtual void pageText(const QPointF& topLeft, const QString& text, const CanvasFont& font,
+                          QRgb colour) = 0;
+    // A picture scaled into the rectangle.
+    virtual void picture(const QRectF& target, const QImage& image) = 0;
 
 protected:
     virtual void beginBatch() {}

@@ -1,8 +1,10 @@
 #include "display/paintercanvas.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <algorithm>
@@ -98,11 +100,85 @@ void PainterCanvas::text(int x, int y, const QString& text, QRgb colour)
     m_painter.drawText(QRectF(x, y, 200, 20), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-void PainterCanvas::stroke(const QLineF& line, QRgb colour, qreal width)
+void PainterCanvas::outlinePen(QRgb colour, qreal width)
 {
     // Round ends, so that the segments of a trace join without gaps.
     m_painter.setPen(QPen(QColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void PainterCanvas::stroke(const QLineF& line, QRgb colour, qreal width)
+{
+    outlinePen(colour, width);
     m_painter.drawLine(line);
+}
+
+void PainterCanvas::polyline(std::span<const QPointF> points, QRgb colour, qreal width)
+{
+    if (points.empty())
+        return;
+    outlinePen(colour, width);
+    if (points.size() > 1) {
+        m_painter.drawPolyline(points.data(), int(points.size()));
+        return;
+    }
+    // The dot a round pen leaves on one point; engines skip a line without length.
+    if (width > 0) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(QColor(colour));
+        m_painter.drawEllipse(points.front(), width / 2, width / 2);
+    } else {
+        m_painter.drawPoint(points.front());
+    }
+}
+
+void PainterCanvas::rectangle(const QRectF& rect, qreal cornerRadius, QRgb colour, qreal width)
+{
+    outlinePen(colour, width);
+    if (cornerRadius > 0)
+        m_painter.drawRoundedRect(rect, cornerRadius, cornerRadius);
+    else
+        m_painter.drawRect(rect);
+}
+
+void PainterCanvas::arc(const QRectF& bounds, qreal startDegrees, qreal spanDegrees, QRgb colour, qreal width)
+{
+    outlinePen(colour, width);
+    QPainterPath path;
+    path.arcMoveTo(bounds, startDegrees);
+    path.arcTo(bounds, startDegrees, spanDegrees);
+    m_painter.drawPath(path);
+}
+
+void PainterCanvas::fill(const QRectF& rect, QRgb colour)
+{
+    m_painter.fillRect(rect, QColor(colour));
+}
+
+void PainterCanvas::pageText(const QPointF& topLeft, const QString& text, const CanvasFont& font, QRgb colour)
+{
+    if (text.isEmpty() || font.size <= 0)
+        return;
+    // Drawn at the reference size and scaled, so that the size need not be a whole number of the
+    // device's pixels or points.
+    const QFont reference = font.referenceFont();
+    m_painter.save();
+    m_painter.translate(topLeft);
+    m_painter.scale(font.scale(), font.scale());
+    m_painter.setFont(reference);
+    m_painter.setPen(QColor(colour));
+    m_painter.drawText(QPointF(0, QFontMetricsF(reference).ascent()), text);
+    m_painter.restore();
+}
+
+void PainterCanvas::picture(const QRectF& target, const QImage& image)
+{
+    if (image.isNull())
+        return;
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.drawImage(target, image);
+    m_painter.restore();
 }
 
 } // namespace quorvex

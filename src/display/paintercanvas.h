@@ -32,8 +32,17 @@ public:
     void fillRect(int x0, int y0, int x1, int y1, QRgb colour) override;
     void text(int x, int y, const QString& text, QRgb colour) override;
     void stroke(const QLineF& line, QRgb colour, qreal width) override;
+    void polyline(std::span<const QPointF> points, QRgb colour, qreal width) override;
+    void rectangle(const QRectF& rect, qreal cornerRadius, QRgb colour, qreal width) override;
+    void arc(const QRectF& bounds, qreal startDegrees, qreal spanDegrees, QRgb colour, qreal width) override;
+    void fill(const QRectF& rect, QRgb colour) override;
+    void pageText(const QPointF& topLeft, const QString& text, const CanvasFont& font, QRgb colour) override;
+    void picture(const QRectF& target, const QImage& image) override;
 
 private:
+    // A pen for lines and outlines; no fill.
+    void outlinePen(QRgb colour, qreal width);
+
     QPainter& m_painter;
 };
 

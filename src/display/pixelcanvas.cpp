@@ -116,22 +116,55 @@ void PixelCanvas::fillRect(int x0, int y0, int x1, int y1, QRgb colour)
         std::fill(s.row(y) + x0, s.row(y) + x1, colour);
 }
 
-void PixelCanvas::text(int x, int y, const QString& text, QRgb colour)
+template <typename Draw>
+void PixelCanvas::paint(Draw&& draw)
 {
     {
         QPainter painter(&m_image);
-        PainterCanvas(painter).text(x, y, text, colour);
+        PainterCanvas canvas(painter);
+        draw(canvas);
     }
     painted();
 }
 
+void PixelCanvas::text(int x, int y, const QString& text, QRgb colour)
+{
+    paint([&](Canvas& c) { c.text(x, y, text, colour); });
+}
+
 void PixelCanvas::stroke(const QLineF& line, QRgb colour, qreal width)
 {
-    {
-        QPainter painter(&m_image);
-        PainterCanvas(painter).stroke(line, colour, width);
-    }
-    painted();
+    paint([&](Canvas& c) { c.stroke(line, colour, width); });
+}
+
+void PixelCanvas::polyline(std::span<const QPointF> points, QRgb colour, qreal width)
+{
+    paint([&](Canvas& c) { c.polyline(points, colour, width); });
+}
+
+void PixelCanvas::rectangle(const QRectF& rect, qreal cornerRadius, QRgb colour, qreal width)
+{
+    paint([&](Canvas& c) { c.rectangle(rect, cornerRadius, colour, width); });
+}
+
+void PixelCanvas::arc(const QRectF& bounds, qreal startDegrees, qreal spanDegrees, QRgb colour, qreal width)
+{
+    paint([&](Canvas& c) { c.arc(bounds, startDegrees, spanDegrees, colour, width); });
+}
+
+void PixelCanvas::fill(const QRectF& rect, QRgb colour)
+{
+    paint([&](Canvas& c) { c.fill(rect, colour); });
+}
+
+void PixelCanvas::pageText(const QPointF& topLeft, const QString& text, const CanvasFont& font, QRgb colour)
+{
+    paint([&](Canvas& c) { c.pageText(topLeft, text, font, colour); });
+}
+
+void PixelCanvas::picture(const QRectF& target, const QImage& image)
+{
+    paint([&](Canvas& c) { c.picture(target, image); });
 }
 
 void PixelCanvas::painted()

@@ -28,8 +28,15 @@ public:
     void fillRect(int x0, int y0, int x1, int y1, QRgb colour) override;
     // In the label font; the picture's pixels are looked up again afterwards.
     void text(int x, int y, const QString& text, QRgb colour) override;
-    // Opens a painter on the picture for each stroke: fine for a page, not meant for the sweep.
+    // The page primitives open a painter on the picture for each call: fine for a page, not meant
+    // for the sweep.
     void stroke(const QLineF& line, QRgb colour, qreal width) override;
+    void polyline(std::span<const QPointF> points, QRgb colour, qreal width) override;
+    void rectangle(const QRectF& rect, qreal cornerRadius, QRgb colour, qreal width) override;
+    void arc(const QRectF& bounds, qreal startDegrees, qreal spanDegrees, QRgb colour, qreal width) override;
+    void fill(const QRectF& rect, QRgb colour) override;
+    void pageText(const QPointF& topLeft, const QString& text, const CanvasFont& font, QRgb colour) override;
+    void picture(const QRectF& target, const QImage& image) override;
 
 private:
     // Within a batch the picture's pixels are looked up once, so that single pixels cost no
@@ -56,6 +63,9 @@ private:
     };
     Surface surface() { return m_batchDepth > 0 ? m_batch : lookUp(); }
     Surface lookUp();
+    // Draws through a painter canvas on the picture.
+    template <typename Draw>
+    void paint(Draw&& draw);
     // After a painter has drawn on the picture: it may have detached it.
     void painted();
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults)
         EXPECT_TRUE(mandatory);
     EXPECT_EQ(a.engineeringPassword, defaultEngineeringPassword());
     EXPECT_TRUE(engineeringPasswordMatches(a.engineeringPassword, enginePassword()));
+    EXPECT_EQ(reportsFolder(a),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Quorvex"));
 }
 
 TEST_F(SettingsFileTest, EveryKeyRoundTrips)
@@ -71,6 +74,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     a.portrait = false;
     a.startMaximised = true;
     a.extraPorts = QStringLiteral("/tmp/sim0;/tmp/sim1");
+    a.reportsFolderSetting = QStringLiteral("/srv/laudos/");
     a.engineeringPassword = PasswordHash::hash(QStringLiteral("outra"));
     a.tableWindowTop = 300;
     a.tableWindowLeft = 310;
@@ -90,6 +94,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     EXPECT_FALSE(b.portrait);
     EXPECT_TRUE(b.startMaximised);
     EXPECT_EQ(b.extraPorts, a.extraPorts);
+    EXPECT_EQ(reportsFolder(b), QStringLiteral("/srv/laudos"));
     EXPECT_EQ(b.tableWindowTop, 300);
     EXPECT_EQ(b.tableWindowLeft, 310);
     EXPECT_EQ(b.mandatoryFields, a.mandatoryFields);
@@ -100,8 +105,9 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     QFile f(path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    for (const char* line : {"[Form]", "Exames=1234", "Grade=4478310", "DER=5", "InitMax=1", "Retrato=0",
-                             "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0"})
+    for (const char* line :
+         {"[Form]", "Exames=1234", "Grade=4478310", "DER=5", "InitMax=1", "Retrato=0",
+          "PastaLaudos=/srv/laudos/", "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0"})
         EXPECT_TRUE(text.contains(line)) << line;
     EXPECT_FALSE(text.contains("outra"));
     EXPECT_TRUE(text.contains("Engenharia=\"$argon2id$")) << text.constData();

@@ -3,6 +3,7 @@
 #include "display/pixelcanvas.h"
 #include "display/tracerenderer.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -294,6 +295,101 @@ TEST(PainterCanvas, StrokesInPageUnits)
     EXPECT_TRUE(colourWithin(page, 59, 89, 61, 91, kRed));
     EXPECT_FALSE(colourWithin(page, 0, 0, 55, 299, kRed));
     EXPECT_FALSE(colourWithin(page, 265, 0, 399, 299, kRed));
+}
+
+// Which pixels of a picture hold a colour: their bounding box, in pixels.
+QRect boundsOf(const QImage& picture, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The page primitives in a unit of 10 pixels.
+QImage drawPage(const std::function<void(Canvas&)>& draw)
+{
+    QImage page = blankPicture(400, 300);
+    QPainter painter(&page);
+    {
+        PainterCanvas canvas(painter, QTransform::fromScale(10, 10));
+        draw(canvas);
+    }
+    return page;
+}
+
+// Text is placed by the top of its font's ascent: the top of a capital lies lower by the ascent less
+// the capital's height, its foot on the baseline, one ascent below the point given.
+TEST(PainterCanvas, PlacesPageTextByItsTopLeftCorner)
+{
+    for (const char* family : {"Liberation Sans", "Liberation Mono"}) {
+        const CanvasFont font{QString::fromLatin1(family), 10, true};
+        const QImage page =
+            drawPage([&](Canvas& c) { c.pageText(QPointF(5, 5), QStringLiteral("EH"), font, kRed); });
+        const QRect ink = boundsOf(page, kRed);
+        const QFontMetricsF reference(font.referenceFont());
+        const qreal capTop = 5 + font.ascent() - reference.capHeight() * font.scale();
+        EXPECT_NEAR(ink.top() / 10.0, capTop, 0.2) << family;
+        EXPECT_NEAR((ink.bottom() + 1) / 10.0, 5 + font.ascent(), 0.2) << family;
+        EXPECT_NEAR(ink.left() / 10.0, 5, 1.0) << family;
+        EXPECT_NEAR(font.ascent(), 10 * reference.ascent() / 100, 1e-9);
+    }
+}
+
+TEST(PainterCanvas, DrawsOutlinesArcsFillsAndPicturesInPageUnits)
+{
+    // A rounded frame: its straight edges, no ink at the square corners.
+    const QImage frame = drawPage([](Canvas& c) { c.rectangle(QRectF(2, 2, 30, 20), 2, kRed, 0.2); });
+    EXPECT_EQ(frame.pixel(170, 20), kRed);
+    EXPECT_EQ(frame.pixel(20, 120), kRed);
+    EXPECT_EQ(frame.pixel(320, 120), kRed);
+    EXPECT_NE(frame.pixel(20, 20), kRed);
+    EXPECT_NE(frame.pixel(320, 220), kRed);
+
+    // A quarter circle from twelve o'clock to nine o'clock (anticlockwise) in its bounds.
+    const QImage quarter = drawPage([](Canvas& c) { c.arc(QRectF(10, 10, 8, 8), 90, 90, kRed, 0.2); });
+    const QRect arcInk = boundsOf(quarter, kRed);
+    EXPECT_NEAR(arcInk.left(), 100, 2);
+    EXPECT_NEAR(arcInk.top(), 100, 2);
+    EXPECT_NEAR(arcInk.right(), 140, 2);
+    EXPECT_NEAR(arcInk.bottom(), 140, 2);
+
+    const QImage filled = drawPage([](Canvas& c) { c.fill(QRectF(1.5, 2, 3, 1), kBlue); });
+    EXPECT_EQ(boundsOf(filled, kBlue), QRect(15, 20, 30, 10));
+
+    QImage logo(4, 2, QImage::Format_RGB32);
+    logo.fill(kBlue);
+    const QImage pictured = drawPage([&](Canvas& c) { c.picture(QRectF(10, 10, 8, 4), logo); });
+    EXPECT_EQ(boundsOf(pictured, kBlue), QRect(100, 100, 80, 40));
+
+    // A trace of one sample is a dot; of several, one line through them all.
+    const QPointF one[] = {QPointF(20, 20)};
+    EXPECT_FALSE(boundsOf(drawPage([&](Canvas& c) { c.polyline(one, kRed, 0.5); }), kRed).isEmpty());
+    const QPointF three[] = {QPointF(1, 1), QPointF(11, 1), QPointF(11, 6)};
+    const QImage traced = drawPage([&](Canvas& c) { c.polyline(three, kRed, 0.2); });
+    EXPECT_EQ(traced.pixel(60, 10), kRed);
+    EXPECT_EQ(traced.pixel(110, 35), kRed);
+    EXPECT_NE(traced.pixel(60, 35), kRed);
+}
+
+// On the live picture the page primitives go through a painter: the same pixels as a painter canvas.
+TEST(PixelCanvas, DrawsPagePrimitivesAsAPainterCanvas)
+{
+    const QPointF trace[] = {QPointF(3, 25), QPointF(12, 4), QPointF(30, 20)};
+    QImage logo(3, 3, QImage::Format_RGB32);
+    logo.fill(kBlue);
+    const TwoPictures p = drawTwice(QSize(40, 30), [&](Canvas& c) {
+        c.fill(QRectF(1, 1, 5, 5), kBlue);
+        c.rectangle(QRectF(2, 2, 30, 20), 2, kRed, 1);
+        c.arc(QRectF(20, 5, 8, 8), 90, 90, kRed, 1);
+        c.polyline(trace, kRed, 1);
+        c.picture(QRectF(33, 2, 6, 6), logo);
+        c.pageText(QPointF(4, 10), QStringLiteral("D2"),
+                   CanvasFont{QStringLiteral("Liberation Mono"), 6, true}, kBlue);
+    });
+    EXPECT_EQ(p.painted, p.pixels);
 }
 
 // A painter that draws text or a stroke in the middle of a batch may give the picture new pixels

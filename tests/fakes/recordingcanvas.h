@@ -2,10 +2,14 @@
 
 #include "display/canvas.h"
 
+#include <QImage>
 #include <QLineF>
+#include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace quorvex {
@@ -22,9 +26,17 @@ public:
         Line,
         FillRect,
         Text,
-        Stroke
+        Stroke,
+        Polyline,
+        Rectangle,
+        Arc,
+        Fill,
+        PageText,
+        Picture
     };
     // Dots: x0 = x, y0 = yFrom, y1 = yTo; vertical line: x0 = x1 = x; horizontal line: y0 = y1 = y.
+    // Page primitives: `rect` is the rectangle, the arc's bounds, the fill or the picture's target;
+    // `at` the top-left corner of page text; `start` and `span` the arc's angles.
     struct Primitive
     {
         Kind kind;
@@ -37,6 +49,14 @@ public:
         QString text{};
         QLineF stroke{};
         qreal width = 0;
+        std::vector<QPointF> points{};
+        QRectF rect{};
+        qreal radius = 0;
+        qreal start = 0;
+        qreal span = 0;
+        QPointF at{};
+        CanvasFont font{};
+        QSize imageSize{};
         bool inBatch = false;
     };
 
@@ -72,7 +92,52 @@ public:
     {
         record({.kind = Kind::Stroke, .colour = colour, .stroke = line, .width = width});
     }
+    void polyline(std::span<const QPointF> points, QRgb colour, qreal width) override
+    {
+        record({.kind = Kind::Polyline,
+                .colour = colour,
+                .width = width,
+                .points = std::vector<QPointF>(points.begin(), points.end())});
+    }
+    void rectangle(const QRectF& rect, qreal cornerRadius, QRgb colour, qreal width) override
+    {
+        record({.kind = Kind::Rectangle,
+                .colour = colour,
+                .width = width,
+                .rect = rect,
+                .radius = cornerRadius});
+    }
+    void arc(const QRectF& bounds, qreal startDegrees, qreal spanDegrees, QRgb colour, qreal width) override
+    {
+        record({.kind = Kind::Arc,
+                .colour = colour,
+                .width = width,
+                .rect = bounds,
+                .start = startDegrees,
+                .span = spanDegrees});
+    }
+    void fill(const QRectF& rect, QRgb colour) override
+    {
+        record({.kind = Kind::Fill, .colour = colour, .rect = rect});
+    }
+    void pageText(const QPointF& topLeft, const QString& text, const CanvasFont& font, QRgb colour) override
+    {
+        record({.kind = Kind::PageText, .colour = colour, .text = text, .at = topLeft, .font = font});
+    }
+    void picture(const QRectF& target, const QImage& image) override
+    {
+        record({.kind = Kind::Picture, .rect = target, .imageSize = image.size()});
+    }
 
+    // The primitives of one kind, in drawing order.
+    std::vector<Primitive> of(Kind kind) const
+    {
+        std::vector<Primitive> found;
+        for (const Primitive& p : primitives)
+            if (p.kind == kind)
+                found.push_back(p);
+        return found;
+    }
     // The primitives of one kind in one colour, in drawing order.
     std::vector<Primitive> of(Kind kind, QRgb colour) const
     {

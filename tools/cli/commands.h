@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+class QCoreApplication;
+
 namespace quorvex {
 class DataModule;
 }
@@ -20,6 +22,11 @@ int measureCommand(const QStringList& args);
 int importCommand(const QStringList& args);
 int exportCommand(const QStringList& args);
 int hashPasswordCommand(const QStringList& args);
+#ifdef QUORVEX_CLI_REPORT
+int reportCommand(const QStringList& args);
+// The application object the report command draws with.
+std::unique_ptr<QCoreApplication> reportApplication(int& argc, char** argv);
+#endif
 
 // The database named by --database (an SQLite file), else by the program's settings file;
 // null after printing why when it cannot be used. A missing SQLite file is an error unless

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cstring>
+#include <memory>
 
 namespace quorvex::cli {
 
@@ -57,6 +58,12 @@ const Command kCommands[] = {
     {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
     {"export", "export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv", quorvex::cli::exportCommand},
     {"hash-password", "hash-password   (the password on standard input)", quorvex::cli::hashPasswordCommand},
+#ifdef QUORVEX_CLI_REPORT
+    {"report",
+     "report [--landscape] [--amplitudes] [--no-grid] [--tilde] [--position N] FILE.crv (OUT.pdf | --into "
+     "DIR)",
+     quorvex::cli::reportCommand},
+#endif
 };
 
 int usage()
@@ -72,7 +79,13 @@ int usage()
 
 int main(int argc, char* argv[])
 {
+#ifdef QUORVEX_CLI_REPORT
+    const std::unique_ptr<QCoreApplication> app = argc > 1 && std::strcmp(argv[1], "report") == 0
+                                                      ? quorvex::cli::reportApplication(argc, argv)
+                                                      : std::make_unique<QCoreApplication>(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty())

@@ -31,6 +31,7 @@ constexpr qsizetype kLegacyDigestHexSize = 64;
 const char* kExamCounterKey = "Form/Exames";
 const char* kEngineeringPasswordKey = "Form/Engenharia";
 const char* kExtraPortsKey = "Form/ExtraPorts";
+const char* kReportsFolderKey = "Form/PastaLaudos";
 
 struct IntKey
 {
@@ -105,6 +106,8 @@ void readInto(AppSettings& a, const QString& path)
         a.mandatoryFields[i] = readBool(s, mandatoryFieldKey(i), a.mandatoryFields[i]);
     if (s.contains(QLatin1String(kExtraPortsKey)))
         a.extraPorts = text(s, QLatin1String(kExtraPortsKey));
+    if (s.contains(QLatin1String(kReportsFolderKey)))
+        a.reportsFolderSetting = text(s, QLatin1String(kReportsFolderKey)).trimmed();
     const QByteArray password = text(s, QLatin1String(kEngineeringPasswordKey)).trimmed().toLatin1();
     if (!password.isEmpty())
         a.engineeringPassword = password;
@@ -123,6 +126,8 @@ std::vector<std::pair<QString, QString>> entries(const AppSettings& a)
     // An empty list leaves the file's own entry (an administrator's) as it is.
     if (!a.extraPorts.isEmpty())
         out.emplace_back(QLatin1String(kExtraPortsKey), a.extraPorts);
+    if (!a.reportsFolderSetting.isEmpty())
+        out.emplace_back(QLatin1String(kReportsFolderKey), a.reportsFolderSetting);
     out.emplace_back(QLatin1String(kEngineeringPasswordKey),
                      QString::fromLatin1(a.engineeringPassword.isEmpty() ? defaultEngineeringPassword()
                                                                          : a.engineeringPassword));
@@ -276,6 +281,16 @@ bool SettingsFile::saveExamCounter(int examCounter) const
         else
             s.setValue(QLatin1String(kExamCounterKey), counter);
     });
+}
+
+QString reportsFolder(const AppSettings& settings)
+{
+    if (!settings.reportsFolderSetting.isEmpty())
+        return QDir::cleanPath(settings.reportsFolderSetting);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return QDir(documents).filePath(QStringLiteral("Quorvex"));
 }
 
 QByteArray defaultEngineeringPassword()

@@ -26,6 +26,8 @@ struct AppSettings
     bool startMaximised = false;    // InitMax
     // Extra serial device paths (";"-separated), listed after the system's ports.
     QString extraPorts; // ExtraPorts
+    // Folder the reports are written to; empty for the default (see reportsFolder).
+    QString reportsFolderSetting; // PastaLaudos
     // The engineering panel's password as a salted hash (see engineeringPasswordMatches).
     QByteArray engineeringPassword; // Engenharia
 
@@ -85,6 +87,11 @@ private:
     QString m_programFile;
     QString m_userFile;
 };
+
+// The folder reports are written to: the setting when it names one, else a "Quorvex" folder in
+// the user's documents. The default is resolved for whoever runs the program, so a file shared by
+// the workstation's users never sends one user's reports to another's documents.
+QString reportsFolder(const AppSettings& settings);
 
 // The engineering panel's password is kept only as a salted hash in the settings; the default is
 // the hash of the password the panel has always had.
