@@ -318,7 +318,7 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
         store.saveExamRecord();
         store.findExamByNumber(QStringLiteral("202412345"));
         store.restoreExamRecord();
-        if (w->exam.SaveAborted || w->samples.historyWrite != 39999)
+        if (w->exam.SaveAborted || w->samples.historyWrite() != 39999)
             state.SkipWithError("save or restore failed");
     }
 }

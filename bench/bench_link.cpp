@@ -54,11 +54,11 @@ void BM_LinkOneSecondOfStream(benchmark::State& state)
     FrameDecoder decoder(samples, status);
     ExamData exam;
     FakeAcquisitionView view;
-    view.consumeDrawnFrames = &samples.framesSinceDraw;
+    view.drawnFrames = &samples;
     GainFilterStatus selections(port, clock, status, view);
     DeviceLink link(devices, port, clock, samples, exam, selections, view);
     samples.setDecoder(&decoder);
-    decoder.setFrameSeenHandler([&link] { link.frameSeen(); });
+    decoder.setFrameListener(&link);
     link.startStop();
 
     std::size_t which = 0;
@@ -78,9 +78,9 @@ void BM_LinkOneSecondOfStream(benchmark::State& state)
             }
             link.tick();
         }
-        if (samples.count >= LeadSamples::kMaxFrames)
-            samples.count = 0; // as the live sweep would
-        benchmark::DoNotOptimize(samples.count);
+        if (samples.count() >= LeadSamples::kMaxFrames)
+            samples.restartSweep(); // as the live sweep would
+        benchmark::DoNotOptimize(samples.count());
         busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     if (!link.state().deviceAnswered)

@@ -159,7 +159,7 @@ void DeviceLink::drain()
 {
     while (m_samples.hasReceived()) {
         m_samples.drainOne();
-        if (m_samples.framesSinceDraw >= kFramesPerDraw)
+        if (m_samples.framesSinceDraw() >= kFramesPerDraw)
             m_view.drawLive();
     }
 }
@@ -171,7 +171,7 @@ void DeviceLink::start()
     m_timer1->setInterval(kTickMs);
     m_view.setProgressPosition(0);
     s.acquiring = true;
-    m_samples.framesSinceDraw = 0;
+    m_samples.framesDrawn();
     m_samples.resetReceiveRing();
     s.linkReported = false;
 
@@ -198,7 +198,7 @@ void DeviceLink::start()
             openSelected();
         m_port.setRts(false);
         m_port.setDtr(true);
-        std::fill_n(m_samples.rxRing(), LeadSamples::kRxSize, std::uint8_t(0));
+        m_samples.zeroReceiveRing();
         if (m_view.sendsStartStop())
             send(kStartCommand);
         // Received bytes reach the receive ring during the wait.
@@ -240,7 +240,7 @@ void DeviceLink::readIdentification()
 {
     // The search and the copy stay inside the receive ring: 1999 + 2 and 1999 + 99 < 5000.
     static_assert(kIdentificationSearch + kIdentificationMax < LeadSamples::kRxSize);
-    const std::uint8_t* rx = m_samples.rxRing();
+    const std::uint8_t* rx = m_samples.receiveRing();
     m_state.identification.clear();
     for (int i = 0; i < kIdentificationSearch; ++i) {
         if (rx[i] == 'A' && rx[i + 1] == 'N' && rx[i + 2] == 'D') {

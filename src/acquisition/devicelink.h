@@ -2,6 +2,7 @@
 
 #include "acquisition/acquisitionstate.h"
 #include "acquisition/devicecommand.h"
+#include "acquisition/framelistener.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ struct ExamData;
 // that frames keep arriving, probes the other ports when they stop, and switches the window's
 // controls between the idle and the acquiring layout. Driven by the start/stop button, the
 // acquisition tick (`Timer1`), the decoder's frame-seen signal and the serial port's events.
-class DeviceLink
+class DeviceLink : public FrameListener
 {
 public:
     static constexpr int kTickMs = 10;
@@ -56,7 +57,7 @@ public:
     // `Timer1Timer`: link supervision, then draining of the receive ring.
     void tick();
     // Once per frame, from the decoder.
-    void frameSeen();
+    void frameSeen() override;
     // `ComPort1AfterReceive`: a block of received bytes.
     void receive(const std::uint8_t* bytes, std::size_t n);
     // The serial devices present have changed.

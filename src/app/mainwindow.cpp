@@ -244,7 +244,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     m_selections = std::make_unique<GainFilterStatus>(port, clock, m_status, *this);
     m_link = std::make_unique<DeviceLink>(devices, port, clock, m_samples, m_exam, *m_selections, *this);
     m_link->setDevicePort(m_settings.devicePort);
-    m_decoder.setFrameSeenHandler([this] { m_link->frameSeen(); });
+    m_decoder.setFrameListener(m_link.get());
     fillDeviceBox();
 
     // 8. ProgressBar1.
@@ -278,7 +278,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
 
 MainWindow::~MainWindow()
 {
-    m_decoder.setFrameSeenHandler({});
+    m_decoder.setFrameListener(nullptr);
     m_samples.setDecoder(nullptr);
 }
 
@@ -1162,7 +1162,7 @@ void MainWindow::hideReviewScrollBar()
 
 void MainWindow::showRecording()
 {
-    const int n = m_samples.count - 2 * traceLayout().halfWidth;
+    const int n = m_samples.count() - 2 * traceLayout().halfWidth;
     if (n > 0) {
         m_sScrollBar1->show();
         {

@@ -92,11 +92,11 @@ TEST(DeviceLink, LinksRecordsAndStampsTheExam)
     EXPECT_EQ(rig.view.recordingsShown, 1);
 
     // The recording holds the last frames of the stream, in order.
-    ASSERT_GT(rig.samples.count, 400);
+    ASSERT_GT(rig.samples.count(), 400);
 
-    ASSERT_LE(std::size_t(rig.samples.count), rig.sentFrames.size());
-    const std::size_t first = rig.sentFrames.size() - std::size_t(rig.samples.count);
-    for (int i = 0; i < rig.samples.count; ++i) {
+    ASSERT_LE(std::size_t(rig.samples.count()), rig.sentFrames.size());
+    const std::size_t first = rig.sentFrames.size() - std::size_t(rig.samples.count());
+    for (int i = 0; i < rig.samples.count(); ++i) {
         const auto expected = frameSamples(rig.sentFrames[first + std::size_t(i)]);
         for (int k = 0; k < 12; ++k)
             ASSERT_EQ(rig.samples.sample(k, i), expected[std::size_t(k)]) << "frame " << i << " lead " << k;
@@ -251,19 +251,19 @@ TEST(DeviceLink, StartWithNothingPluggedKeepsThePreviousRecording)
     rig.link.startStop();
     rig.run(1000);
     rig.link.startStop();
-    const int recorded = rig.samples.count;
+    const int recorded = rig.samples.count();
     ASSERT_GT(recorded, 100);
     const int lastSample = rig.samples.sample(11, recorded - 1);
 
     rig.devices.plug({});
-    rig.samples.count = 0; // as if the display had moved on
+    rig.samples.restartSweep(); // as if the display had moved on
     rig.link.startStop();
     EXPECT_EQ(rig.view.statusText, kNoDevice);
     EXPECT_TRUE(rig.view.bannerVisible);
     EXPECT_EQ(rig.view.layout, ControlLayout::NoDevice);
     EXPECT_FALSE(rig.link.state().acquiring);
     EXPECT_FALSE(rig.link.tickRunning());
-    EXPECT_EQ(rig.samples.count, recorded);
+    EXPECT_EQ(rig.samples.count(), recorded);
     EXPECT_EQ(rig.samples.sample(11, recorded - 1), lastSample);
 
     // The banner goes 3 s after it was last shown.

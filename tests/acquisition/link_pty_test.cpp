@@ -44,29 +44,24 @@ bool waitFor(Condition condition, int timeoutMs)
     return true;
 }
 
-// The decoded frames of a raw stream, one array of twelve samples each.
+// The decoded frames of a raw stream (at most 8000 of them), one array of twelve samples each.
 std::vector<std::array<int, 12>> decodeStream(const QByteArray& bytes)
 {
     LeadSamples samples;
     DeviceStatus status;
     FrameDecoder decoder(samples, status);
     samples.setDecoder(&decoder);
-    std::vector<std::array<int, 12>> frames;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size(); at += 1000) {
         samples.appendReceived(data + at, std::size_t(std::min<qsizetype>(1000, bytes.size() - at)));
         samples.drainAll();
-        for (int i = 0; i < samples.count; ++i) {
-            std::array<int, 12> f{};
-            for (int k = 0; k < 12; ++k)
-                f[std::size_t(k)] = samples.sample(k, i);
-            frames.push_back(f);
-        }
-        // Committed frames are taken; the frame in progress stays at index 0.
+    }
+    std::vector<std::array<int, 12>> frames;
+    for (int i = 0; i < samples.count(); ++i) {
+        std::array<int, 12> f{};
         for (int k = 0; k < 12; ++k)
-            samples.lead()[k * LeadSamples::kSamplesPerLead] =
-                samples.lead()[k * LeadSamples::kSamplesPerLead + samples.count];
-        samples.count = 0;
+            f[std::size_t(k)] = samples.sample(k, i);
+        frames.push_back(f);
     }
     return frames;
 }
@@ -104,11 +99,11 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     FrameDecoder decoder(samples, status);
     ExamData exam;
     FakeAcquisitionView view;
-    view.consumeDrawnFrames = &samples.framesSinceDraw;
+    view.drawnFrames = &samples;
     GainFilterStatus selections(port, clock, status, view);
     DeviceLink link(devices, port, clock, samples, exam, selections, view);
     samples.setDecoder(&decoder);
-    decoder.setFrameSeenHandler([&link] { link.frameSeen(); });
+    decoder.setFrameListener(&link);
 
     link.startStop();
     EXPECT_TRUE(view.identificationText.startsWith(QLatin1Char('N')))
@@ -119,7 +114,7 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     link.startStop();
 
     // The recording is a run of the simulator's frames, in order and unchanged.
-    ASSERT_GT(samples.count, 300);
+    ASSERT_GT(samples.count(), 300);
     auto recorded = [&samples](int i) {
         std::array<int, 12> f{};
         for (int k = 0; k < 12; ++k)
@@ -127,11 +122,11 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
         return f;
     };
     std::size_t at = 0;
-    while (at + std::size_t(samples.count) <= sent.size() &&
+    while (at + std::size_t(samples.count()) <= sent.size() &&
            !(sent[at] == recorded(0) && sent[at + 1] == recorded(1) && sent[at + 2] == recorded(2)))
         ++at;
-    ASSERT_LE(at + std::size_t(samples.count), sent.size()) << "first recorded frame not in the stream";
-    for (int i = 0; i < samples.count; ++i)
+    ASSERT_LE(at + std::size_t(samples.count()), sent.size()) << "first recorded frame not in the stream";
+    for (int i = 0; i < samples.count(); ++i)
         ASSERT_EQ(recorded(i), sent[at + std::size_t(i)]) << "recorded frame " << i;
 
     // Linked again, then the simulator goes away: probing, then waiting for a device every 3 s.

@@ -52,10 +52,10 @@ struct LinkRig
     explicit LinkRig(QStringList paths) : devices(std::move(paths))
     {
         samples.setDecoder(&decoder);
-        decoder.setFrameSeenHandler([this] { link.frameSeen(); });
+        decoder.setFrameListener(&link);
         exam.ExamEditable = true;
         exam.RecordingAllowed = true;
-        view.consumeDrawnFrames = &samples.framesSinceDraw;
+        view.drawnFrames = &samples;
         port.onSend = [this](const QString& path, const std::uint8_t* b, std::size_t n) {
             if (n != 4 || !answering.contains(path) || b[0] != 0x1B || b[1] != 'V')
                 return;

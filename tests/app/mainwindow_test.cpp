@@ -460,7 +460,7 @@ TEST(MainWindow, RecordsLiveAndShowsTheReviewAtStop)
 
     rig.buttonNamed("SpeedButton5")->click();
     auto* bar = rig.find<QScrollBar>("sScrollBar1");
-    const int n = rig.window->samples().count - 2 * l.halfWidth;
+    const int n = rig.window->samples().count() - 2 * l.halfWidth;
     ASSERT_GT(n, 0);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->maximum(), n);
@@ -489,7 +489,7 @@ TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
     rig.buttonNamed("SpeedButton6")->click();
     rig.stream(1000);
     rig.buttonNamed("SpeedButton5")->click();
-    EXPECT_LE(rig.window->samples().count, 2 * rig.window->traceLayout().halfWidth);
+    EXPECT_LE(rig.window->samples().count(), 2 * rig.window->traceLayout().halfWidth);
     EXPECT_TRUE(rig.find<QScrollBar>("sScrollBar1")->isHidden());
 }
 
@@ -528,7 +528,7 @@ TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
     EXPECT_TRUE(rig.buttonNamed("sBitBtn5")->isHidden());
     EXPECT_FALSE(rig.buttonNamed("sBitBtn7")->isHidden());
     EXPECT_EQ(rig.find<QProgressBar>("ProgressBar1")->maximum(), 40000);
-    EXPECT_GT(rig.window->samples().count, 0);
+    EXPECT_GT(rig.window->samples().count(), 0);
     EXPECT_EQ(rig.find<QLineEdit>("Edit1")->text(), rig.window->exam().DataColeta.text());
 
     rig.window->close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisitionview.h"
+#include "capture/leadsamples.h"
 
 #include <QStringList>
 
@@ -49,8 +50,8 @@ public:
     void drawLive() override
     {
         ++liveDraws;
-        if (consumeDrawnFrames)
-            *consumeDrawnFrames = 0;
+        if (drawnFrames)
+            drawnFrames->framesDrawn();
     }
     void resetMeasurementStep() override { ++measurementResets; }
     void showRecording() override { ++recordingsShown; }
@@ -79,8 +80,8 @@ public:
     int liveDraws = 0;
     int measurementResets = 0;
     int recordingsShown = 0;
-    // Where the live display would set the frames drawn back to 0 (the store's framesSinceDraw).
-    std::uint32_t* consumeDrawnFrames = nullptr;
+    // The store whose waiting frames the live display would take.
+    LeadSamples* drawnFrames = nullptr;
 };
 
 } // namespace quorvex

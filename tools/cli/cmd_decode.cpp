@@ -39,8 +39,8 @@ int decodeCommand(const QStringList& args)
     samples.rebuildFromHistory();
 
     QByteArray out = "D1,D2,D3,aVR,aVL,aVF,V1,V2,V3,V4,V5,V6\n";
-    out.reserve(out.size() + samples.count * 12 * 5);
-    for (int i = 0; i < samples.count; ++i) {
+    out.reserve(out.size() + samples.count() * 12 * 5);
+    for (int i = 0; i < samples.count(); ++i) {
         for (int k = 0; k < kLeadCount; ++k) {
             if (k)
                 out += ',';
