@@ -1,5 +1,5 @@
-#include "acquisition/devicelink.h"
 #include "acquisition/linkrig.h"
+#include "app/drawingarea.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/programwindows.h"
@@ -7,6 +7,7 @@
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -366,7 +367,7 @@ TEST_P(RhythmLeadChoice, AvlLabelChoosesTheStripLead)
     if (GetParam().byDrop) {
         QWidget* client = rig.window->clientArea();
         QMimeData data;
-        data.setData(QString::fromLatin1(MainWindow::kLeadMimeType), QByteArray::number(int(aVL)));
+        data.setData(QString::fromLatin1(DrawingArea::kLeadMimeType), QByteArray::number(int(aVL)));
         QDragEnterEvent enter(QPoint(290, 190), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(client, &enter);
         QDragMoveEvent move(QPoint(300, 200), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -529,7 +530,14 @@ TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
     EXPECT_FALSE(rig.buttonNamed("sBitBtn7")->isHidden());
     EXPECT_EQ(rig.find<QProgressBar>("ProgressBar1")->maximum(), 40000);
     EXPECT_GT(rig.window->samples().count(), 0);
-    EXPECT_EQ(rig.find<QLineEdit>("Edit1")->text(), rig.window->exam().DataColeta.text());
+    // The recording's stamp in the open exam; the date stays in the collection field.
+    const ExamData& exam = rig.window->exam();
+    EXPECT_EQ(exam.DataColeta.text(), QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(exam.HoraColeta.text().startsWith(QStringLiteral("14:07:")));
+    EXPECT_EQ(exam.CarimboColeta, exam.DataColeta.text());
+    EXPECT_EQ(exam.Ganho, 1);
+    EXPECT_EQ(exam.Filtro, 2); // one press of the filter button
+    EXPECT_EQ(rig.find<QLineEdit>("Edit1")->text(), exam.DataColeta.text());
 
     rig.window->close();
     EXPECT_EQ(rig.written().value(QStringLiteral("Form/Serial")).toInt(), 3);
@@ -556,7 +564,9 @@ TEST(MainWindow, AboutWindowsShowTheSerialNumberAndStartTheRepaintTimer)
     for (const auto& c : cases) {
         WindowRig rig;
         rig.window->show();
-        rig.find<QLineEdit>("Edit5")->setText(QStringLiteral("N1234"));
+        // The device's identification gives the serial number shown in `Edit5`.
+        rig.buttonNamed("SpeedButton6")->click();
+        ASSERT_EQ(rig.find<QLineEdit>("Edit5")->text(), QStringLiteral("N7"));
         QString serial;
         QSize size;
         NextModal modal([&](QWidget* about) {
@@ -569,7 +579,7 @@ TEST(MainWindow, AboutWindowsShowTheSerialNumberAndStartTheRepaintTimer)
         else
             rig.find<QAction>("Sobre1")->trigger();
         EXPECT_EQ(modal.seen, QStringLiteral("TForm3"));
-        EXPECT_EQ(serial, QStringLiteral("N1234"));
+        EXPECT_EQ(serial, QStringLiteral("N7"));
         EXPECT_EQ(size, QSize(c.side, c.side));
         EXPECT_TRUE(rig.window->repaintPending());
     }
@@ -625,6 +635,22 @@ TEST(MainWindow, ColourMenuChangesTheGridAtOnceOnlyOnOk)
         rig.window->close();
         EXPECT_EQ(rig.written().value(QStringLiteral("Form/Grade")).toInt(), ok ? 255 : 14417883);
     }
+}
+
+TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)
+{
+    WindowRig rig;
+    rig.window->show();
+    ProgramWindows windows(*rig.window);
+    SaveConfirmationWindow& notice = windows.saveConfirmation();
+    rig.clock.advance(100);
+    ASSERT_FALSE(rig.window->repaintPending());
+    notice.show();
+    EXPECT_TRUE(rig.window->repaintPending());
+    rig.clock.advance(100);
+    EXPECT_FALSE(rig.window->repaintPending());
+    notice.hide();
+    EXPECT_TRUE(rig.window->repaintPending());
 }
 
 TEST(ProgramWindows, AreCreatedInOrderAndLoginLeadsOnOrEndsTheProgram)
