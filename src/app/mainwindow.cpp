@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/acquisitionbinding.h"
 #include "app/drawingarea.h"
 #include "app/engineeringpanel.h"
 #include "app/measurementoverlay.h"
@@ -7,7 +8,6 @@
 #include "capture/leadsamples.h"
 #include "platform/clock.h"
 #include "platform/messagesink.h"
-#include "platform/serialdevicelist.h"
 #include "platform/timer.h"
 #include "storage/examdata.h"
 #include "windows/aboutwindow.h"
@@ -24,8 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -35,9 +33,6 @@
 namespace quorvex {
 
 namespace {
-const QString kElectrodeOn = QStringLiteral("background-color: #2e9e3e; color: white; padding: 0 4px;");
-const QString kElectrodeOff = QStringLiteral("background-color: #d12b2b; color: white; padding: 0 4px;");
-
 constexpr int kTimer2Ms = 1;
 constexpr int kPdfMs = 10;
 constexpr int kPrintMs = 500;
@@ -100,15 +95,9 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     m_renderer.setColours(rgbFromSetting(m_settings.gridColour), rgbFromSetting(m_settings.traceColour));
     m_renderer.drawInitialGrid();
 
-    // 7. The live state: column values 10, empty capture store, decoder waiting for a start byte;
-    // the session takes what the engineering panel's controls say.
+    // 7. The live state: column values 10, empty capture store, decoder waiting for a start byte.
     m_session.setDevicePort(m_settings.devicePort);
-    m_session.setFrameVariant(engineering.frameVariant());
-    m_session.setSendsStartStop(engineering.sendsStartStop());
-    m_session.setFilterMask(engineering.filterMask());
     m_controls.edit2->setText(m_session.link().collectorName());
-    engineering.showDeviceCount(m_session.deviceCount());
-    showDevices();
     // 9. The rhythm strip shows D2 until a label chooses another lead.
     setRhythmLead(leadIndex(Lead::D2));
     // 12. The logo from the current directory.
@@ -138,7 +127,6 @@ QWidget* MainWindow::clientArea() const
 void MainWindow::wireSession()
 {
     AcquisitionSession& s = m_session;
-    EngineeringPanel* engineering = m_controls.engineering;
     connect(&s, &AcquisitionSession::framesReady, this, &MainWindow::drawLive);
     connect(&s, &AcquisitionSession::started, this, &MainWindow::startLiveSweep);
     connect(&s, &AcquisitionSession::recordingFinished, this, &MainWindow::showRecording);
@@ -146,33 +134,21 @@ void MainWindow::wireSession()
         m_exam.stampCollection(stamp);
         m_controls.edit1->setText(m_exam.collectionField());
     });
-    connect(&s, &AcquisitionSession::layoutChanged, this, &MainWindow::applyLayout);
-    connect(&s, &AcquisitionSession::message, this, &MainWindow::showMessage);
-    connect(&s, &AcquisitionSession::bannerHidden, m_controls.sPanel44, &QWidget::hide);
-    connect(&s, &AcquisitionSession::portNumberShown, engineering, &EngineeringPanel::showPortNumber);
-    connect(&s, &AcquisitionSession::deviceCountChanged, this, [this, engineering](int count) {
-        engineering->showDeviceCount(count);
-        showDevices();
+    // Acquisition went off: measurement starts again from its first step.
+    connect(&s, &AcquisitionSession::layoutChanged, &m_measurement, [this](ControlLayout layout) {
+        if (layout != ControlLayout::Acquiring)
+            m_measurement.resetIntervalStep();
     });
-    connect(&s, &AcquisitionSession::serialNumberShown, engineering, &EngineeringPanel::showSerialNumber);
-    connect(&s, &AcquisitionSession::gainTextChanged, m_controls.statusPanels[1], &QLabel::setText);
-    connect(&s, &AcquisitionSession::filterCaptionChanged, m_controls.sBitBtn6, &QPushButton::setText);
-    connect(&s, &AcquisitionSession::statusChanged, this, &MainWindow::showStatus);
+    // The status tick first wipes the measurement crosshair once the pointer has left the window.
+    connect(&s, &AcquisitionSession::statusChanged, m_overlay, &MeasurementOverlay::removeCrosshairIfOutside);
+    // Then the buttons, status bar, banner and engineering panel follow the session.
+    new AcquisitionBinding(s, m_devices, m_exam, *this, m_controls);
 }
 
 void MainWindow::wireControls()
 {
     const MainWindowControls& c = m_controls;
     EngineeringPanel* engineering = c.engineering;
-    AcquisitionSession* s = &m_session;
-    connect(c.speedButton6, &QPushButton::clicked, s, &AcquisitionSession::startStop);
-    connect(c.speedButton5, &QPushButton::clicked, s, &AcquisitionSession::startStop);
-    connect(c.sBitBtn5, &QPushButton::clicked, s, &AcquisitionSession::gainClicked);
-    connect(c.sBitBtn6, &QPushButton::clicked, s, &AcquisitionSession::filterClicked);
-    connect(engineering, &EngineeringPanel::frameVariantChanged, s, &AcquisitionSession::setFrameVariant);
-    connect(engineering, &EngineeringPanel::startStopCommandsChanged, s,
-            &AcquisitionSession::setSendsStartStop);
-    connect(engineering, &EngineeringPanel::filterMaskChanged, s, &AcquisitionSession::setFilterMask);
     connect(engineering, &EngineeringPanel::showRecordingRequested, this, &MainWindow::Button7Click);
     connect(engineering, &EngineeringPanel::stripRequested, this, &MainWindow::Last8SecClick);
     connect(c.image3, &PictureButton::clicked, engineering, &EngineeringPanel::openPasswordField);
@@ -244,19 +220,6 @@ void MainWindow::buildMenus()
     QAction* nUsuario = action(bar, "NUsuario", QStringLiteral("Usuário :"));
     nUsuario->setVisible(false);
     bar->addAction(nUsuario);
-}
-
-void MainWindow::showDevices()
-{
-    // The port list of the engineering panel; the link's selection is left as it was.
-    const int selected = m_devices.selectedIndex();
-    QStringList paths;
-    for (int i = 0; i < m_devices.count(); ++i) {
-        m_devices.select(i);
-        paths.append(m_devices.selectedPath());
-    }
-    m_devices.select(selected);
-    m_controls.engineering->showDevices(paths, selected);
 }
 
 void MainWindow::formResize()
@@ -384,69 +347,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // 3. The device is told to stop.
     m_session.shutdown();
     event->accept();
-}
-
-void MainWindow::showMessage(const QString& text, MessagePlace place)
-{
-    m_controls.statusPanels[4]->setText(text);
-    QLabel* banner = m_controls.sPanel44;
-    if (place == MessagePlace::StatusBar)
-        return;
-    banner->setText(text);
-    if (place == MessagePlace::Banner) {
-        banner->show();
-        banner->raise();
-    }
-}
-
-void MainWindow::applyLayout(ControlLayout layout)
-{
-    // Acquisition went off: measurement starts again from its first step.
-    if (layout != ControlLayout::Acquiring)
-        m_measurement.resetIntervalStep();
-    const bool filterWanted = m_controls.engineering->filterButtonWanted();
-    for (const ControlSetting& s : controlSettings(layout, m_exam.recordingAllowed(), filterWanted)) {
-        const QString name = QString::fromLatin1(s.name);
-        if (name == QLatin1String("Arquivo1")) {
-            QAction* menu = findChild<QMenu*>(name)->menuAction();
-            if (s.enabled)
-                menu->setEnabled(*s.enabled);
-            if (s.visible)
-                menu->setVisible(*s.visible);
-            continue;
-        }
-        auto* w = findChild<QWidget*>(name);
-        if (!w)
-            continue;
-        if (s.enabled)
-            w->setEnabled(*s.enabled);
-        if (s.visible)
-            w->setVisible(*s.visible);
-    }
-    // A moving (marquee) bar while acquiring, a normal one otherwise.
-    QProgressBar* progress = m_controls.progressBar1;
-    if (layout == ControlLayout::Acquiring) {
-        progress->setValue(0);
-        progress->setRange(0, 0);
-    } else {
-        progress->setRange(0, LeadSamples::kHistorySize);
-    }
-}
-
-void MainWindow::showStatus(const StatusReport& report)
-{
-    m_overlay->removeCrosshairIfOutside();
-    for (int i = 0; i < StatusReport::kElectrodePanels; ++i) {
-        QLabel* p = m_controls.electrodePanels[std::size_t(i)];
-        const bool off = report.electrodeOff[std::size_t(i)];
-        if (p->property("electrodeOff").toBool() == off)
-            continue;
-        p->setProperty("electrodeOff", off);
-        p->setStyleSheet(off ? kElectrodeOff : kElectrodeOn);
-    }
-    m_controls.statusPanels[1]->setText(report.gainText);
-    m_controls.statusPanels[2]->setText(report.filterText);
-    m_controls.engineering->showStatusByte(report.statusByte);
 }
 
 void MainWindow::drawLive()

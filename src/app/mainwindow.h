@@ -87,10 +87,6 @@ private:
     // Showing a recording: the review at its end and the strip.
     void showRecording();
     void applyBar(const ReviewBar& bar);
-    void applyLayout(ControlLayout layout);
-    void showMessage(const QString& text, MessagePlace place);
-    void showStatus(const StatusReport& report);
-    void showDevices();
     void loadLogo();
     void setRhythmLead(int lead);
     void leadClicked(int lead);

@@ -31,8 +31,6 @@
 namespace quorvex {
 
 namespace {
-const QString kElectrodeOn = QStringLiteral("background-color: #2e9e3e; color: white; padding: 0 4px;");
-
 constexpr int kLabelColumnGap = TraceLayout::kStripHeight + 5; // label columns end where the strip begins
 // Review scroll bar steps.
 constexpr int kReviewSmallChange = 100;
@@ -311,7 +309,7 @@ void buildStatusBar(MainWindowControls& c, QMainWindow& window)
         auto* p = new QLabel(QString::fromLatin1(captions[i]), electrodes);
         p->setObjectName(QString::fromLatin1(names[i]));
         p->setAlignment(Qt::AlignCenter);
-        p->setStyleSheet(kElectrodeOn);
+        p->setStyleSheet(MainWindowControls::electrodeStyle(false));
         p->setProperty("electrodeOff", false);
         row->addWidget(p);
         c.electrodePanels[std::size_t(i)] = p;
@@ -362,6 +360,12 @@ MainWindowControls MainWindowControls::build(QMainWindow& window)
     buildHiddenFields(c, c.area);
     buildStatusBar(c, window);
     return c;
+}
+
+QString MainWindowControls::electrodeStyle(bool off)
+{
+    return off ? QStringLiteral("background-color: #d12b2b; color: white; padding: 0 4px;")
+               : QStringLiteral("background-color: #2e9e3e; color: white; padding: 0 4px;");
 }
 
 void MainWindowControls::place()

@@ -2,6 +2,8 @@
 
 #include "acquisition/statusreport.h"
 
+#include <QString>
+
 #include <array>
 
 class QAction;
@@ -38,6 +40,8 @@ struct MainWindowControls
     static MainWindowControls build(QMainWindow& window);
     // Places the drawing area's controls for its current size.
     void place();
+    // An electrode panel: red without contact, green otherwise.
+    static QString electrodeStyle(bool off);
 
     DrawingArea* area = nullptr;
     EngineeringPanel* engineering = nullptr; // `sPanel16`
