@@ -2,6 +2,7 @@
 #include "app/drawingarea.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/measurementoverlay.h"
 #include "app/programwindows.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakemessagesink.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -635,6 +637,29 @@ TEST(MainWindow, ColourMenuChangesTheGridAtOnceOnlyOnOk)
         rig.window->close();
         EXPECT_EQ(rig.written().value(QStringLiteral("Form/Grade")).toInt(), ok ? 255 : 14417883);
     }
+}
+
+TEST(MeasurementOverlay, HandsTheMouseToTheSessionAtTheScrollOffsets)
+{
+    LeadSamples samples;
+    MeasurementSet set;
+    MeasurementSession session(set, samples);
+    QWidget area;
+    area.resize(800, 600);
+    MeasurementOverlay overlay(session, area);
+    overlay.setGeometry(area.rect());
+    overlay.setScroll(QPoint(30, 0));
+    session.setOn(true);
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 200), QPointF(100, 200), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&overlay, &move);
+    EXPECT_EQ(session.cursor(), QPoint(130, 200));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 200), QPointF(100, 200), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&overlay, &release);
+    EXPECT_EQ(session.intervalStep(), 1);
+    EXPECT_EQ(set.points.x(PointTable::PStart), 130);
 }
 
 TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)
