@@ -115,6 +115,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     layout()->activate();
     centralWidget()->layout()->activate();
     formResize();
+    m_sequencer.start();
 }
 
 MainWindow::~MainWindow() = default;

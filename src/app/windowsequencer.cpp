@@ -7,9 +7,18 @@
 #include <QDialog>
 #include <QEvent>
 
+#include <algorithm>
+
 namespace quorvex {
 
 namespace {
+bool repaints(const QWidget& window)
+{
+    const QString name = window.objectName();
+    return std::any_of(WindowSequencer::kRepaintingWindows.begin(), WindowSequencer::kRepaintingWindows.end(),
+                       [&name](const char* w) { return name == QLatin1String(w); });
+}
+
 std::unique_ptr<Timer> oneShot(Clock& clock, int ms, std::function<void()> tick)
 {
     std::unique_ptr<Timer> t = clock.createTimer();
@@ -27,13 +36,17 @@ WindowSequencer::WindowSequencer(Clock& clock, QWidget& mainWindow)
       m_tmpAbreForm2(oneShot(clock, kOpenWindowMs, [this] { Q_EMIT patientWindowDue(); })),
       m_timer4(oneShot(clock, kRepaintMs, [this] { Q_EMIT repaintDue(); }))
 {
-    // One watch for every window, those created later included: a dialog showing or hiding.
+    // One watch for every window, those created later included.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
-    m_tmLogin->start();
 }
 
 WindowSequencer::~WindowSequencer() = default;
+
+void WindowSequencer::start()
+{
+    m_tmLogin->start();
+}
 
 void WindowSequencer::enableLoginTimer()
 {
@@ -69,7 +82,7 @@ bool WindowSequencer::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog && dialog->isWindow() && dialog != &m_main)
+        if (dialog && dialog->isWindow() && repaints(*dialog))
             startRepaintTimer();
     }
     return false;

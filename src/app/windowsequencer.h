@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <memory>
 
 class QWidget;
@@ -25,10 +26,17 @@ public:
     static constexpr int kOpenWindowMs = 100;
     static constexpr int kRepaintMs = 100;
 
-    // `tmLogin` starts at once. Every dialog window of the program other than the main window
-    // starts `Timer4` when it is shown and when it is hidden.
+    // The small windows of the main window that start `Timer4` when they are shown and when they
+    // are closed: the patient window, About, save confirmation, the table window and the logo.
+    static constexpr std::array<const char*, 5> kRepaintingWindows = {"TForm2", "TForm3", "TForm4", "TForm5",
+                                                                      "TForm6"};
+
+    // One watch covers those windows, whenever they are created.
     WindowSequencer(Clock& clock, QWidget& mainWindow);
     ~WindowSequencer() override;
+
+    // The main window is built: `tmLogin` starts.
+    void start();
 
     // Enabled by the login window and the patient registry to go on with the sequence.
     void enableLoginTimer();

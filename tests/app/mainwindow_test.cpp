@@ -676,6 +676,12 @@ TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)
     EXPECT_FALSE(rig.window->repaintPending());
     notice.hide();
     EXPECT_TRUE(rig.window->repaintPending());
+
+    // The login window is not one of them.
+    rig.clock.advance(100);
+    windows.login().show();
+    windows.login().hide();
+    EXPECT_FALSE(rig.window->repaintPending());
 }
 
 TEST(ProgramWindows, AreCreatedInOrderAndLoginLeadsOnOrEndsTheProgram)
