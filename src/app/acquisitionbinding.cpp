@@ -84,21 +84,15 @@ void AcquisitionBinding::applyLayout(ControlLayout layout)
 {
     const bool filterWanted = m_controls.engineering->filterButtonWanted();
     for (const ControlSetting& s : controlSettings(layout, m_exam.recordingAllowed(), filterWanted)) {
-        const QString name = QString::fromLatin1(s.name);
-        if (auto* menu = m_window.findChild<QMenu*>(name)) {
-            if (s.enabled)
-                menu->menuAction()->setEnabled(*s.enabled);
-            if (s.visible)
-                menu->menuAction()->setVisible(*s.visible);
-            continue;
-        }
-        auto* w = m_window.findChild<QWidget*>(name);
+        auto* w = m_window.findChild<QWidget*>(QString::fromLatin1(s.name));
         if (!w)
             continue;
+        // A menu of the menu bar is switched through its entry in the bar.
+        auto* menu = qobject_cast<QMenu*>(w);
         if (s.enabled)
-            w->setEnabled(*s.enabled);
+            menu ? menu->menuAction()->setEnabled(*s.enabled) : w->setEnabled(*s.enabled);
         if (s.visible)
-            w->setVisible(*s.visible);
+            menu ? menu->menuAction()->setVisible(*s.visible) : w->setVisible(*s.visible);
     }
     // A moving (marquee) bar while acquiring, a normal one otherwise.
     QProgressBar* progress = m_controls.progressBar1;
