@@ -131,10 +131,10 @@ int LeadSamples::recordingSize() const
     return std::clamp(m_historyWrite, 0, kHistorySize - 1) + 1;
 }
 
-void LeadSamples::copyRecording(std::uint8_t* out) const
+void LeadSamples::copyRecording(std::uint8_t* out, int n) const
 {
     // Unwrapped, the oldest byte is at position 0; wrapped, one past the write position.
-    const int n = recordingSize();
+    n = std::clamp(n, 0, recordingSize());
     const int from = m_historyWrapped ? std::clamp(m_historyOldest, 0, kHistorySize - 1) : 0;
     const int first = std::min(n, kHistorySize - from);
     std::copy_n(m_history.get() + from, first, out);

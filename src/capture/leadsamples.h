@@ -100,7 +100,9 @@ public:
     // byte up to and including the write position; the whole ring, 40000 bytes, once it wrapped.
     int recordingSize() const;
     // Copies recordingSize() bytes, oldest first.
-    void copyRecording(std::uint8_t* out) const;
+    void copyRecording(std::uint8_t* out) const { copyRecording(out, recordingSize()); }
+    // Copies the first n of them (at most recordingSize()), oldest first.
+    void copyRecording(std::uint8_t* out, int n) const;
     // A stored recording back into the history: its n bytes (0..40000) from position 0, and the
     // write position n but at most kReplayLimit, so a rebuild decodes at most 39999 of them.
     // The lead arrays are left as they are.

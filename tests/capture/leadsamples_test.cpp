@@ -187,6 +187,12 @@ TEST_P(RecordingBytes, RunFromTheOldestByteToTheWritePosition)
         EXPECT_EQ(bytes[std::size_t(c.expectedSize - 2)], std::uint8_t((c.received - 1) % 253));
     }
 
+    // A part of it: its first bytes.
+    std::vector<std::uint8_t> head(std::size_t(c.expectedSize), 0xEE);
+    samples.copyRecording(head.data(), c.expectedSize - 1);
+    EXPECT_TRUE(std::equal(head.begin(), head.end() - 1, bytes.begin()));
+    EXPECT_EQ(head.back(), 0xEE);
+
     // Loaded again: every byte from position 0, a rebuild decodes at most 39999 of them.
     LeadSamples loaded;
     RecordingSink sink;
