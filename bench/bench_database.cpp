@@ -318,7 +318,7 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
         const bool stored = store.saveExamRecord().stored();
         store.findExamByNumber(QStringLiteral("202412345"));
         store.restoreExamRecord();
-        if (!stored || w->samples.historyWrite != 39999)
+        if (!stored || w->samples.historyWrite() != 39999)
             state.SkipWithError("save or restore failed");
     }
 }

@@ -49,8 +49,8 @@ void BM_DecodeTenMinutes(benchmark::State& state)
             samples.appendReceived(stream.data() + at, std::min(block, stream.size() - at));
             samples.drainAll();
             // The live display takes frames away and wraps its sweep; keep the arrays in range.
-            if (samples.count >= 7000)
-                samples.count = 0;
+            if (samples.count() >= 7000)
+                samples.restartSweep();
         }
         benchmark::DoNotOptimize(samples.lead());
     }
@@ -78,7 +78,7 @@ void BM_RebuildFromHistory(benchmark::State& state)
         samples.storeHistory(stream[i]);
     for (auto _ : state) {
         samples.rebuildFromHistory();
-        benchmark::DoNotOptimize(samples.count);
+        benchmark::DoNotOptimize(samples.count());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * LeadSamples::kHistorySize);
 }

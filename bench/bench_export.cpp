@@ -38,7 +38,8 @@ void BM_ExportExam(benchmark::State& state)
     for (int k = 0; k < kLeadCount; ++k)
         for (int i = 0; i < 2000; ++i)
             samples.lead()[k * LeadSamples::kSamplesPerLead + i] = 512 + int(300 * std::sin(i * 0.05 + k));
-    samples.count = 2000;
+    for (int i = 0; i < 2000; ++i)
+        samples.commitFrame();
 
     QTemporaryDir dir;
     const QString path =

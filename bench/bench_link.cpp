@@ -2,16 +2,11 @@
 // 4800 bytes) received in blocks as the serial port delivers them, then drained through the
 // history ring and the frame decoder by the acquisition ticks, with the link supervision of each
 // tick; no drawing. The counter core_pct is the time per simulated second as a share of one core.
-#include "acquisition/devicelink.h"
-#include "acquisition/framedecoder.h"
-#include "acquisition/gainfilterstatus.h"
-#include "capture/leadsamples.h"
-#include "fakes/fakeacquisitionview.h"
+#include "acquisition/acquisitionsession.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 #include "frames.h"
-#include "storage/examdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,17 +44,12 @@ void BM_LinkOneSecondOfStream(benchmark::State& state)
     FakeSerialDeviceList devices({QStringLiteral("/dev/ttyUSB0")});
     FakeSerialPort port;
     FakeClock clock;
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    ExamData exam;
-    FakeAcquisitionView view;
-    view.consumeDrawnFrames = &samples.framesSinceDraw;
-    GainFilterStatus selections(port, clock, status, view);
-    DeviceLink link(devices, port, clock, samples, exam, selections, view);
-    samples.setDecoder(&decoder);
-    decoder.setFrameSeenHandler([&link] { link.frameSeen(); });
-    link.startStop();
+    AcquisitionSession session(devices, port, clock);
+    LeadSamples& samples = session.samples();
+    DeviceLink& link = session.link();
+    // The live display takes the frames as they are ready.
+    QObject::connect(&session, &AcquisitionSession::framesReady, [&samples] { samples.framesDrawn(); });
+    session.startStop();
 
     std::size_t which = 0;
     double busy = 0;
@@ -78,9 +68,9 @@ void BM_LinkOneSecondOfStream(benchmark::State& state)
             }
             link.tick();
         }
-        if (samples.count >= LeadSamples::kMaxFrames)
-            samples.count = 0; // as the live sweep would
-        benchmark::DoNotOptimize(samples.count);
+        if (samples.count() >= LeadSamples::kMaxFrames)
+            samples.restartSweep(); // as the live sweep would
+        benchmark::DoNotOptimize(samples.count());
         busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     if (!link.state().deviceAnswered)

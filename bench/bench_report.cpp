@@ -31,7 +31,8 @@ void fillRecording(LeadSamples& samples)
             samples.lead()[k * LeadSamples::kSamplesPerLead + i] =
                 int(512 + qrs + t + 4 * std::sin(i * 1.3 + k));
         }
-    samples.count = 2000;
+    for (int i = 0; i < 2000; ++i)
+        samples.commitFrame();
 }
 
 ReportTexts sampleTexts()

@@ -28,6 +28,9 @@ struct AcquisitionState
     int devicePort = 1;
     // The device's answer to the start command, from "AND" onward.
     QString identification;
+    // Five characters of the identification's fifth word when it begins with 'N', else blanks
+    // (`Edit5`, the serial number of the About window).
+    QString serialNumber;
 };
 
 } // namespace quorvex

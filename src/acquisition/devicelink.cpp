@@ -1,12 +1,10 @@
 #include "acquisition/devicelink.h"
 
-#include "acquisition/acquisitionview.h"
 #include "acquisition/gainfilterstatus.h"
 #include "capture/leadsamples.h"
 #include "platform/clock.h"
 #include "platform/serialdevicelist.h"
 #include "platform/serialport.h"
-#include "storage/examdata.h"
 
 #include <QStringList>
 
@@ -37,25 +35,20 @@ private:
 } // namespace
 
 DeviceLink::DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, LeadSamples& samples,
-                       ExamData& exam, const GainFilterStatus& selections, AcquisitionView& view)
-    : m_devices(devices), m_port(port), m_clock(clock), m_samples(samples), m_exam(exam),
-      m_selections(selections), m_view(view), m_timer1(clock.createTimer()), m_timer5(clock.createTimer())
+                       const GainFilterStatus& selections)
+    : m_devices(devices), m_port(port), m_clock(clock), m_samples(samples), m_selections(selections),
+      m_timer1(clock.createTimer()), m_timer5(clock.createTimer())
 {
     m_timer1->setInterval(kTickMs);
     m_timer1->setCallback([this] { tick(); });
     m_timer5->setSingleShot(true);
     m_timer5->setInterval(kBannerMs);
-    m_timer5->setCallback([this] { m_view.hideBanner(); });
-    m_port.setReceiveHandler([this](const std::uint8_t* bytes, std::size_t n) { receive(bytes, n); });
-    m_devices.setChangeHandler([this] { deviceChanged(); });
-    m_view.setDeviceCountText(QString::number(m_devices.count()));
+    m_timer5->setCallback([this] { Q_EMIT bannerHidden(); });
+    connect(&m_port, &SerialPort::received, this, &DeviceLink::receive);
+    connect(&m_devices, &SerialDeviceList::changed, this, &DeviceLink::deviceChanged);
 }
 
-DeviceLink::~DeviceLink()
-{
-    m_port.setReceiveHandler({});
-    m_devices.setChangeHandler({});
-}
+DeviceLink::~DeviceLink() = default;
 
 bool DeviceLink::tickRunning() const
 {
@@ -130,8 +123,7 @@ void DeviceLink::giveUp()
     m_timer1->stop();
     show(kGaveUp, true);
     s.acquiring = false;
-    m_view.resetMeasurementStep();
-    m_view.applyLayout(ControlLayout::GiveUp, recordingAllowed());
+    Q_EMIT layoutChanged(ControlLayout::GiveUp);
     m_timer1->setInterval(kIdleTickMs);
     // A link that had answered is started afresh.
     if (s.deviceAnswered)
@@ -145,22 +137,21 @@ void DeviceLink::probeNext()
     s.foundCountdown = AcquisitionState::kFoundFrames;
     s.watchdog = AcquisitionState::kWatchdogTicks;
     s.linkReported = false;
-    m_view.setPortNumberText(QString::number(m_devices.portNumber()));
+    Q_EMIT portNumberShown(m_devices.portNumber());
     if (m_devices.count() > 0 && !m_port.isOpen()) {
         openSelected();
-        if (m_view.sendsStartStop())
+        if (m_sendsStartStop)
             send(kStartCommand);
     }
-    m_view.setStatusText(kSearching);
-    m_view.setBannerCaption(kSearching);
+    Q_EMIT message(kSearching, MessagePlace::BannerCaption);
 }
 
 void DeviceLink::drain()
 {
     while (m_samples.hasReceived()) {
         m_samples.drainOne();
-        if (m_samples.framesSinceDraw >= kFramesPerDraw)
-            m_view.drawLive();
+        if (m_samples.framesSinceDraw() >= kFramesPerDraw)
+            Q_EMIT framesReady();
     }
 }
 
@@ -169,9 +160,8 @@ void DeviceLink::start()
     FlagScope starting(m_starting);
     AcquisitionState& s = m_state;
     m_timer1->setInterval(kTickMs);
-    m_view.setProgressPosition(0);
     s.acquiring = true;
-    m_samples.framesSinceDraw = 0;
+    m_samples.framesDrawn();
     m_samples.resetReceiveRing();
     s.linkReported = false;
 
@@ -180,7 +170,7 @@ void DeviceLink::start()
     const int devices = m_devices.count();
     for (int i = 0; i < devices; ++i) {
         m_devices.select(i);
-        m_view.setPortNumberText(QString::number(m_devices.portNumber()));
+        Q_EMIT portNumberShown(m_devices.portNumber());
         if (devices == 1) {
             m_devices.select(0);
             found = true;
@@ -198,8 +188,8 @@ void DeviceLink::start()
             openSelected();
         m_port.setRts(false);
         m_port.setDtr(true);
-        std::fill_n(m_samples.rxRing(), LeadSamples::kRxSize, std::uint8_t(0));
-        if (m_view.sendsStartStop())
+        m_samples.zeroReceiveRing();
+        if (m_sendsStartStop)
             send(kStartCommand);
         // Received bytes reach the receive ring during the wait.
         m_clock.wait(kAnswerWaitMs);
@@ -210,15 +200,16 @@ void DeviceLink::start()
         show(kPortFound, false);
         const QStringList words = s.identification.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() >= 5 && words.at(4).startsWith(QLatin1Char('N')))
-            m_view.setIdentificationText(words.at(4).left(5));
+            s.serialNumber = words.at(4).left(5);
         else
-            m_view.setIdentificationText(kNoIdentification);
+            s.serialNumber = kNoIdentification;
+        Q_EMIT serialNumberShown(s.serialNumber);
         m_clock.wait(kSettleWaitMs);
         m_port.clearBuffers();
         // Bytes already in the receive ring stay and are drained by the next tick.
         m_samples.resetForAcquisition();
         m_timer1->start();
-        m_view.hideReviewScrollBar();
+        Q_EMIT started();
     } else {
         m_devices.select(0);
         m_port.clearInput();
@@ -233,14 +224,14 @@ void DeviceLink::start()
         show(kSearching, true);
         m_timer1->start();
     }
-    m_view.applyLayout(ControlLayout::Acquiring, recordingAllowed());
+    Q_EMIT layoutChanged(ControlLayout::Acquiring);
 }
 
 void DeviceLink::readIdentification()
 {
     // The search and the copy stay inside the receive ring: 1999 + 2 and 1999 + 99 < 5000.
     static_assert(kIdentificationSearch + kIdentificationMax < LeadSamples::kRxSize);
-    const std::uint8_t* rx = m_samples.rxRing();
+    const std::uint8_t* rx = m_samples.receiveRing();
     m_state.identification.clear();
     for (int i = 0; i < kIdentificationSearch; ++i) {
         if (rx[i] == 'A' && rx[i + 1] == 'N' && rx[i + 2] == 'D') {
@@ -257,34 +248,28 @@ void DeviceLink::stop()
 {
     AcquisitionState& s = m_state;
     show(kCleared, false);
-    if (m_view.sendsStartStop())
+    if (m_sendsStartStop)
         send(kStopCommand);
     m_port.clearInput(); // the port stays open
     m_timer1->stop();
     s.acquiring = false;
-    m_view.resetMeasurementStep();
-    m_view.applyLayout(ControlLayout::Stop, recordingAllowed());
+    Q_EMIT layoutChanged(ControlLayout::Stop);
     m_samples.rebuildFromHistory();
     s.deviceAnswered = false;
     m_timer5->stop();
-    m_view.hideBanner();
+    Q_EMIT bannerHidden();
     stampCollection();
-    m_view.showRecording();
+    Q_EMIT recordingFinished();
 }
 
 void DeviceLink::stampCollection()
 {
-    const QDateTime now = m_clock.now();
-    const QString time = longTimeText(now.time());
-    m_view.setCollectionFieldText(time);
-    m_exam.HoraColeta = time;
-    const QString date = shortDateText(now.date());
-    m_view.setCollectionFieldText(date);
-    m_exam.DataColeta = date;
-    m_exam.CarimboColeta = date;
-    m_exam.NomeColeta = m_view.collectorName();
-    m_exam.Ganho = std::uint8_t(m_selections.gainIndex());
-    m_exam.Filtro = std::uint8_t(m_selections.filterIndex());
+    CollectionStamp stamp;
+    stamp.at = m_clock.now();
+    stamp.collector = m_collector;
+    stamp.gain = m_selections.gainIndex();
+    stamp.filter = m_selections.filterIndex();
+    Q_EMIT collectionStamped(stamp);
 }
 
 void DeviceLink::noDevice()
@@ -294,8 +279,7 @@ void DeviceLink::noDevice()
     s.acquiring = false;
     // Idle: no tick runs (a tick left running would report the missing device every 3 s).
     m_timer1->stop();
-    m_view.resetMeasurementStep();
-    m_view.applyLayout(ControlLayout::NoDevice, recordingAllowed());
+    Q_EMIT layoutChanged(ControlLayout::NoDevice);
     // The previous recording is rebuilt and stays on display.
     m_samples.rebuildFromHistory();
     s.deviceAnswered = false;
@@ -306,14 +290,14 @@ void DeviceLink::deviceChanged()
     const int index = m_devices.selectedIndex();
     m_devices.refresh();
     m_devices.select(index);
-    m_view.setDeviceCountText(QString::number(m_devices.count()));
-    m_view.setStatusText(kCleared);
+    Q_EMIT deviceCountChanged(m_devices.count());
+    Q_EMIT message(kCleared, MessagePlace::StatusBar);
 }
 
 void DeviceLink::shutdown()
 {
     m_timer1->stop();
-    if (m_port.isOpen() && m_view.sendsStartStop()) {
+    if (m_port.isOpen() && m_sendsStartStop) {
         send(kStopCommand);
         m_clock.wait(kCloseWaitMs);
         m_port.close();
@@ -338,16 +322,9 @@ void DeviceLink::send(const DeviceCommand& command)
 
 void DeviceLink::show(const QString& text, bool banner)
 {
-    m_view.setStatusText(text);
-    if (!banner)
-        return;
-    m_view.showBanner(text);
-    m_timer5->start();
-}
-
-bool DeviceLink::recordingAllowed() const
-{
-    return m_exam.ExamEditable && m_exam.RecordingAllowed;
+    Q_EMIT message(text, banner ? MessagePlace::Banner : MessagePlace::StatusBar);
+    if (banner)
+        m_timer5->start();
 }
 
 } // namespace quorvex

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "acquisition/acquisitionstate.h"
+#include "acquisition/collectionstamp.h"
+#include "acquisition/controllayout.h"
 #include "acquisition/devicecommand.h"
+#include "acquisition/framelistener.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstddef>
@@ -11,22 +15,31 @@
 
 namespace quorvex {
 
-class AcquisitionView;
 class Clock;
 class GainFilterStatus;
 class LeadSamples;
 class SerialDeviceList;
 class SerialPort;
 class Timer;
-struct ExamData;
+
+// Where a message of the link is shown: always in the status bar's fifth panel, and with the
+// banner `sPanel44` shown (it hides itself 3 s later), or with only the banner's caption changed.
+enum class MessagePlace
+{
+    StatusBar,
+    Banner,
+    BannerCaption,
+};
 
 // The link to the acquisition device: finds the port on which the device answers, switches its
 // stream on and off, moves received bytes into the capture store and through the decoder, watches
-// that frames keep arriving, probes the other ports when they stop, and switches the window's
-// controls between the idle and the acquiring layout. Driven by the start/stop button, the
-// acquisition tick (`Timer1`), the decoder's frame-seen signal and the serial port's events.
-class DeviceLink
+// that frames keep arriving, probes the other ports when they stop, and says which layout the
+// controls take. Driven by the start/stop button, the acquisition tick (`Timer1`), the decoder's
+// frame-seen call and the serial port's signals; it announces what happened with signals.
+class DeviceLink : public QObject, public FrameListener
 {
+    Q_OBJECT
+
 public:
     static constexpr int kTickMs = 10;
     static constexpr int kIdleTickMs = 3000;
@@ -41,8 +54,8 @@ public:
     static constexpr unsigned kFramesPerDraw = 20;
 
     DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, LeadSamples& samples,
-               ExamData& exam, const GainFilterStatus& selections, AcquisitionView& view);
-    ~DeviceLink();
+               const GainFilterStatus& selections);
+    ~DeviceLink() override;
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
 
@@ -50,13 +63,19 @@ public:
     // Settings key `Serial`: the port tried first at the next start.
     int devicePort() const { return m_state.devicePort; }
     void setDevicePort(int port) { m_state.devicePort = port; }
+    // `sCheckBox3` ("Inicio/Versão"): the start and stop commands are sent.
+    bool sendsStartStop() const { return m_sendsStartStop; }
+    void setSendsStartStop(bool send) { m_sendsStartStop = send; }
+    // The user who records, for the collection stamp.
+    const QString& collectorName() const { return m_collector; }
+    void setCollectorName(const QString& name) { m_collector = name; }
 
     // `Externo1Click`: start, stop, or the no-device branch, by state.
     void startStop();
     // `Timer1Timer`: link supervision, then draining of the receive ring.
     void tick();
     // Once per frame, from the decoder.
-    void frameSeen();
+    void frameSeen() override;
     // `ComPort1AfterReceive`: a block of received bytes.
     void receive(const std::uint8_t* bytes, std::size_t n);
     // The serial devices present have changed.
@@ -66,6 +85,27 @@ public:
 
     bool tickRunning() const;
     int tickInterval() const;
+
+Q_SIGNALS:
+    // A link message, composed here in the clinic's words.
+    void message(const QString& text, quorvex::MessagePlace place);
+    void bannerHidden();
+    // The controls take this layout; every layout but Acquiring means acquisition went off.
+    void layoutChanged(quorvex::ControlLayout layout);
+    // `sEdit1`: the number of the port being tried.
+    void portNumberShown(int portNumber);
+    // `sEdit2`: the number of serial devices present.
+    void deviceCountChanged(int count);
+    // `Edit5`: the device's serial number from its identification, or blanks.
+    void serialNumberShown(const QString& serialNumber);
+    // The capture store was reset for a new recording (the device's port was found): the live
+    // sweep starts again at column 0 and the review is put away.
+    void started();
+    // 20 or more committed frames wait for the live display.
+    void framesReady();
+    // Acquisition stopped: the recording was rebuilt from the history ring.
+    void recordingFinished();
+    void collectionStamped(const quorvex::CollectionStamp& stamp);
 
 private:
     void start();
@@ -79,18 +119,17 @@ private:
     void openSelected();
     void send(const DeviceCommand& command);
     void show(const QString& text, bool banner);
-    bool recordingAllowed() const;
 
     SerialDeviceList& m_devices;
     SerialPort& m_port;
     Clock& m_clock;
     LeadSamples& m_samples;
-    ExamData& m_exam;
     const GainFilterStatus& m_selections;
-    AcquisitionView& m_view;
     std::unique_ptr<Timer> m_timer1;
     std::unique_ptr<Timer> m_timer5;
     AcquisitionState m_state;
+    bool m_sendsStartStop = true;
+    QString m_collector;
     // The start procedure is running (its waits process events, so a second press can arrive).
     bool m_starting = false;
 };

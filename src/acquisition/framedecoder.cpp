@@ -1,5 +1,6 @@
 #include "acquisition/framedecoder.h"
 
+#include "acquisition/framelistener.h"
 #include "capture/leadsamples.h"
 
 namespace quorvex {
@@ -60,26 +61,22 @@ inline void FrameDecoder::step(std::uint8_t b)
         m_high[m_state - 4] = b;
         break;
     case 19:
-        if (b == m_checksum) {
-            if (++m_samples.count > LeadSamples::kMaxFrames)
-                m_samples.count = LeadSamples::kMaxFrames;
-            ++m_samples.framesSinceDraw;
-        }
+        if (b == m_checksum)
+            m_samples.commitFrame();
         m_state = 0;
         return;
     default: {
         // States 7..18: the low byte of leads 0..11.
         const int leadIndex = m_state - 7;
-        m_samples.lead()[leadIndex * LeadSamples::kSamplesPerLead + m_samples.count] =
-            b + highBits(m_high[leadIndex >> 2], leadIndex & 3);
+        m_samples.setPendingSample(leadIndex, b + highBits(m_high[leadIndex >> 2], leadIndex & 3));
         break;
     }
     }
 
     m_checksum ^= b;
     ++m_state;
-    if (m_state == 19 && m_frameSeen)
-        m_frameSeen();
+    if (m_state == 19 && m_listener)
+        m_listener->frameSeen();
 }
 
 void FrameDecoder::decodeByte(std::uint8_t b)

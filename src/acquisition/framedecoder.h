@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace quorvex {
 
+class FrameListener;
 class LeadSamples;
 
 // The two frame variants the device can speak.
@@ -32,8 +32,9 @@ public:
     void setVariant(FrameVariant variant) { m_variant = variant; }
     FrameVariant variant() const { return m_variant; }
 
-    // Given once per frame when its last data byte has arrived, before the checksum is known.
-    void setFrameSeenHandler(std::function<void()> handler) { m_frameSeen = std::move(handler); }
+    // Told once per frame when its last data byte has arrived, before the checksum is known; set
+    // once by whoever owns both, the decoder and the listener.
+    void setFrameListener(FrameListener* listener) { m_listener = listener; }
 
     void decodeByte(std::uint8_t b) override;
     void decodeBytes(const std::uint8_t* bytes, std::size_t n) override;
@@ -48,7 +49,7 @@ private:
 
     LeadSamples& m_samples;
     DeviceStatus& m_status;
-    std::function<void()> m_frameSeen;
+    FrameListener* m_listener = nullptr;
     FrameVariant m_variant = FrameVariant::Colon;
     std::uint8_t m_state = 0;
     std::uint8_t m_checksum = 0;

@@ -14,7 +14,6 @@ ProgramWindows::ProgramWindows(MainWindow& main) : m_main(main)
     m_form2 = std::make_unique<ShellWindow>(QStringLiteral("TForm2"), QStringLiteral("Dados do Paciente"));
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
-    m_form4->setRepaintMain([this] { m_main.startRepaintTimer(); });
     note(*m_form4);
     m_form5 =
         std::make_unique<ShellWindow>(QStringLiteral("TForm5"), QStringLiteral("Tabela de Valores Medidos"));
@@ -35,25 +34,21 @@ ProgramWindows::ProgramWindows(MainWindow& main) : m_main(main)
                                                           QStringLiteral("Cadastro do Paciente"));
     note(*m_patientRegistration);
 
-    WindowSequence sequence;
-    sequence.showLogin = [this] { showLogin(); };
-    sequence.showPatientRegistry = [this] { showPatientRegistry(); };
-    sequence.showPatientWindow = [this] { m_form2->exec(); };
-    m_main.setWindowSequence(std::move(sequence));
+    WindowSequencer& sequencer = m_main.sequencer();
+    connect(&sequencer, &WindowSequencer::loginDue, this, &ProgramWindows::showLogin);
+    connect(&sequencer, &WindowSequencer::patientRegistryDue, this, &ProgramWindows::showPatientRegistry);
+    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] { m_form2->exec(); });
 }
 
-ProgramWindows::~ProgramWindows()
-{
-    m_main.setWindowSequence({});
-}
+ProgramWindows::~ProgramWindows() = default;
 
 void ProgramWindows::showLogin()
 {
     // Going on opens the patient registry; leaving ends the program.
     if (m_login->exec() == QDialog::Accepted)
-        m_main.enablePatientRegistryTimer();
+        m_main.sequencer().enablePatientRegistryTimer();
     else
-        m_main.enableCloseTimer();
+        m_main.sequencer().enableCloseTimer();
 }
 
 void ProgramWindows::showPatientRegistry()

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 
 #include <memory>
-
-class QObject;
 
 namespace quorvex {
 
@@ -14,13 +13,15 @@ class SaveConfirmationWindow;
 class ShellWindow;
 
 // The long-lived windows beside the main window, created once in their fixed order and kept for
-// the whole run, and the window sequence that the main window's one-shot timers run through them:
-// login, then the patient registry, then work in the main window.
-class ProgramWindows
+// the whole run. They open when the main window's window sequence says so: login, then the patient
+// registry, then work in the main window.
+class ProgramWindows : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit ProgramWindows(MainWindow& main);
-    ~ProgramWindows();
+    ~ProgramWindows() override;
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 

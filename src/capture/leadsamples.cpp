@@ -18,23 +18,23 @@ void LeadSamples::appendReceived(const std::uint8_t* bytes, std::size_t n)
     // No overflow test: a reader more than 5000 bytes behind loses data and resynchronises.
     // Copied a contiguous run at a time; the same as storing byte by byte and wrapping at 5000.
     while (n > 0) {
-        const std::size_t run = std::min(n, std::size_t(kRxSize - rxWrite));
-        std::copy_n(bytes, run, m_rx.get() + rxWrite);
+        const std::size_t run = std::min(n, std::size_t(kRxSize - m_rxWrite));
+        std::copy_n(bytes, run, m_rx.get() + m_rxWrite);
         bytes += run;
         n -= run;
-        rxWrite += int(run);
-        if (rxWrite >= kRxSize) {
-            rxSize = kRxSize;
-            rxWrite = 0;
+        m_rxWrite += int(run);
+        if (m_rxWrite >= kRxSize) {
+            m_rxSize = kRxSize;
+            m_rxWrite = 0;
         }
     }
 }
 
 void LeadSamples::drainOne()
 {
-    const std::uint8_t byte = m_rx[rxRead];
-    if (++rxRead >= rxSize)
-        rxRead = 0;
+    const std::uint8_t byte = m_rx[m_rxRead];
+    if (++m_rxRead >= m_rxSize)
+        m_rxRead = 0;
     storeHistory(byte);
     if (m_decoder)
         m_decoder->decodeByte(byte);
@@ -43,15 +43,15 @@ void LeadSamples::drainOne()
 void LeadSamples::drainAll()
 {
     // The same as drainOne() in a loop, one contiguous run of the ring at a time.
-    while (rxRead != rxWrite) {
-        const int end = rxWrite > rxRead ? rxWrite : rxSize;
-        const std::uint8_t* run = m_rx.get() + rxRead;
-        const std::size_t n = std::size_t(std::max(end - rxRead, 0));
+    while (m_rxRead != m_rxWrite) {
+        const int end = m_rxWrite > m_rxRead ? m_rxWrite : m_rxSize;
+        const std::uint8_t* run = m_rx.get() + m_rxRead;
+        const std::size_t n = std::size_t(std::max(end - m_rxRead, 0));
         if (n == 0) { // a read index at or beyond the wrap limit goes back to the start
-            rxRead = 0;
+            m_rxRead = 0;
             continue;
         }
-        rxRead = end >= rxSize ? 0 : end;
+        m_rxRead = end >= m_rxSize ? 0 : end;
         storeHistory(run, n);
         if (m_decoder)
             m_decoder->decodeBytes(run, n);
@@ -60,17 +60,22 @@ void LeadSamples::drainAll()
 
 void LeadSamples::resetReceiveRing()
 {
-    rxRead = 0;
-    rxWrite = 0;
-    rxSize = kRxSize;
+    m_rxRead = 0;
+    m_rxWrite = 0;
+    m_rxSize = kRxSize;
+}
+
+void LeadSamples::zeroReceiveRing()
+{
+    std::fill_n(m_rx.get(), kRxSize, std::uint8_t(0));
 }
 
 void LeadSamples::storeHistory(std::uint8_t byte)
 {
-    m_history[historyWrite] = byte;
-    if (++historyWrite > kHistorySize - 1) {
-        historyWrite = 0;
-        historyWrapped = true;
+    m_history[m_historyWrite] = byte;
+    if (++m_historyWrite > kHistorySize - 1) {
+        m_historyWrite = 0;
+        m_historyWrapped = true;
     }
     updateHistoryOldest();
 }
@@ -78,14 +83,14 @@ void LeadSamples::storeHistory(std::uint8_t byte)
 void LeadSamples::storeHistory(const std::uint8_t* bytes, std::size_t n)
 {
     while (n > 0) {
-        const std::size_t chunk = std::min(n, std::size_t(kHistorySize - historyWrite));
-        std::copy_n(bytes, chunk, m_history.get() + historyWrite);
+        const std::size_t chunk = std::min(n, std::size_t(kHistorySize - m_historyWrite));
+        std::copy_n(bytes, chunk, m_history.get() + m_historyWrite);
         bytes += chunk;
         n -= chunk;
-        historyWrite += int(chunk);
-        if (historyWrite > kHistorySize - 1) {
-            historyWrite = 0;
-            historyWrapped = true;
+        m_historyWrite += int(chunk);
+        if (m_historyWrite > kHistorySize - 1) {
+            m_historyWrite = 0;
+            m_historyWrapped = true;
         }
     }
     updateHistoryOldest();
@@ -93,24 +98,24 @@ void LeadSamples::storeHistory(const std::uint8_t* bytes, std::size_t n)
 
 void LeadSamples::updateHistoryOldest()
 {
-    if (historyWrapped) {
-        historyOldest = historyWrite + 1;
-        if (historyOldest >= kHistorySize)
-            historyOldest = 0;
+    if (m_historyWrapped) {
+        m_historyOldest = m_historyWrite + 1;
+        if (m_historyOldest >= kHistorySize)
+            m_historyOldest = 0;
     } else {
-        historyOldest = 0;
+        m_historyOldest = 0;
     }
 }
 
 void LeadSamples::rebuildFromHistory()
 {
-    count = 0;
+    m_count = 0;
     resetDecoder();
     if (!m_decoder)
         return;
     // Positions come from this store or from a file's length; keep them inside the ring.
-    const int from = std::clamp(historyOldest, 0, kHistorySize - 1);
-    const int to = std::clamp(historyWrite, 0, kHistorySize - 1);
+    const int from = std::clamp(m_historyOldest, 0, kHistorySize - 1);
+    const int to = std::clamp(m_historyWrite, 0, kHistorySize - 1);
     if (from <= to) {
         m_decoder->decodeBytes(m_history.get() + from, std::size_t(to - from));
     } else {
@@ -119,20 +124,65 @@ void LeadSamples::rebuildFromHistory()
     }
 }
 
+int LeadSamples::recordingSize() const
+{
+    if (m_historyWrapped)
+        return kHistorySize;
+    return std::clamp(m_historyWrite, 0, kHistorySize - 1) + 1;
+}
+
+void LeadSamples::copyRecording(std::uint8_t* out, int n) const
+{
+    // Unwrapped, the oldest byte is at position 0; wrapped, one past the write position.
+    n = std::clamp(n, 0, recordingSize());
+    const int from = m_historyWrapped ? std::clamp(m_historyOldest, 0, kHistorySize - 1) : 0;
+    const int first = std::min(n, kHistorySize - from);
+    std::copy_n(m_history.get() + from, first, out);
+    std::copy_n(m_history.get(), n - first, out + first);
+}
+
+void LeadSamples::loadRecording(const std::uint8_t* bytes, int n)
+{
+    n = std::clamp(n, 0, kHistorySize);
+    std::copy_n(bytes, n, m_history.get());
+    m_historyWrite = std::min(n, kReplayLimit);
+    m_historyOldest = 0;
+    m_historyWrapped = false;
+}
+
+void LeadSamples::clearRecording()
+{
+    m_historyWrite = 1;
+    m_historyOldest = 0;
+    m_historyWrapped = false;
+    clearFirstSamples();
+}
+
+void LeadSamples::clearSamples()
+{
+    std::fill_n(m_lead.get(), kLeadCount * kSamplesPerLead, 0);
+    m_count = 0;
+}
+
 void LeadSamples::resetForAcquisition()
 {
-    historyWrite = 1;
-    historyOldest = 0;
-    historyWrapped = false;
-    count = 0;
-    framesSinceDraw = 0;
-    readIndex = 0;
+    m_historyWrite = 1;
+    m_historyOldest = 0;
+    m_historyWrapped = false;
+    m_count = 0;
+    m_framesSinceDraw = 0;
+    m_readIndex = 0;
     resetDecoder();
 }
 
 void LeadSamples::resetForNewExam()
 {
     resetForAcquisition();
+    clearFirstSamples();
+}
+
+void LeadSamples::clearFirstSamples()
+{
     for (int k = 0; k < kLeadCount; ++k)
         std::fill_n(m_lead.get() + k * kSamplesPerLead, kClearedOnNewExam, 0);
 }

@@ -22,6 +22,10 @@ public:
     static constexpr int kRxSize = 5000;
     // Samples cleared by a new exam.
     static constexpr int kClearedOnNewExam = 9000;
+    // Bytes of a loaded recording that a rebuild decodes at most: one less than the ring holds.
+    static constexpr int kReplayLimit = kHistorySize - 1;
+    // Samples per column of the live display.
+    static constexpr int kSamplesPerColumn = 2;
 
     LeadSamples();
     ~LeadSamples();
@@ -44,34 +48,70 @@ public:
     std::int32_t sampleOrZero(Lead lead, int i) const { return sampleOrZero(leadIndex(lead), i); }
 
     // Committed frames since the last reset, 0..8000.
-    std::int32_t count = 0;
+    std::int32_t count() const { return m_count; }
     // Committed frames not yet drawn by the live display.
-    std::uint32_t framesSinceDraw = 0;
+    std::uint32_t framesSinceDraw() const { return m_framesSinceDraw; }
     // Sample index of the next live display column.
-    std::int32_t readIndex = 0;
+    std::int32_t readIndex() const { return m_readIndex; }
+
+    // The decoder's side. A sample of the frame being received goes to index count() of its lead;
+    // only a frame whose checksum matched is committed, so a damaged one is overwritten by the next.
+    void setPendingSample(int leadIndex, std::int32_t value)
+    {
+        m_lead[leadIndex * kSamplesPerLead + m_count] = value;
+    }
+    // count() grows by one but never beyond 8000 (the next frame then overwrites index 8000).
+    void commitFrame()
+    {
+        m_count = m_count < kMaxFrames ? m_count + 1 : kMaxFrames;
+        ++m_framesSinceDraw;
+    }
+
+    // The live display's side: the waiting frames were drawn; one column further (two samples);
+    // the sweep wrapped, and the lead arrays start afresh.
+    void framesDrawn() { m_framesSinceDraw = 0; }
+    void advanceReadIndex() { m_readIndex += kSamplesPerColumn; }
+    void restartSweep() { m_count = m_readIndex = 0; }
 
     // Receive ring, written by the serial port's receive event and read by the acquisition tick.
     void appendReceived(const std::uint8_t* bytes, std::size_t n);
-    bool hasReceived() const { return rxRead != rxWrite; }
+    bool hasReceived() const { return m_rxRead != m_rxWrite; }
     void drainOne();
     // Drains everything received so far.
     void drainAll();
     // Before acquisition is switched on: both ring indices 0, wrap limit 5000.
     void resetReceiveRing();
-
-    std::uint8_t* rxRing() { return m_rx.get(); }
-    std::int32_t rxWrite = 0;
-    std::int32_t rxRead = 0;
-    std::int32_t rxSize = kRxSize;
+    // Fills the receive ring with zeros, so that a device's answer can be looked for in it.
+    void zeroReceiveRing();
+    const std::uint8_t* receiveRing() const { return m_rx.get(); }
+    std::int32_t rxWrite() const { return m_rxWrite; }
+    std::int32_t rxRead() const { return m_rxRead; }
 
     // History ring of the raw received bytes, exactly as received.
     void storeHistory(std::uint8_t byte);
     void storeHistory(const std::uint8_t* bytes, std::size_t n);
     std::uint8_t* history() { return m_history.get(); }
     const std::uint8_t* history() const { return m_history.get(); }
-    std::int32_t historyWrite = 1;
-    std::int32_t historyOldest = 0;
-    bool historyWrapped = false;
+    std::int32_t historyWrite() const { return m_historyWrite; }
+    std::int32_t historyOldest() const { return m_historyOldest; }
+    bool historyWrapped() const { return m_historyWrapped; }
+
+    // The recording as it is stored (exam file, database picture): the history from its oldest
+    // byte up to and including the write position; the whole ring, 40000 bytes, once it wrapped.
+    int recordingSize() const;
+    // Copies recordingSize() bytes, oldest first.
+    void copyRecording(std::uint8_t* out) const { copyRecording(out, recordingSize()); }
+    // Copies the first n of them (at most recordingSize()), oldest first.
+    void copyRecording(std::uint8_t* out, int n) const;
+    // A stored recording back into the history: its n bytes (0..40000) from position 0, and the
+    // write position n but at most kReplayLimit, so a rebuild decodes at most 39999 of them.
+    // The lead arrays are left as they are.
+    void loadRecording(const std::uint8_t* bytes, int n);
+    // An exam without a recording: the history as after a reset (write position 1) and the first
+    // 9000 samples of every lead cleared.
+    void clearRecording();
+    // Every sample 0 and no committed frame (an exam file read, not yet decoded).
+    void clearSamples();
 
     // Decodes the history ring again from the start of the lead arrays: the recording.
     void rebuildFromHistory();
@@ -81,8 +121,19 @@ public:
 private:
     void resetDecoder();
     void updateHistoryOldest();
+    // Samples 0..8999 of every lead.
+    void clearFirstSamples();
 
     std::unique_ptr<std::int32_t[]> m_lead;
+    std::int32_t m_count = 0;
+    std::uint32_t m_framesSinceDraw = 0;
+    std::int32_t m_readIndex = 0;
+    std::int32_t m_rxWrite = 0;
+    std::int32_t m_rxRead = 0;
+    std::int32_t m_rxSize = kRxSize;
+    std::int32_t m_historyWrite = 1;
+    std::int32_t m_historyOldest = 0;
+    bool m_historyWrapped = false;
     std::unique_ptr<std::uint8_t[]> m_history;
     std::unique_ptr<std::uint8_t[]> m_rx;
     ByteSink* m_decoder = nullptr;

@@ -129,7 +129,7 @@ bool TraceRenderer::drawBlock()
     const TraceLayout& l = m_layout;
     SweepState& s = m_sweep;
     const int top = l.stripTop();
-    m_samples.framesSinceDraw = 0;
+    m_samples.framesDrawn();
 
     for (int column = 0; column < kColumnsPerBlock; ++column) {
         const int x = s.col12;
@@ -145,7 +145,7 @@ bool TraceRenderer::drawBlock()
         gridColumn(xr, top, top, l.plotHeight, s.lastMmRhythm, s.majorPendingRhythm, -1);
         gridPoints(xr, l.plotHeight - 172, l.plotHeight - 1, -1);
 
-        const int index = m_samples.readIndex;
+        const int index = m_samples.readIndex();
         for (int k = 0; k < kLeadCount; ++k)
             s.curY[k] = l.leadY(k, m_samples.sampleOrZero(k, index));
         s.rhythmY = l.rhythmY(m_samples.sampleOrZero(s.rhythmLead, index));
@@ -167,11 +167,10 @@ bool TraceRenderer::drawBlock()
 
         if (s.colRhythm >= l.traceWidth) {
             s.col12 = s.prevCol12 = s.colRhythm = s.prevColRhythm = 1;
-            m_samples.count = 0;
-            m_samples.readIndex = 0;
+            m_samples.restartSweep();
             return true;
         }
-        m_samples.readIndex += 2;
+        m_samples.advanceReadIndex();
         if (s.col12 >= l.halfWidth)
             s.col12 = s.prevCol12 = 1;
     }
@@ -186,7 +185,7 @@ void TraceRenderer::drawReview(int position, int columns)
     const int top = l.stripTop();
     int p = position;
     s.prevCol12 = s.col12 = kReviewMargin;
-    m_samples.framesSinceDraw = 0;
+    m_samples.framesDrawn();
     m_canvas.fillRect(1, 1, 1000, top, kWhite);
 
     for (int column = 0; column < columns; ++column) {

@@ -109,7 +109,7 @@ ExportExam buildExportExam(const ExamData& exam, const MeasurementSet& measureme
         e.results[i] = {text, resultValue(text)};
     }
 
-    e.frames = std::clamp(samples.count, 0, LeadSamples::kSamplesPerLead);
+    e.frames = std::clamp(samples.count(), 0, LeadSamples::kSamplesPerLead);
     e.samples.resize(std::size_t(e.frames) * kLeadCount);
     for (int k = 0; k < kLeadCount; ++k) {
         std::int16_t* out = e.samples.data() + std::size_t(k) * e.frames;

@@ -322,18 +322,22 @@ int placedIntervalSteps(const PointTable& points)
     return steps;
 }
 
+void computeAfterIntervalStep(MeasurementSet& set, const LeadSamples& samples, int step)
+{
+    computeExtremesAfterStep(set, samples, step);
+    computeIntervalsAfterStep(set, step);
+    if (step == 9)
+        computeAmplitudeTable(set, samples);
+    else if (step == 10)
+        computeAxes(set);
+}
+
 void replayMeasurement(MeasurementSet& set, const LeadSamples& samples, int steps)
 {
     clearResults(set);
     steps = std::clamp(steps, 0, kIntervalSteps);
-    for (int step = 0; step < steps; ++step) {
-        computeExtremesAfterStep(set, samples, step);
-        computeIntervalsAfterStep(set, step);
-        if (step == 9)
-            computeAmplitudeTable(set, samples);
-        else if (step == 10)
-            computeAxes(set);
-    }
+    for (int step = 0; step < steps; ++step)
+        computeAfterIntervalStep(set, samples, step);
     const std::int32_t jx = set.points.y(PointTable::JPoint);
     if (set.points.x(PointTable::StBaseline) != 0 && jx != 0)
         computeStLevels(set, samples, jx);

@@ -82,6 +82,10 @@ inline constexpr int kIntervalSteps = 11;
 // stay); otherwise every result is cleared.
 void recomputeAfterRestore(MeasurementSet& set, const LeadSamples& samples);
 
+// Everything the click of interval step `step` (0..10) computes, in this order: the wave extremes,
+// the intervals, and after step 9 the amplitude table, after step 10 the axes.
+void computeAfterIntervalStep(MeasurementSet& set, const LeadSamples& samples, int step);
+
 // Clears the results, then recomputes from the point table what the clicks of the first `steps`
 // interval steps compute, in click order, and the ST levels when an ST baseline and a J point are
 // both recorded.

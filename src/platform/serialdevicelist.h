@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 namespace quorvex {
 
 // The serial devices present, as a list with one selected entry. The list changes only on
-// refresh(); a change of the devices present is announced through the change handler.
-class SerialDeviceList
+// refresh(); a change of the devices present is announced with changed().
+class SerialDeviceList : public QObject
 {
+    Q_OBJECT
+
 public:
-    virtual ~SerialDeviceList() = default;
     virtual int count() const = 0;
     // An index outside 0..count-1 is ignored.
     virtual void select(int index) = 0;
@@ -23,7 +23,10 @@ public:
     virtual QString selectedPath() const = 0;
     // Takes the devices present now; the selection goes back to the first device.
     virtual void refresh() = 0;
-    virtual void setChangeHandler(std::function<void()> handler) = 0;
+
+Q_SIGNALS:
+    // The devices present have changed; the list itself changes on refresh().
+    void changed();
 };
 
 } // namespace quorvex

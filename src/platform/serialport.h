@@ -1,23 +1,21 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace quorvex {
 
 // The serial port that talks to the acquisition device: 57600 baud, 8 data bits, no parity, one
 // stop bit. Received bytes are delivered on the user-interface thread, in blocks as they arrive.
 // Errors of the port are never reported: a port that fails simply stays silent.
-class SerialPort
+class SerialPort : public QObject
 {
-public:
-    using ReceiveHandler = std::function<void(const std::uint8_t* bytes, std::size_t n)>;
+    Q_OBJECT
 
-    virtual ~SerialPort() = default;
-    virtual void setReceiveHandler(ReceiveHandler handler) = 0;
+public:
     // Opens the device at the path; false when it cannot be opened (the port stays closed).
     virtual bool open(const QString& path) = 0;
     virtual void close() = 0;
@@ -32,6 +30,10 @@ public:
     virtual void clearBuffers() = 0;
     virtual void setRts(bool on) = 0;
     virtual void setDtr(bool on) = 0;
+
+Q_SIGNALS:
+    // A block of received bytes, valid during the call only.
+    void received(const std::uint8_t* bytes, std::size_t n);
 };
 
 } // namespace quorvex

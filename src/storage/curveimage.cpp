@@ -3,7 +3,6 @@
 #include "capture/leadsamples.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace quorvex {
 
@@ -41,22 +40,10 @@ QByteArray CurveImage::fromHistory(const LeadSamples& samples)
     put32(h + 42, 3780);
     put32(h + 58, 0x00ffffff);
 
-    char* pixels = h + kHeaderSize;
-    const std::uint8_t* ring = samples.history();
-    const int size = LeadSamples::kHistorySize;
-    if (samples.historyWrapped) {
-        int from = std::clamp(samples.historyOldest, 0, size - 1);
-        for (int i = 0; i < kPixelBytes; ++i) {
-            pixels[i] = char(ring[from]);
-            if (++from >= size)
-                from = 0;
-        }
-    } else {
-        // The write position is where the next byte would go: what lies there is left over from
-        // an earlier exam, not part of this recording.
-        const int count = std::clamp(samples.historyWrite, 0, kPixelBytes);
-        std::memcpy(pixels, ring, std::size_t(count));
-    }
+    // The write position is where the next byte would go: what lies there is left over from an
+    // earlier exam, not part of this recording. The rest of the pixel data stays zero.
+    samples.copyRecording(reinterpret_cast<std::uint8_t*>(h + kHeaderSize),
+                          samples.historyWrapped() ? LeadSamples::kHistorySize : samples.historyWrite());
     return file;
 }
 
@@ -64,11 +51,8 @@ int CurveImage::toHistory(const QByteArray& picture, LeadSamples& samples)
 {
     if (picture.size() <= kHeaderSize)
         return -1;
-    const int n = std::min<int>(int(picture.size()) - kHeaderSize, LeadSamples::kHistorySize - 1);
-    std::memcpy(samples.history(), picture.constData() + kHeaderSize, std::size_t(n));
-    samples.historyWrite = n;
-    samples.historyOldest = 0;
-    samples.historyWrapped = false;
+    const int n = std::min<int>(int(picture.size()) - kHeaderSize, LeadSamples::kReplayLimit);
+    samples.loadRecording(reinterpret_cast<const std::uint8_t*>(picture.constData()) + kHeaderSize, n);
     return n;
 }
 

@@ -10,7 +10,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace quorvex {
@@ -309,17 +308,8 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
     header += "]/n[CURVA]";
 
     // The history ring from its oldest byte forward, up to and including the write position.
-    constexpr int kRing = LeadSamples::kHistorySize;
-    QByteArray ecg;
-    ecg.reserve(kRing);
-    const std::uint8_t* ring = samples.history();
-    const int last = std::clamp(samples.historyWrite, 0, kRing - 1);
-    for (int i = std::clamp(samples.historyOldest, 0, kRing - 1), n = 0; n < kRing; ++n) {
-        ecg += char(ring[i]);
-        if (i == last)
-            break;
-        i = i + 1 < kRing ? i + 1 : 0;
-    }
+    QByteArray ecg(samples.recordingSize(), Qt::Uninitialized);
+    samples.copyRecording(reinterpret_cast<std::uint8_t*>(ecg.data()));
 
     const auto checksum = [](const QByteArray& b) {
         return examChecksum(-1, reinterpret_cast<const std::uint8_t*>(b.constData()),
@@ -366,13 +356,8 @@ ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTa
 
     exam = std::move(newExam);
     points = newPoints;
-    if (!ecg.isEmpty())
-        std::memcpy(samples.history(), ecg.data(), std::size_t(ecg.size()));
-    samples.historyWrite = std::min(int(ecg.size()), LeadSamples::kHistorySize - 1);
-    samples.historyOldest = 0;
-    samples.historyWrapped = false;
-    std::fill_n(samples.lead(), kLeadCount * LeadSamples::kSamplesPerLead, 0);
-    samples.count = 0;
+    samples.loadRecording(reinterpret_cast<const std::uint8_t*>(ecg.data()), int(ecg.size()));
+    samples.clearSamples();
 
     ExamFileReadResult result;
     result.ok = true;

@@ -267,12 +267,7 @@ void ExamStore::restoreExamRecord()
     const QByteArray picture = exams.bytes(QStringLiteral("Curva"));
     if (picture.size() < 10 || CurveImage::toHistory(picture, m_samples) < 0) {
         m_messages.show(QStringLiteral("Arquivo sem curva de ECG"));
-        m_samples.historyWrite = 1;
-        m_samples.historyOldest = 0;
-        m_samples.historyWrapped = false;
-        for (int k = 0; k < kLeadCount; ++k)
-            std::fill_n(m_samples.lead() + k * LeadSamples::kSamplesPerLead, LeadSamples::kClearedOnNewExam,
-                        0);
+        m_samples.clearRecording();
     }
 
     // 2. The fields, into the open exam and the patient window.

@@ -87,15 +87,10 @@ AboutWindow::AboutWindow(Size size, const QString& serialNumber, QWidget* parent
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void AboutWindow::showAbout(Size size, const QString& serialNumber, QWidget* parent,
-                            const std::function<void()>& repaintMain)
+void AboutWindow::showAbout(Size size, const QString& serialNumber, QWidget* parent)
 {
     AboutWindow window(size, serialNumber, parent);
-    if (repaintMain)
-        repaintMain();
     window.exec();
-    if (repaintMain)
-        repaintMain();
 }
 
 } // namespace quorvex

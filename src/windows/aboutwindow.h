@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 
@@ -25,10 +23,8 @@ public:
 
     AboutWindow(Size size, const QString& serialNumber, QWidget* parent = nullptr);
 
-    // Creates the window, shows it modally and destroys it. `repaintMain` runs when it is shown and
-    // when it closes (the main window's repaint timer).
-    static void showAbout(Size size, const QString& serialNumber, QWidget* parent,
-                          const std::function<void()>& repaintMain);
+    // Creates the window, shows it modally and destroys it.
+    static void showAbout(Size size, const QString& serialNumber, QWidget* parent);
 
 private:
     QLabel* m_fullPicture = nullptr;

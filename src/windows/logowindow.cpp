@@ -97,15 +97,10 @@ void LogoWindow::resizeEvent(QResizeEvent* event)
         close->move((width() - close->width()) / 2, height() - 34);
 }
 
-void LogoWindow::showLogoWindow(const QString& logoPath, MessageSink& messages, QWidget* parent,
-                                const std::function<void()>& repaintMain)
+void LogoWindow::showLogoWindow(const QString& logoPath, MessageSink& messages, QWidget* parent)
 {
     LogoWindow window(logoPath, messages, parent);
-    if (repaintMain)
-        repaintMain();
     window.exec();
-    if (repaintMain)
-        repaintMain();
 }
 
 bool saveLogo(const QImage& image, const QString& logoPath)

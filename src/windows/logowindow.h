@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QImage>
 
-#include <functional>
-
 class QLabel;
 
 namespace quorvex {
@@ -26,10 +24,8 @@ public:
     // The second part of the last dropped name tested (the main window's scratch field Edit4).
     const QString& lastSecondPart() const { return m_lastSecondPart; }
 
-    // Creates the window, shows it modally and destroys it; `repaintMain` runs when it is shown
-    // and when it closes.
-    static void showLogoWindow(const QString& logoPath, MessageSink& messages, QWidget* parent,
-                               const std::function<void()>& repaintMain);
+    // Creates the window, shows it modally and destroys it.
+    static void showLogoWindow(const QString& logoPath, MessageSink& messages, QWidget* parent);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

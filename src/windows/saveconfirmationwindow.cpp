@@ -65,18 +65,4 @@ QString SaveConfirmationWindow::lowerText() const
     return m_lower->text();
 }
 
-void SaveConfirmationWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_repaintMain)
-        m_repaintMain();
-}
-
-void SaveConfirmationWindow::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    if (m_repaintMain)
-        m_repaintMain();
-}
-
 } // namespace quorvex

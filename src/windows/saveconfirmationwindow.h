@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 
 namespace quorvex {
@@ -24,17 +22,9 @@ public:
     void setLowerText(const QString& text);
     QString lowerText() const;
 
-    // Runs when the window is shown and when it closes (the main window's repaint timer).
-    void setRepaintMain(std::function<void()> repaintMain) { m_repaintMain = std::move(repaintMain); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     QLabel* m_upper;
     QLabel* m_lower;
-    std::function<void()> m_repaintMain;
 };
 
 } // namespace quorvex

@@ -71,7 +71,7 @@ TEST(DeviceLink, LinksRecordsAndStampsTheExam)
     rig.link.setDevicePort(3);
     rig.link.startStop();
     EXPECT_EQ(rig.link.state().identification, QStringLiteral("AND ECG12 FW 2.1 N0042"));
-    EXPECT_EQ(rig.view.identificationText, QStringLiteral("N0042"));
+    EXPECT_EQ(rig.view.serialNumber, QStringLiteral("N0042"));
 
     rig.run(300); // 72 frames: 50 confirm the link
     EXPECT_EQ(rig.view.statusText, kLinkOk);
@@ -92,23 +92,25 @@ TEST(DeviceLink, LinksRecordsAndStampsTheExam)
     EXPECT_EQ(rig.view.recordingsShown, 1);
 
     // The recording holds the last frames of the stream, in order.
-    ASSERT_GT(rig.samples.count, 400);
+    ASSERT_GT(rig.samples.count(), 400);
 
-    ASSERT_LE(std::size_t(rig.samples.count), rig.sentFrames.size());
-    const std::size_t first = rig.sentFrames.size() - std::size_t(rig.samples.count);
-    for (int i = 0; i < rig.samples.count; ++i) {
+    ASSERT_LE(std::size_t(rig.samples.count()), rig.sentFrames.size());
+    const std::size_t first = rig.sentFrames.size() - std::size_t(rig.samples.count());
+    for (int i = 0; i < rig.samples.count(); ++i) {
         const auto expected = frameSamples(rig.sentFrames[first + std::size_t(i)]);
         for (int k = 0; k < 12; ++k)
             ASSERT_EQ(rig.samples.sample(k, i), expected[std::size_t(k)]) << "frame " << i << " lead " << k;
     }
 
-    EXPECT_EQ(rig.exam.DataColeta.text(), QStringLiteral("05/03/2024"));
-    EXPECT_TRUE(rig.exam.HoraColeta.text().startsWith(QStringLiteral("14:07:")));
-    EXPECT_EQ(rig.exam.CarimboColeta, QStringLiteral("05/03/2024"));
-    EXPECT_EQ(rig.view.collectionField, QStringLiteral("05/03/2024"));
-    EXPECT_EQ(rig.exam.NomeColeta.text(), QStringLiteral("Dra. Ana"));
-    EXPECT_EQ(rig.exam.Ganho, 1);
-    EXPECT_EQ(rig.exam.Filtro, 1);
+    // The stamp for the exam, right before the recording is shown.
+    ASSERT_EQ(rig.view.stamps.size(), 1u);
+    const CollectionStamp& stamp = rig.view.stamps.front();
+    EXPECT_EQ(stamp.at.date(), QDate(2024, 3, 5));
+    EXPECT_EQ(stamp.at.time().hour(), 14);
+    EXPECT_EQ(stamp.at.time().minute(), 7);
+    EXPECT_EQ(stamp.collector, QStringLiteral("Dra. Ana"));
+    EXPECT_EQ(stamp.gain, 1);
+    EXPECT_EQ(stamp.filter, 1);
 }
 
 TEST(DeviceLink, IdentificationShownOnlyWhenTheFifthWordBeginsWithN)
@@ -132,7 +134,7 @@ TEST(DeviceLink, IdentificationShownOnlyWhenTheFifthWordBeginsWithN)
         rig.identification = c.answer;
         rig.link.startStop();
         EXPECT_EQ(rig.link.state().identification, c.expectText) << c.answer.constData();
-        EXPECT_EQ(rig.view.identificationText, c.expectEdit5) << c.answer.constData();
+        EXPECT_EQ(rig.view.serialNumber, c.expectEdit5) << c.answer.constData();
     }
 }
 
@@ -160,7 +162,7 @@ TEST(DeviceLink, SilentPortsAreProbedInTurnThenGivenUp)
     EXPECT_FALSE(rig.link.tickRunning());
     EXPECT_EQ(rig.link.tickInterval(), 3000);
     EXPECT_FALSE(rig.port.isOpen());
-    EXPECT_EQ(rig.view.measurementResets, 1);
+    EXPECT_EQ(rig.view.stops(), 1);
     // Nothing had answered: no restart.
     rig.run(10000);
     EXPECT_EQ(rig.port.sent.size(), 1u);
@@ -251,19 +253,19 @@ TEST(DeviceLink, StartWithNothingPluggedKeepsThePreviousRecording)
     rig.link.startStop();
     rig.run(1000);
     rig.link.startStop();
-    const int recorded = rig.samples.count;
+    const int recorded = rig.samples.count();
     ASSERT_GT(recorded, 100);
     const int lastSample = rig.samples.sample(11, recorded - 1);
 
     rig.devices.plug({});
-    rig.samples.count = 0; // as if the display had moved on
+    rig.samples.restartSweep(); // as if the display had moved on
     rig.link.startStop();
     EXPECT_EQ(rig.view.statusText, kNoDevice);
     EXPECT_TRUE(rig.view.bannerVisible);
     EXPECT_EQ(rig.view.layout, ControlLayout::NoDevice);
     EXPECT_FALSE(rig.link.state().acquiring);
     EXPECT_FALSE(rig.link.tickRunning());
-    EXPECT_EQ(rig.samples.count, recorded);
+    EXPECT_EQ(rig.samples.count(), recorded);
     EXPECT_EQ(rig.samples.sample(11, recorded - 1), lastSample);
 
     // The banner goes 3 s after it was last shown.
@@ -276,14 +278,14 @@ TEST(DeviceLink, StartWithNothingPluggedKeepsThePreviousRecording)
 TEST(DeviceLink, StartStopCommandsFollowTheCheckBox)
 {
     LinkRig rig({"/dev/ttyUSB0"});
-    rig.view.startStopChecked = false;
+    rig.session.setSendsStartStop(false);
     rig.link.startStop();
     rig.link.startStop();
     rig.link.shutdown();
     EXPECT_TRUE(rig.port.sent.empty());
     EXPECT_TRUE(rig.port.isOpen()); // left to close with the process
 
-    rig.view.startStopChecked = true;
+    rig.session.setSendsStartStop(true);
     rig.clock.waits.clear();
     rig.link.shutdown();
     EXPECT_EQ(rig.port.sent, std::vector<FakeSerialPort::Command>{kStop});
@@ -327,7 +329,7 @@ TEST(GainFilterStatus, FilterCommandCarriesTheCheckBoxMask)
 {
     LinkRig rig({"/dev/ttyUSB0"});
     rig.link.startStop();
-    rig.view.mask = 1 | 4; // Filtro60 and Filtro05
+    rig.session.setFilterMask(1 | 4); // Filtro60 and Filtro05
     rig.selections.filterClicked();
     EXPECT_EQ(rig.port.parameters('F'), std::vector<int>{5});
     EXPECT_EQ(rig.view.filterButtonCaption, QStringLiteral("Filtro"));
@@ -369,13 +371,15 @@ TEST_P(StatusDisplay, ShowsWhatTheDeviceReportsEveryTwoSeconds)
     rig.status.statusA = c.a;
     rig.status.statusB = c.b;
     rig.clock.advance(1999);
-    EXPECT_TRUE(rig.view.statusByteText.isEmpty());
+    EXPECT_EQ(rig.view.statusTicks, 0);
     rig.clock.advance(1);
+    ASSERT_EQ(rig.view.statusTicks, 1);
+    const StatusReport& r = *rig.view.report;
     for (std::size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(rig.view.electrodeOff[i], c.off[i]) << "panel " << i;
-    EXPECT_EQ(rig.view.gainText, QString::fromUtf8(c.gain));
-    EXPECT_EQ(rig.view.filterText, QString::fromUtf8(c.filter));
-    EXPECT_EQ(rig.view.statusByteText, QString::fromUtf8(c.edit6));
+        EXPECT_EQ(r.electrodeOff[i], c.off[i]) << "panel " << i;
+    EXPECT_EQ(r.gainText, QString::fromUtf8(c.gain));
+    EXPECT_EQ(r.filterText, QString::fromUtf8(c.filter));
+    EXPECT_EQ(QString::number(r.statusByte), QString::fromUtf8(c.edit6));
 }
 
 constexpr bool X = true, o = false;
@@ -393,6 +397,22 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{
             "B20", 0x00, 0x20, {o, o, o, o, o, o, o, o, o}, "Ganho : 20mm/mV", "Filtro : Desligado", "32"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+TEST(AcquisitionSession, PortAndDeviceListOutliveIt)
+{
+    FakeSerialDeviceList devices({"/dev/ttyUSB0"});
+    FakeSerialPort port;
+    FakeClock clock;
+    {
+        AcquisitionSession session(devices, port, clock);
+        session.startStop();
+        ASSERT_TRUE(port.isOpen());
+    }
+    // Nobody listens any more: received bytes and a device change go nowhere.
+    port.receive(testing::colonFrame(0, 0x10, frameSamples(1)));
+    devices.plug({});
+    EXPECT_EQ(devices.count(), 1);
+}
 
 TEST(SerialPortNumber, FromTheDeviceName)
 {

@@ -1,4 +1,5 @@
 #include "acquisition/framedecoder.h"
+#include "acquisition/framelistener.h"
 #include "capture/leadsamples.h"
 #include "frames.h"
 
@@ -21,15 +22,17 @@ FrameSpec rampFrame(int base)
     return f;
 }
 
-class FrameDecoderTest : public ::testing::TestWithParam<FrameVariant>
+class FrameDecoderTest : public ::testing::TestWithParam<FrameVariant>, public FrameListener
 {
 protected:
     FrameDecoderTest()
     {
         decoder.setVariant(GetParam());
         samples.setDecoder(&decoder);
-        decoder.setFrameSeenHandler([this] { ++framesSeen; });
+        decoder.setFrameListener(this);
     }
+
+    void frameSeen() override { ++framesSeen; }
 
     void feed(const std::vector<std::uint8_t>& bytes)
     {
@@ -65,8 +68,8 @@ TEST_P(FrameDecoderTest, GoodFramesAreCommittedWithEveryLead)
                 << "frame " << i << " lead " << k;
         ++expected;
     }
-    EXPECT_EQ(samples.count, expected);
-    EXPECT_EQ(samples.framesSinceDraw, std::uint32_t(expected));
+    EXPECT_EQ(samples.count(), expected);
+    EXPECT_EQ(samples.framesSinceDraw(), std::uint32_t(expected));
     EXPECT_GE(framesSeen, expected);
 }
 
@@ -79,7 +82,7 @@ TEST_P(FrameDecoderTest, HighBitsAreSpreadOverTheFourLeadsOfAGroup)
     std::vector<std::uint8_t> bytes;
     appendFrame(bytes, f, GetParam());
     feed(bytes);
-    ASSERT_EQ(samples.count, 1);
+    ASSERT_EQ(samples.count(), 1);
     EXPECT_EQ(samples.sample(0, 0), 0x310);
     EXPECT_EQ(samples.sample(1, 0), 0x220);
     EXPECT_EQ(samples.sample(2, 0), 0x130);
@@ -93,14 +96,14 @@ TEST_P(FrameDecoderTest, BadChecksumLeavesCountAndIsOverwrittenByTheNextFrame)
     appendFrame(bytes, bad, GetParam());
     bytes.back() ^= 0x01; // the checksum byte (never escaped for this frame in either variant)
     feed(bytes);
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
     EXPECT_EQ(samples.sample(4, 0), bad.samples[4]); // left at index count
 
     bytes.clear();
     const FrameSpec good = rampFrame(300);
     appendFrame(bytes, good, GetParam());
     feed(bytes);
-    EXPECT_EQ(samples.count, 1);
+    EXPECT_EQ(samples.count(), 1);
     EXPECT_EQ(samples.sample(4, 0), good.samples[4]);
     EXPECT_EQ(framesSeen, 2); // the signal comes before the checksum is known
 }
@@ -113,14 +116,14 @@ TEST_P(FrameDecoderTest, FrameCutByAStartByteIsAbandoned)
     // Start byte, 3 status/reserved bytes, 3 high bytes, 4 low bytes: leads 0..3 are written.
     std::vector<std::uint8_t> bytes(frame.begin(), frame.begin() + 11);
     feed(bytes);
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(samples.sample(k, 0), cut.samples[k]);
 
     bytes.clear();
     appendFrame(bytes, rampFrame(1), GetParam());
     feed(bytes);
-    EXPECT_EQ(samples.count, 1);
+    EXPECT_EQ(samples.count(), 1);
     EXPECT_EQ(samples.sample(0, 0), rampFrame(1).samples[0]);
 }
 
@@ -131,21 +134,22 @@ TEST_P(FrameDecoderTest, BytesOutsideAFrameAreIgnored)
     std::vector<std::uint8_t> bytes;
     appendFrame(bytes, rampFrame(2), GetParam());
     feed(bytes);
-    EXPECT_EQ(samples.count, 1);
+    EXPECT_EQ(samples.count(), 1);
 }
 
 TEST_P(FrameDecoderTest, CountStopsAt8000AndTheLastIndexIsOverwritten)
 {
-    samples.count = LeadSamples::kMaxFrames;
+    for (int i = 0; i < LeadSamples::kMaxFrames; ++i)
+        samples.commitFrame();
     std::vector<std::uint8_t> bytes;
     appendFrame(bytes, rampFrame(7), GetParam());
     feed(bytes);
-    EXPECT_EQ(samples.count, LeadSamples::kMaxFrames);
+    EXPECT_EQ(samples.count(), LeadSamples::kMaxFrames);
     EXPECT_EQ(samples.sample(0, LeadSamples::kMaxFrames), rampFrame(7).samples[0]);
     bytes.clear();
     appendFrame(bytes, rampFrame(8), GetParam());
     feed(bytes);
-    EXPECT_EQ(samples.count, LeadSamples::kMaxFrames);
+    EXPECT_EQ(samples.count(), LeadSamples::kMaxFrames);
     EXPECT_EQ(samples.sample(0, LeadSamples::kMaxFrames), rampFrame(8).samples[0]);
 }
 
@@ -158,7 +162,7 @@ TEST_P(FrameDecoderTest, StatusBytesAreKeptBeforeTheChecksumIsKnown)
     appendFrame(bytes, f, GetParam());
     bytes.back() ^= 0x01;
     feed(bytes);
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
     EXPECT_TRUE(status.raOff());
     EXPECT_FALSE(status.laOff());
     EXPECT_EQ(status.gainMmPerMv(), 10);
@@ -179,7 +183,7 @@ TEST(FrameDecoderColon, FrameWhoseChecksumIs0x3AIsLost)
     for (int i = 0; i < 18; ++i)
         decoder.decodeByte(0x01);
     decoder.decodeByte(0x3A);
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
     EXPECT_EQ(decoder.state(), 1);
 }
 
@@ -197,7 +201,7 @@ TEST(FrameDecoderTilde, EscapedBytesAreDataNeverAStart)
         ASSERT_NE(std::find(bytes.begin(), bytes.end(), std::uint8_t(low ^ 0x20)), bytes.end());
         for (std::uint8_t b : bytes)
             decoder.decodeByte(b);
-        EXPECT_EQ(samples.count, 1) << int(low);
+        EXPECT_EQ(samples.count(), 1) << int(low);
         EXPECT_EQ(samples.sample(0, 0), low);
     }
 }
@@ -232,7 +236,7 @@ TEST(FrameDecoderVariant, TheVariantIsReadAtEveryByte)
     appendFrame(bytes, rampFrame(2), FrameVariant::Tilde);
     for (std::uint8_t b : bytes)
         decoder.decodeByte(b);
-    EXPECT_EQ(samples.count, 2);
+    EXPECT_EQ(samples.count(), 2);
     EXPECT_EQ(samples.sample(0, 1), rampFrame(2).samples[0]);
 }
 

@@ -1,13 +1,9 @@
 // The device link over a real pseudo-terminal, with the simulated device on the other end.
-#include "acquisition/devicelink.h"
-#include "acquisition/framedecoder.h"
-#include "acquisition/gainfilterstatus.h"
-#include "capture/leadsamples.h"
-#include "fakes/fakeacquisitionview.h"
+#include "acquisition/acquisitionsession.h"
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtserialdevicelist.h"
 #include "platform/qt/qtserialport.h"
-#include "storage/examdata.h"
+#include "sessionrecorder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -44,29 +40,18 @@ bool waitFor(Condition condition, int timeoutMs)
     return true;
 }
 
-// The decoded frames of a raw stream, one array of twelve samples each.
+// The decoded frames of a raw stream (at most 8000 of them), one array of twelve samples each.
 std::vector<std::array<int, 12>> decodeStream(const QByteArray& bytes)
 {
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    samples.setDecoder(&decoder);
+    CapturePipeline capture;
+    capture.feed(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    const LeadSamples& samples = capture.samples();
     std::vector<std::array<int, 12>> frames;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    for (qsizetype at = 0; at < bytes.size(); at += 1000) {
-        samples.appendReceived(data + at, std::size_t(std::min<qsizetype>(1000, bytes.size() - at)));
-        samples.drainAll();
-        for (int i = 0; i < samples.count; ++i) {
-            std::array<int, 12> f{};
-            for (int k = 0; k < 12; ++k)
-                f[std::size_t(k)] = samples.sample(k, i);
-            frames.push_back(f);
-        }
-        // Committed frames are taken; the frame in progress stays at index 0.
+    for (int i = 0; i < samples.count(); ++i) {
+        std::array<int, 12> f{};
         for (int k = 0; k < 12; ++k)
-            samples.lead()[k * LeadSamples::kSamplesPerLead] =
-                samples.lead()[k * LeadSamples::kSamplesPerLead + samples.count];
-        samples.count = 0;
+            f[std::size_t(k)] = samples.sample(k, i);
+        frames.push_back(f);
     }
     return frames;
 }
@@ -99,27 +84,20 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     ASSERT_EQ(devices.count(), 1);
     QtSerialPort port;
     QtClock clock;
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    ExamData exam;
-    FakeAcquisitionView view;
-    view.consumeDrawnFrames = &samples.framesSinceDraw;
-    GainFilterStatus selections(port, clock, status, view);
-    DeviceLink link(devices, port, clock, samples, exam, selections, view);
-    samples.setDecoder(&decoder);
-    decoder.setFrameSeenHandler([&link] { link.frameSeen(); });
+    AcquisitionSession session(devices, port, clock);
+    testing::SessionRecorder view(session);
+    const DeviceLink& link = session.link();
+    const LeadSamples& samples = session.samples();
 
-    link.startStop();
-    EXPECT_TRUE(view.identificationText.startsWith(QLatin1Char('N')))
-        << view.identificationText.toStdString();
+    session.startStop();
+    EXPECT_TRUE(view.serialNumber.startsWith(QLatin1Char('N'))) << view.serialNumber.toStdString();
     ASSERT_TRUE(waitFor([&] { return view.statusText == kLinkOk; }, 10000));
     EXPECT_EQ(link.devicePort(), 0);
     waitFor([] { return false; }, 2000);
-    link.startStop();
+    session.startStop();
 
     // The recording is a run of the simulator's frames, in order and unchanged.
-    ASSERT_GT(samples.count, 300);
+    ASSERT_GT(samples.count(), 300);
     auto recorded = [&samples](int i) {
         std::array<int, 12> f{};
         for (int k = 0; k < 12; ++k)
@@ -127,15 +105,15 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
         return f;
     };
     std::size_t at = 0;
-    while (at + std::size_t(samples.count) <= sent.size() &&
+    while (at + std::size_t(samples.count()) <= sent.size() &&
            !(sent[at] == recorded(0) && sent[at + 1] == recorded(1) && sent[at + 2] == recorded(2)))
         ++at;
-    ASSERT_LE(at + std::size_t(samples.count), sent.size()) << "first recorded frame not in the stream";
-    for (int i = 0; i < samples.count; ++i)
+    ASSERT_LE(at + std::size_t(samples.count()), sent.size()) << "first recorded frame not in the stream";
+    for (int i = 0; i < samples.count(); ++i)
         ASSERT_EQ(recorded(i), sent[at + std::size_t(i)]) << "recorded frame " << i;
 
     // Linked again, then the simulator goes away: probing, then waiting for a device every 3 s.
-    link.startStop();
+    session.startStop();
     ASSERT_TRUE(waitFor([&] { return view.statusText == kLinkOk; }, 10000));
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(10000));
@@ -144,7 +122,7 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     EXPECT_EQ(devices.count(), 0);
     EXPECT_EQ(link.tickInterval(), 3000);
     EXPECT_TRUE(link.state().acquiring);
-    link.shutdown();
+    session.shutdown();
 }
 
 } // namespace

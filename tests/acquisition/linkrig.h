@@ -1,15 +1,11 @@
 #pragma once
 
-#include "acquisition/devicelink.h"
-#include "acquisition/framedecoder.h"
-#include "acquisition/gainfilterstatus.h"
-#include "capture/leadsamples.h"
-#include "fakes/fakeacquisitionview.h"
+#include "acquisition/acquisitionsession.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 #include "frames.h"
-#include "storage/examdata.h"
+#include "sessionrecorder.h"
 
 #include <QSet>
 
@@ -45,17 +41,13 @@ inline std::array<int, 12> frameSamples(int n)
     return s;
 }
 
-// The link with fakes around it, and a test device that answers the start command on the paths
-// in `answering` and then streams frames while time passes.
+// The acquisition session with fakes around it, and a test device that answers the start command on
+// the paths in `answering` and then streams frames while time passes.
 struct LinkRig
 {
     explicit LinkRig(QStringList paths) : devices(std::move(paths))
     {
-        samples.setDecoder(&decoder);
-        decoder.setFrameSeenHandler([this] { link.frameSeen(); });
-        exam.ExamEditable = true;
-        exam.RecordingAllowed = true;
-        view.consumeDrawnFrames = &samples.framesSinceDraw;
+        session.setCollectorName(QStringLiteral("Dra. Ana"));
         port.onSend = [this](const QString& path, const std::uint8_t* b, std::size_t n) {
             if (n != 4 || !answering.contains(path) || b[0] != 0x1B || b[1] != 'V')
                 return;
@@ -96,13 +88,12 @@ struct LinkRig
     FakeSerialDeviceList devices;
     FakeSerialPort port;
     FakeClock clock;
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder{samples, status};
-    ExamData exam;
-    FakeAcquisitionView view;
-    GainFilterStatus selections{port, clock, status, view};
-    DeviceLink link{devices, port, clock, samples, exam, selections, view};
+    AcquisitionSession session{devices, port, clock};
+    SessionRecorder view{session};
+    DeviceLink& link = session.link();
+    GainFilterStatus& selections = session.selections();
+    LeadSamples& samples = session.samples();
+    DeviceStatus& status = session.capture().status();
 
     QSet<QString> answering;
     QByteArray identification = "AND ECG12 FW 2.1 N0042";

@@ -1,12 +1,14 @@
-#include "acquisition/devicelink.h"
 #include "acquisition/linkrig.h"
+#include "app/drawingarea.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/measurementoverlay.h"
 #include "app/programwindows.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -417,7 +420,7 @@ TEST_P(RhythmLeadChoice, AvlLabelChoosesTheStripLead)
     if (GetParam().byDrop) {
         QWidget* client = rig.window->clientArea();
         QMimeData data;
-        data.setData(QString::fromLatin1(MainWindow::kLeadMimeType), QByteArray::number(int(aVL)));
+        data.setData(QString::fromLatin1(DrawingArea::kLeadMimeType), QByteArray::number(int(aVL)));
         QDragEnterEvent enter(QPoint(290, 190), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(client, &enter);
         QDragMoveEvent move(QPoint(300, 200), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -511,7 +514,7 @@ TEST(MainWindow, RecordsLiveAndShowsTheReviewAtStop)
 
     rig.buttonNamed("SpeedButton5")->click();
     auto* bar = rig.find<QScrollBar>("sScrollBar1");
-    const int n = rig.window->samples().count - 2 * l.halfWidth;
+    const int n = rig.window->samples().count() - 2 * l.halfWidth;
     ASSERT_GT(n, 0);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->maximum(), n);
@@ -540,7 +543,7 @@ TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
     rig.buttonNamed("SpeedButton6")->click();
     rig.stream(1000);
     rig.buttonNamed("SpeedButton5")->click();
-    EXPECT_LE(rig.window->samples().count, 2 * rig.window->traceLayout().halfWidth);
+    EXPECT_LE(rig.window->samples().count(), 2 * rig.window->traceLayout().halfWidth);
     EXPECT_TRUE(rig.find<QScrollBar>("sScrollBar1")->isHidden());
 }
 
@@ -579,8 +582,15 @@ TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
     EXPECT_TRUE(rig.buttonNamed("sBitBtn5")->isHidden());
     EXPECT_FALSE(rig.buttonNamed("sBitBtn7")->isHidden());
     EXPECT_EQ(rig.find<QProgressBar>("ProgressBar1")->maximum(), 40000);
-    EXPECT_GT(rig.window->samples().count, 0);
-    EXPECT_EQ(rig.find<QLineEdit>("Edit1")->text(), rig.window->exam().DataColeta.text());
+    EXPECT_GT(rig.window->samples().count(), 0);
+    // The recording's stamp in the open exam; the date stays in the collection field.
+    const ExamData& exam = rig.window->exam();
+    EXPECT_EQ(exam.DataColeta.text(), QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(exam.HoraColeta.text().startsWith(QStringLiteral("14:07:")));
+    EXPECT_EQ(exam.CarimboColeta, exam.DataColeta.text());
+    EXPECT_EQ(exam.Ganho, 1);
+    EXPECT_EQ(exam.Filtro, 2); // one press of the filter button
+    EXPECT_EQ(rig.find<QLineEdit>("Edit1")->text(), exam.DataColeta.text());
 
     rig.window->close();
     EXPECT_EQ(rig.written().value(QStringLiteral("Form/Serial")).toInt(), 3);
@@ -607,7 +617,9 @@ TEST(MainWindow, AboutWindowsShowTheSerialNumberAndStartTheRepaintTimer)
     for (const auto& c : cases) {
         WindowRig rig;
         rig.window->show();
-        rig.find<QLineEdit>("Edit5")->setText(QStringLiteral("N1234"));
+        // The device's identification gives the serial number shown in `Edit5`.
+        rig.buttonNamed("SpeedButton6")->click();
+        ASSERT_EQ(rig.find<QLineEdit>("Edit5")->text(), QStringLiteral("N7"));
         QString serial;
         QSize size;
         NextModal modal([&](QWidget* about) {
@@ -620,7 +632,7 @@ TEST(MainWindow, AboutWindowsShowTheSerialNumberAndStartTheRepaintTimer)
         else
             rig.find<QAction>("Sobre1")->trigger();
         EXPECT_EQ(modal.seen, QStringLiteral("TForm3"));
-        EXPECT_EQ(serial, QStringLiteral("N1234"));
+        EXPECT_EQ(serial, QStringLiteral("N7"));
         EXPECT_EQ(size, QSize(c.side, c.side));
         EXPECT_TRUE(rig.window->repaintPending());
     }
@@ -676,6 +688,51 @@ TEST(MainWindow, ColourMenuChangesTheGridAtOnceOnlyOnOk)
         rig.window->close();
         EXPECT_EQ(rig.written().value(QStringLiteral("Form/Grade")).toInt(), ok ? 255 : 14417883);
     }
+}
+
+TEST(MeasurementOverlay, HandsTheMouseToTheSessionAtTheScrollOffsets)
+{
+    LeadSamples samples;
+    MeasurementSet set;
+    MeasurementSession session(set, samples);
+    QWidget area;
+    area.resize(800, 600);
+    MeasurementOverlay overlay(session, area);
+    overlay.setGeometry(area.rect());
+    overlay.setScroll(QPoint(30, 0));
+    session.setOn(true);
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 200), QPointF(100, 200), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&overlay, &move);
+    EXPECT_EQ(session.cursor(), QPoint(130, 200));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 200), QPointF(100, 200), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&overlay, &release);
+    EXPECT_EQ(session.intervalStep(), 1);
+    EXPECT_EQ(set.points.x(PointTable::PStart), 130);
+}
+
+TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)
+{
+    WindowRig rig;
+    rig.window->show();
+    ProgramWindows windows(*rig.window);
+    SaveConfirmationWindow& notice = windows.saveConfirmation();
+    rig.clock.advance(100);
+    ASSERT_FALSE(rig.window->repaintPending());
+    notice.show();
+    EXPECT_TRUE(rig.window->repaintPending());
+    rig.clock.advance(100);
+    EXPECT_FALSE(rig.window->repaintPending());
+    notice.hide();
+    EXPECT_TRUE(rig.window->repaintPending());
+
+    // The login window is not one of them.
+    rig.clock.advance(100);
+    windows.login().show();
+    windows.login().hide();
+    EXPECT_FALSE(rig.window->repaintPending());
 }
 
 TEST(ProgramWindows, AreCreatedInOrderAndLoginLeadsOnOrEndsTheProgram)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -56,11 +57,11 @@ TEST_F(LeadSamplesTest, DrainPassesBytesInOrderThroughHistoryAndDecoder)
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(sink.bytes[i], std::uint8_t(i));
     // History starts at 1 after a reset of acquisition.
-    EXPECT_EQ(samples.historyWrite, 301);
+    EXPECT_EQ(samples.historyWrite(), 301);
     EXPECT_EQ(samples.history()[1], 0);
     EXPECT_EQ(samples.history()[300], std::uint8_t(299));
-    EXPECT_EQ(samples.historyOldest, 0);
-    EXPECT_FALSE(samples.historyWrapped);
+    EXPECT_EQ(samples.historyOldest(), 0);
+    EXPECT_FALSE(samples.historyWrapped());
 }
 
 TEST_F(LeadSamplesTest, ReceiveRingWrapsAndKeepsOrder)
@@ -79,7 +80,7 @@ TEST_F(LeadSamplesTest, ReaderFallingMoreThan5000BehindLosesDataSilently)
 {
     samples.resetReceiveRing();
     receive(5200);
-    EXPECT_EQ(samples.rxWrite, 200);
+    EXPECT_EQ(samples.rxWrite(), 200);
     samples.drainAll(); // only what lies between the indices is seen
     EXPECT_EQ(sink.bytes.size(), 200u);
 }
@@ -90,9 +91,9 @@ TEST_F(LeadSamplesTest, HistoryKeepsTheLast40000BytesAfterAWrap)
     const int total = LeadSamples::kHistorySize + 1234;
     for (int i = 0; i < total; ++i)
         samples.storeHistory(std::uint8_t(i % 251));
-    EXPECT_TRUE(samples.historyWrapped);
-    EXPECT_EQ(samples.historyWrite, (1 + total) % LeadSamples::kHistorySize);
-    EXPECT_EQ(samples.historyOldest, samples.historyWrite + 1);
+    EXPECT_TRUE(samples.historyWrapped());
+    EXPECT_EQ(samples.historyWrite(), (1 + total) % LeadSamples::kHistorySize);
+    EXPECT_EQ(samples.historyOldest(), samples.historyWrite() + 1);
 
     sink.bytes.clear();
     samples.rebuildFromHistory();
@@ -100,7 +101,7 @@ TEST_F(LeadSamplesTest, HistoryKeepsTheLast40000BytesAfterAWrap)
     // position itself is not decoded again.
     ASSERT_EQ(sink.bytes.size(), std::size_t(LeadSamples::kHistorySize - 1));
     EXPECT_EQ(sink.bytes.back(), std::uint8_t((total - 1) % 251));
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
 }
 
 TEST_F(LeadSamplesTest, OldestWrapsToZeroAtTheEndOfTheRing)
@@ -108,17 +109,18 @@ TEST_F(LeadSamplesTest, OldestWrapsToZeroAtTheEndOfTheRing)
     samples.resetForAcquisition();
     for (int i = 0; i < LeadSamples::kHistorySize * 2 - 2; ++i)
         samples.storeHistory(0);
-    EXPECT_EQ(samples.historyWrite, LeadSamples::kHistorySize - 1);
-    EXPECT_EQ(samples.historyOldest, 0);
+    EXPECT_EQ(samples.historyWrite(), LeadSamples::kHistorySize - 1);
+    EXPECT_EQ(samples.historyOldest(), 0);
 }
 
 TEST_F(LeadSamplesTest, RebuildOfAnEmptyHistoryGivesNoFrames)
 {
     samples.resetForAcquisition();
-    samples.count = 55;
+    for (int i = 0; i < 55; ++i)
+        samples.commitFrame();
     const int resetsBefore = sink.resets;
     samples.rebuildFromHistory();
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
     EXPECT_EQ(sink.bytes.size(), 1u); // position 0 up to the write position 1
     EXPECT_EQ(sink.resets, resetsBefore + 1);
 }
@@ -129,19 +131,23 @@ TEST_F(LeadSamplesTest, ResetsClearCountersAndNewExamClearsSamples)
         samples.lead()[k * LeadSamples::kSamplesPerLead + 8999] = 5;
         samples.lead()[k * LeadSamples::kSamplesPerLead + 9000] = 6;
     }
-    samples.count = 10;
-    samples.framesSinceDraw = 4;
-    samples.readIndex = 8;
-    samples.historyWrapped = true;
-    samples.historyWrite = 99;
+    for (int i = 0; i < 10; ++i)
+        samples.commitFrame();
+    for (int i = 0; i < 4; ++i)
+        samples.advanceReadIndex();
+    for (int i = 0; i < LeadSamples::kHistorySize + 98; ++i)
+        samples.storeHistory(0);
+    ASSERT_TRUE(samples.historyWrapped());
+    ASSERT_EQ(samples.historyWrite(), 99);
+    ASSERT_EQ(samples.readIndex(), 8);
 
     samples.resetForAcquisition();
-    EXPECT_EQ(samples.count, 0);
-    EXPECT_EQ(samples.framesSinceDraw, 0u);
-    EXPECT_EQ(samples.readIndex, 0);
-    EXPECT_EQ(samples.historyWrite, 1);
-    EXPECT_EQ(samples.historyOldest, 0);
-    EXPECT_FALSE(samples.historyWrapped);
+    EXPECT_EQ(samples.count(), 0);
+    EXPECT_EQ(samples.framesSinceDraw(), 0u);
+    EXPECT_EQ(samples.readIndex(), 0);
+    EXPECT_EQ(samples.historyWrite(), 1);
+    EXPECT_EQ(samples.historyOldest(), 0);
+    EXPECT_FALSE(samples.historyWrapped());
     EXPECT_EQ(samples.sample(V6, 8999), 5); // acquisition keeps old samples
 
     samples.resetForNewExam();
@@ -149,6 +155,82 @@ TEST_F(LeadSamplesTest, ResetsClearCountersAndNewExamClearsSamples)
         EXPECT_EQ(samples.sample(k, 8999), 0);
         EXPECT_EQ(samples.sample(k, 9000), 6); // only samples 0..8999 are cleared
     }
+}
+
+// The recording as stored and loaded again: what the exam file and the database picture carry.
+struct RecordingCase
+{
+    const char* name;
+    int received;     // bytes stored after a reset for acquisition (write position 1)
+    int expectedSize; // oldest byte up to and including the write position
+};
+
+class RecordingBytes : public ::testing::TestWithParam<RecordingCase>
+{};
+
+TEST_P(RecordingBytes, RunFromTheOldestByteToTheWritePosition)
+{
+    const RecordingCase& c = GetParam();
+    LeadSamples samples;
+    samples.resetForAcquisition();
+    for (int i = 0; i < c.received; ++i)
+        samples.storeHistory(std::uint8_t(i % 253));
+    ASSERT_EQ(samples.recordingSize(), c.expectedSize);
+    std::vector<std::uint8_t> bytes(std::size_t(c.expectedSize));
+    samples.copyRecording(bytes.data());
+    for (int i = 0; i < c.expectedSize; ++i) {
+        const int position = (samples.historyOldest() + i) % LeadSamples::kHistorySize;
+        ASSERT_EQ(bytes[std::size_t(i)], samples.history()[position]) << i;
+    }
+    // The last byte is the one at the write position, not yet received.
+    if (c.received > 0 && c.received < LeadSamples::kHistorySize) {
+        EXPECT_EQ(bytes[std::size_t(c.expectedSize - 2)], std::uint8_t((c.received - 1) % 253));
+    }
+
+    // A part of it: its first bytes.
+    std::vector<std::uint8_t> head(std::size_t(c.expectedSize), 0xEE);
+    samples.copyRecording(head.data(), c.expectedSize - 1);
+    EXPECT_TRUE(std::equal(head.begin(), head.end() - 1, bytes.begin()));
+    EXPECT_EQ(head.back(), 0xEE);
+
+    // Loaded again: every byte from position 0, a rebuild decodes at most 39999 of them.
+    LeadSamples loaded;
+    RecordingSink sink;
+    loaded.setDecoder(&sink);
+    loaded.loadRecording(bytes.data(), c.expectedSize);
+    EXPECT_EQ(loaded.historyWrite(), std::min(c.expectedSize, LeadSamples::kReplayLimit));
+    EXPECT_EQ(loaded.historyOldest(), 0);
+    EXPECT_FALSE(loaded.historyWrapped());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), loaded.history()));
+    loaded.rebuildFromHistory();
+    EXPECT_EQ(int(sink.bytes.size()), std::min(c.expectedSize, LeadSamples::kReplayLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeadSamples, RecordingBytes,
+    ::testing::Values(RecordingCase{"NothingReceived", 0, 2}, RecordingCase{"FiveHundredBytes", 500, 502},
+                      RecordingCase{"JustBeforeTheWrap", LeadSamples::kHistorySize - 2,
+                                    LeadSamples::kHistorySize},
+                      RecordingCase{"Wrapped", LeadSamples::kHistorySize + 1234, LeadSamples::kHistorySize}),
+    [](const ::testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LeadSamplesTest, AnExamWithoutRecordingClearsTheHistoryAndTheFirstSamples)
+{
+    for (int k = 0; k < kLeadCount; ++k) {
+        samples.lead()[k * LeadSamples::kSamplesPerLead + 8999] = 5;
+        samples.lead()[k * LeadSamples::kSamplesPerLead + 9000] = 6;
+    }
+    const std::vector<std::uint8_t> stored(300, 0x3A);
+    samples.loadRecording(stored.data(), int(stored.size()));
+    samples.clearRecording();
+    EXPECT_EQ(samples.historyWrite(), 1);
+    EXPECT_EQ(samples.recordingSize(), 2);
+    EXPECT_EQ(samples.sample(V6, 8999), 0);
+    EXPECT_EQ(samples.sample(V6, 9000), 6);
+
+    samples.clearSamples();
+    EXPECT_EQ(samples.sample(V6, 9000), 0);
+    EXPECT_EQ(samples.count(), 0);
 }
 
 } // namespace

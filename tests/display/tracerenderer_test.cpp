@@ -113,11 +113,12 @@ TEST_F(TraceRendererTest, LiveSweepDrawsGridColumnsAndTraces)
     fillAll(512);
     samples.resetForAcquisition();
     renderer.sweep().resetColumns();
-    samples.framesSinceDraw = 20;
+    for (int i = 0; i < 20; ++i)
+        samples.commitFrame();
     for (int block = 0; block < 3; ++block)
         EXPECT_FALSE(renderer.drawBlock());
-    EXPECT_EQ(samples.framesSinceDraw, 0u);
-    EXPECT_EQ(samples.readIndex, 60);
+    EXPECT_EQ(samples.framesSinceDraw(), 0u);
+    EXPECT_EQ(samples.readIndex(), 60);
     EXPECT_EQ(renderer.sweep().col12, 30);
 
     const QRgb grid = renderer.gridColour();
@@ -142,14 +143,15 @@ TEST_F(TraceRendererTest, RhythmSweepWrapStartsTheCaptureStoreAfresh)
     renderer.setLayout(designedLayout(100));
     samples.resetForAcquisition();
     renderer.sweep().resetColumns();
-    samples.count = 500;
+    for (int i = 0; i < 500; ++i)
+        samples.commitFrame();
     int blocks = 0;
     while (!renderer.drawBlock())
         ASSERT_LT(++blocks, 20);
     // Columns 0..99 take exactly ten blocks, the last one ending at the wrap.
     EXPECT_EQ(blocks, 9);
-    EXPECT_EQ(samples.count, 0);
-    EXPECT_EQ(samples.readIndex, 0);
+    EXPECT_EQ(samples.count(), 0);
+    EXPECT_EQ(samples.readIndex(), 0);
     EXPECT_EQ(renderer.sweep().col12, 1);
     EXPECT_EQ(renderer.sweep().colRhythm, 1);
     // The twelve-lead sweep wrapped at the middle before that.

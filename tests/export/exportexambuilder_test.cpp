@@ -64,7 +64,8 @@ protected:
         for (int k = 0; k < kLeadCount; ++k)
             for (int i = 0; i < 9000; ++i)
                 samples.lead()[k * LeadSamples::kSamplesPerLead + i] = (i * 7 + k * 50) % 1024;
-        samples.count = 1999;
+        for (int i = 0; i < 1999; ++i)
+            samples.commitFrame();
     }
 
     ExamData exam;
@@ -111,7 +112,7 @@ TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
     exam.Nascimento = QStringLiteral("31/02/1958");
     exam.DataColeta = QString();
     exam.Ganho = 7;
-    samples.count = 0;
+    samples.restartSweep();
 
     const ExportExam e = buildExportExam(exam, measurements, samples);
     EXPECT_EQ(e.patientId, QStringLiteral("317"));

@@ -28,13 +28,11 @@ public:
         m_paths = present;
         m_selected = m_paths.isEmpty() ? -1 : 0;
     }
-    void setChangeHandler(std::function<void()> handler) override { m_changed = std::move(handler); }
 
     void plug(QStringList paths)
     {
         present = std::move(paths);
-        if (m_changed)
-            m_changed();
+        Q_EMIT changed();
     }
 
     QStringList present;
@@ -42,7 +40,6 @@ public:
 private:
     QStringList m_paths;
     int m_selected = -1;
-    std::function<void()> m_changed;
 };
 
 } // namespace quorvex

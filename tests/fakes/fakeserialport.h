@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace quorvex {
@@ -16,7 +17,6 @@ class FakeSerialPort : public SerialPort
 public:
     using Command = std::array<std::uint8_t, 4>;
 
-    void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
     bool open(const QString& path) override
     {
         close();
@@ -48,8 +48,8 @@ public:
     // Delivers bytes as the device would, while the port is open.
     void receive(const std::uint8_t* bytes, std::size_t n)
     {
-        if (m_open && m_handler)
-            m_handler(bytes, n);
+        if (m_open)
+            Q_EMIT received(bytes, n);
     }
     void receive(const std::vector<std::uint8_t>& bytes) { receive(bytes.data(), bytes.size()); }
 
@@ -75,7 +75,6 @@ public:
     std::function<void(const QString& path, const std::uint8_t* bytes, std::size_t n)> onSend;
 
 private:
-    ReceiveHandler m_handler;
     QString m_path;
     bool m_open = false;
 };

@@ -148,7 +148,8 @@ TEST_F(ExamFileTest, RoundTripKeepsEveryField)
     target.ViewOnly = true;
     PointTable points;
     LeadSamples samples;
-    samples.count = 123;
+    for (int i = 0; i < 123; ++i)
+        samples.commitFrame();
     samples.lead()[5 * LeadSamples::kSamplesPerLead + 9] = 700;
     const ExamFileReadResult r = readExamFile(file, target, points, samples);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -176,11 +177,11 @@ TEST_F(ExamFileTest, RoundTripKeepsEveryField)
 
     // Unwrapped ring written with historyWrite 501: 502 bytes from position 0.
     EXPECT_EQ(r.ecgBytes, 502);
-    EXPECT_EQ(samples.historyWrite, 502);
-    EXPECT_EQ(samples.historyOldest, 0);
-    EXPECT_FALSE(samples.historyWrapped);
+    EXPECT_EQ(samples.historyWrite(), 502);
+    EXPECT_EQ(samples.historyOldest(), 0);
+    EXPECT_FALSE(samples.historyWrapped());
     EXPECT_EQ(ringFrom(samples, 0, 502), ringFrom(m_samples, 0, 502));
-    EXPECT_EQ(samples.count, 0);
+    EXPECT_EQ(samples.count(), 0);
     EXPECT_EQ(samples.sample(5, 9), 0);
 }
 
@@ -223,7 +224,7 @@ TEST_F(ExamFileTest, SmallFileByteForByte)
     e.Ganho = 1;
     m_points.x(0) = -5;
     m_points.v[PointTable::Y][49] = 258;
-    m_samples.resetForAcquisition();
+    m_samples.resetForAcquisition(); // write position 1: bytes 0 and 1 are the ECG
     m_samples.history()[0] = 0x7E;
     m_samples.history()[1] = 0x3A;
 
@@ -337,18 +338,18 @@ INSTANTIATE_TEST_SUITE_P(Values, PointBlockTest,
 TEST_F(ExamFileTest, WrappedHistoryIsWrittenWholeAndReadForReplay)
 {
     record(m_samples, LeadSamples::kHistorySize + 123, 5);
-    ASSERT_TRUE(m_samples.historyWrapped);
+    ASSERT_TRUE(m_samples.historyWrapped());
     const QByteArray file = buildExamFile(m_exam, m_points, m_samples);
     const QByteArray ecg = split(file).ecg;
     ASSERT_EQ(ecg.size(), LeadSamples::kHistorySize);
-    EXPECT_EQ(ecg, ringFrom(m_samples, m_samples.historyOldest, LeadSamples::kHistorySize));
+    EXPECT_EQ(ecg, ringFrom(m_samples, m_samples.historyOldest(), LeadSamples::kHistorySize));
 
     const ExamFileReadResult r = readBack(file);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.ecgBytes, LeadSamples::kHistorySize);
-    EXPECT_EQ(m_readSamples->historyWrite, LeadSamples::kHistorySize - 1);
-    EXPECT_EQ(m_readSamples->historyOldest, 0);
-    EXPECT_FALSE(m_readSamples->historyWrapped);
+    EXPECT_EQ(m_readSamples->historyWrite(), LeadSamples::kHistorySize - 1);
+    EXPECT_EQ(m_readSamples->historyOldest(), 0);
+    EXPECT_FALSE(m_readSamples->historyWrapped());
     EXPECT_EQ(ringFrom(*m_readSamples, 0, LeadSamples::kHistorySize - 1),
               ecg.left(LeadSamples::kHistorySize - 1));
 }
@@ -463,7 +464,8 @@ TEST_P(DamagedFileTest, IsRefusedAndTakesNothingOver)
     points.y(7) = 42;
     LeadSamples samples;
     record(samples, 50, 9);
-    samples.count = 17;
+    for (int i = 0; i < 17; ++i)
+        samples.commitFrame();
     samples.lead()[3] = 512;
     const ExamData examBefore = exam;
     const PointTable pointsBefore = points;
@@ -479,8 +481,8 @@ TEST_P(DamagedFileTest, IsRefusedAndTakesNothingOver)
     EXPECT_EQ(exam.Ganho, 0);
     EXPECT_EQ(points, pointsBefore);
     EXPECT_EQ(ringFrom(samples, 0, LeadSamples::kHistorySize), historyBefore);
-    EXPECT_EQ(samples.historyWrite, 51);
-    EXPECT_EQ(samples.count, 17);
+    EXPECT_EQ(samples.historyWrite(), 51);
+    EXPECT_EQ(samples.count(), 17);
     EXPECT_EQ(samples.lead()[3], 512);
 }
 

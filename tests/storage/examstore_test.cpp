@@ -159,9 +159,9 @@ TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
     EXPECT_EQ(m_exam.Filtro, 2);
     EXPECT_TRUE(m_texts.uncheckReportPhrases);
     EXPECT_EQ(m_texts.patientMenuCaption, QStringLiteral("    Paciente  :  Maria Silva"));
-    EXPECT_EQ(m_samples.historyWrite, CurveImage::kPixelBytes - 1);
-    EXPECT_EQ(m_samples.historyOldest, 0);
-    EXPECT_FALSE(m_samples.historyWrapped);
+    EXPECT_EQ(m_samples.historyWrite(), CurveImage::kPixelBytes - 1);
+    EXPECT_EQ(m_samples.historyOldest(), 0);
+    EXPECT_FALSE(m_samples.historyWrapped());
     EXPECT_TRUE(std::equal(history.begin(), history.end(), m_samples.history()));
 }
 
@@ -416,7 +416,7 @@ TEST_P(ExamStoreTest, ExamWithoutCurveIsShownWithoutIt)
     ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
     m_store->restoreExamRecord();
     EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Arquivo sem curva de ECG")});
-    EXPECT_EQ(m_samples.historyWrite, 1);
+    EXPECT_EQ(m_samples.historyWrite(), 1);
     EXPECT_EQ(m_samples.sample(11, LeadSamples::kClearedOnNewExam - 1), 0);
     EXPECT_EQ(m_texts.Edit06, QStringLiteral("70")); // the other fields are restored
 }
@@ -590,10 +590,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, ExamStoreTest, testing::Values(TestEngine::Sql
 TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
 {
     LeadSamples samples;
+    samples.resetForAcquisition(); // write position 1
     samples.history()[0] = 0xAA;
     samples.history()[1] = 0xBB;
     samples.history()[2] = 0xCC;
-    samples.historyWrite = 1;
     QByteArray picture = CurveImage::fromHistory(samples);
     ASSERT_EQ(picture.size(), 40062);
     EXPECT_EQ(picture.left(2), QByteArray("BM"));
@@ -605,16 +605,16 @@ TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
     EXPECT_EQ(quint8(picture[62]), 0xAA);
     EXPECT_EQ(picture.mid(63), QByteArray(39999, '\0'));
     EXPECT_EQ(CurveImage::toHistory(picture, samples), 39999);
-    EXPECT_EQ(samples.historyWrite, 39999);
+    EXPECT_EQ(samples.historyWrite(), 39999);
 
     for (int i = 0; i < LeadSamples::kHistorySize + 10; ++i)
         samples.storeHistory(std::uint8_t(i % 251));
-    ASSERT_TRUE(samples.historyWrapped);
+    ASSERT_TRUE(samples.historyWrapped());
     picture = CurveImage::fromHistory(samples);
     // The oldest byte first; the newest is the last stored.
-    EXPECT_EQ(quint8(picture[62]), samples.history()[samples.historyOldest]);
+    EXPECT_EQ(quint8(picture[62]), samples.history()[samples.historyOldest()]);
     EXPECT_EQ(quint8(picture[40061]),
-              samples.history()[samples.historyOldest == 0 ? 39999 : samples.historyOldest - 1]);
+              samples.history()[samples.historyOldest() == 0 ? 39999 : samples.historyOldest() - 1]);
 
     EXPECT_EQ(CurveImage::toHistory(QByteArray(62, 'x'), samples), -1);
 }
@@ -628,7 +628,7 @@ TEST(CurveImage, PictureOfALoadedExamHoldsNothingOfTheExamBefore)
         samples.storeHistory(0xEE);
     // Exam B, read from its file: 200 bytes of 0x11.
     LeadSamples source;
-    source.historyWrite = 0;
+    source.loadRecording(nullptr, 0);
     for (int i = 0; i < 200; ++i)
         source.storeHistory(0x11);
     ExamData exam;
@@ -636,7 +636,7 @@ TEST(CurveImage, PictureOfALoadedExamHoldsNothingOfTheExamBefore)
     const ExamFileReadResult read = readExamFile(buildExamFile(exam, points, source), exam, points, samples);
     ASSERT_TRUE(read.ok) << read.message.toStdString();
     const int recorded = read.ecgBytes;
-    ASSERT_EQ(samples.historyWrite, recorded);
+    ASSERT_EQ(samples.historyWrite(), recorded);
 
     const QByteArray picture = CurveImage::fromHistory(samples);
     EXPECT_EQ(picture.mid(CurveImage::kHeaderSize, recorded),

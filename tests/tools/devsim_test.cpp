@@ -123,8 +123,8 @@ TEST_P(DevsimStream, DecoderGetsExactlyTheIntactFrames)
     Receiver rx(c.variant);
     rx.feed(run.bytes);
     auto check = [&](const char* stage) {
-        ASSERT_EQ(rx.samples.count, int(expected.size())) << stage;
-        for (int i = 0; i < rx.samples.count; ++i)
+        ASSERT_EQ(rx.samples.count(), int(expected.size())) << stage;
+        for (int i = 0; i < rx.samples.count(); ++i)
             for (int k = 0; k < kLeadCount; ++k)
                 ASSERT_EQ(rx.samples.sample(k, i), expected[i].samples[k])
                     << stage << " frame " << i << " lead " << k;
@@ -653,7 +653,7 @@ TEST(DevsimCommandLine, TruthFileOfARunCountsEveryFrameGenerated)
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
     rx.feed(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    EXPECT_LT(rx.samples.count, 20 * kSamplesPerSecond * 8 / 10); // many frames lost, none uncounted
+    EXPECT_LT(rx.samples.count(), 20 * kSamplesPerSecond * 8 / 10); // many frames lost, none uncounted
 }
 
 // The real program over a real pseudo-terminal: start, identification, frames, a gain command.
@@ -702,7 +702,7 @@ TEST(DevsimTerminal, AnswersStartAndStreamsOverAPseudoTerminal)
 
     Receiver rx(FrameVariant::Colon);
     rx.feed(std::vector<std::uint8_t>(received.begin() + ident.size(), received.end()));
-    EXPECT_GE(rx.samples.count, 50);
+    EXPECT_GE(rx.samples.count(), 50);
     EXPECT_EQ(rx.status.gainCode(), 1);
 
     const std::uint8_t gain[] = {0x1B, 'G', 0, '0'};

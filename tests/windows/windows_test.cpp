@@ -151,11 +151,10 @@ TEST(AuxiliaryWindows, CarryTheirCaptionsAndTheAboutWindowShowsNone)
     }
 }
 
-TEST(SaveConfirmationWindow, KeepsTheLastTextsAndRepaintsTheMainWindow)
+// Showing and closing it repaints the main window: see the main window's tests.
+TEST(SaveConfirmationWindow, KeepsTheLastTexts)
 {
     SaveConfirmationWindow window;
-    int repaints = 0;
-    window.setRepaintMain([&repaints] { ++repaints; });
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Gravação"));
     EXPECT_EQ(window.upperText(), QStringLiteral("Gravação dos dados com sucesso"));
     window.setUpperText(QStringLiteral("Dados do paciente incompleto"));
@@ -163,7 +162,6 @@ TEST(SaveConfirmationWindow, KeepsTheLastTextsAndRepaintsTheMainWindow)
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sBitBtn1")), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(repaints, 2);
     window.show();
     EXPECT_EQ(window.lowerText(), QStringLiteral("Digite dados do paciente para salvar"));
 }

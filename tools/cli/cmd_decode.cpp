@@ -1,5 +1,4 @@
-#include "acquisition/framedecoder.h"
-#include "capture/leadsamples.h"
+#include "acquisition/capturepipeline.h"
 #include "commands.h"
 
 #include <QFile>
@@ -20,27 +19,19 @@ int decodeCommand(const QStringList& args)
         return 1;
     }
 
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    decoder.setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
-    samples.setDecoder(&decoder);
-    samples.resetForAcquisition();
-    samples.resetReceiveRing();
-
-    // Feed the file in blocks smaller than the receive ring, draining after each as the
-    // acquisition tick does.
-    char block[1024];
+    CapturePipeline capture;
+    capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
+    capture.beginRecording();
+    char block[CapturePipeline::kFeedBlock];
     qint64 n;
-    while ((n = file.read(block, sizeof block)) > 0) {
-        samples.appendReceived(reinterpret_cast<const std::uint8_t*>(block), std::size_t(n));
-        samples.drainAll();
-    }
-    samples.rebuildFromHistory();
+    while ((n = file.read(block, sizeof block)) > 0)
+        capture.feed(reinterpret_cast<const std::uint8_t*>(block), std::size_t(n));
+    capture.finishRecording();
+    const LeadSamples& samples = capture.samples();
 
     QByteArray out = "D1,D2,D3,aVR,aVL,aVF,V1,V2,V3,V4,V5,V6\n";
-    out.reserve(out.size() + samples.count * 12 * 5);
-    for (int i = 0; i < samples.count; ++i) {
+    out.reserve(out.size() + samples.count() * 12 * 5);
+    for (int i = 0; i < samples.count(); ++i) {
         for (int k = 0; k < kLeadCount; ++k) {
             if (k)
                 out += ',';

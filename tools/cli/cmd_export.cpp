@@ -1,5 +1,4 @@
-#include "acquisition/framedecoder.h"
-#include "capture/leadsamples.h"
+#include "acquisition/capturepipeline.h"
 #include "commands.h"
 #include "measurement/computations.h"
 #include "measurement/measurementset.h"
@@ -52,10 +51,8 @@ int exportCommand(const QStringList& args)
 
     ExamData exam;
     MeasurementSet measurement;
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    samples.setDecoder(&decoder);
+    CapturePipeline capture;
+    LeadSamples& samples = capture.samples();
     ExamWindowTexts texts;
     ErrorMessageSink messages;
     ExamStore store(*module, exam, measurement, samples, texts, messages);

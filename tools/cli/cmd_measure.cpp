@@ -1,5 +1,4 @@
-#include "acquisition/framedecoder.h"
-#include "capture/leadsamples.h"
+#include "acquisition/capturepipeline.h"
 #include "commands.h"
 #include "measurement/computations.h"
 #include "storage/examdata.h"
@@ -44,11 +43,9 @@ int measureCommand(const QStringList& args)
     }
     const QByteArray bytes = file.readAll();
 
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    decoder.setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
-    samples.setDecoder(&decoder);
+    CapturePipeline capture;
+    capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
+    LeadSamples& samples = capture.samples();
 
     ExamData exam;
     MeasurementSet set;
@@ -58,7 +55,7 @@ int measureCommand(const QStringList& args)
                                           : read.message);
         return 1;
     }
-    samples.rebuildFromHistory();
+    capture.finishRecording();
     replayMeasurement(set, samples, placedIntervalSteps(set.points));
 
     QJsonArray amplitudes;

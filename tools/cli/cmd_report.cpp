@@ -129,7 +129,7 @@ int reportCommand(const QStringList& args)
     request.texts.gainText = GainFilterStatus::gainText(exam.Ganho);
     request.samples = &samples;
     request.reviewPosition =
-        a.position >= 0 ? a.position : std::max(0, samples.count - kDesignedReviewSamples);
+        a.position >= 0 ? a.position : std::max(0, samples.count() - kDesignedReviewSamples);
     request.gridColour = rgbFromSetting(settings.printGridColour);
     request.traceColour = rgbFromSetting(settings.traceColour);
     // The logo the program shows: "logo.jpg" in the current folder.

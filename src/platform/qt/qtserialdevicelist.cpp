@@ -13,7 +13,7 @@ QtSerialDeviceList::QtSerialDeviceList(QStringList extraPaths, bool includeSyste
     refresh();
     m_lastSeen = m_paths;
     m_pollTimer.setInterval(kPollMs);
-    QObject::connect(&m_pollTimer, &QTimer::timeout, [this] { poll(); });
+    connect(&m_pollTimer, &QTimer::timeout, this, &QtSerialDeviceList::poll);
     m_pollTimer.start();
 }
 
@@ -56,8 +56,7 @@ void QtSerialDeviceList::poll()
     if (now == m_lastSeen)
         return;
     m_lastSeen = now;
-    if (m_changed)
-        m_changed();
+    Q_EMIT changed();
 }
 
 QStringList QtSerialDeviceList::present() const

@@ -9,7 +9,7 @@ namespace quorvex {
 
 // The system's serial ports followed by extra device paths (from the settings, so that a
 // pseudo-terminal can stand for the device); an extra path is listed while it exists. The ports
-// present are polled about once a second and a change is announced through the change handler.
+// present are polled about once a second and a change is announced with changed().
 class QtSerialDeviceList : public SerialDeviceList
 {
 public:
@@ -26,7 +26,6 @@ public:
     int portNumber() const override;
     QString selectedPath() const override;
     void refresh() override;
-    void setChangeHandler(std::function<void()> handler) override { m_changed = std::move(handler); }
 
     // Checks the ports present now and announces a change; the poll timer calls it.
     void poll();
@@ -40,7 +39,6 @@ private:
     QStringList m_lastSeen;
     int m_selected = -1;
     QTimer m_pollTimer;
-    std::function<void()> m_changed;
 };
 
 } // namespace quorvex

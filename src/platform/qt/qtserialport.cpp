@@ -4,9 +4,9 @@ namespace quorvex {
 
 QtSerialPort::QtSerialPort()
 {
-    QObject::connect(&m_port, &QSerialPort::readyRead, [this] { readAvailable(); });
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::readAvailable);
     // Errors are suppressed: a port that fails stays silent and the link supervision moves on.
-    QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e != QSerialPort::NoError)
             m_port.clearError();
     });
@@ -78,8 +78,7 @@ void QtSerialPort::readAvailable()
         const qint64 n = m_port.read(m_buffer.data(), kBufferSize);
         if (n <= 0)
             return;
-        if (m_handler)
-            m_handler(reinterpret_cast<const std::uint8_t*>(m_buffer.data()), std::size_t(n));
+        Q_EMIT received(reinterpret_cast<const std::uint8_t*>(m_buffer.data()), std::size_t(n));
     }
 }
 

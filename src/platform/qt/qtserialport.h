@@ -18,7 +18,6 @@ public:
     QtSerialPort();
     ~QtSerialPort() override;
 
-    void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
     bool open(const QString& path) override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
@@ -34,7 +33,6 @@ private:
 
     QSerialPort m_port;
     QString m_path;
-    ReceiveHandler m_handler;
     std::array<char, kBufferSize> m_buffer{};
 };
 

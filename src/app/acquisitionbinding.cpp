@@ -1,0 +1,122 @@
+#include "app/acquisitionbinding.h"
+
+#include "app/core/openexam.h"
+#include "app/engineeringpanel.h"
+#include "app/mainwindowcontrols.h"
+#include "capture/leadsamples.h"
+#include "platform/serialdevicelist.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace quorvex {
+
+AcquisitionBinding::AcquisitionBinding(AcquisitionSession& session, SerialDeviceList& devices,
+                                       const OpenExam& exam, QMainWindow& window,
+                                       const MainWindowControls& controls)
+    : QObject(&window), m_session(session), m_devices(devices), m_exam(exam), m_window(window),
+      m_controls(controls)
+{
+    EngineeringPanel* engineering = controls.engineering;
+    AcquisitionSession* s = &session;
+
+    // What the controls decide, now and whenever they change.
+    session.setFrameVariant(engineering->frameVariant());
+    session.setSendsStartStop(engineering->sendsStartStop());
+    session.setFilterMask(engineering->filterMask());
+    connect(engineering, &EngineeringPanel::frameVariantChanged, s, &AcquisitionSession::setFrameVariant);
+    connect(engineering, &EngineeringPanel::startStopCommandsChanged, s,
+            &AcquisitionSession::setSendsStartStop);
+    connect(engineering, &EngineeringPanel::filterMaskChanged, s, &AcquisitionSession::setFilterMask);
+    connect(controls.speedButton6, &QPushButton::clicked, s, &AcquisitionSession::startStop);
+    connect(controls.speedButton5, &QPushButton::clicked, s, &AcquisitionSession::startStop);
+    connect(controls.sBitBtn5, &QPushButton::clicked, s, &AcquisitionSession::gainClicked);
+    connect(controls.sBitBtn6, &QPushButton::clicked, s, &AcquisitionSession::filterClicked);
+
+    // What the session announces.
+    engineering->showDeviceCount(session.deviceCount());
+    showDevices();
+    connect(s, &AcquisitionSession::message, this, &AcquisitionBinding::showMessage);
+    connect(s, &AcquisitionSession::bannerHidden, controls.sPanel44, &QWidget::hide);
+    connect(s, &AcquisitionSession::layoutChanged, this, &AcquisitionBinding::applyLayout);
+    connect(s, &AcquisitionSession::portNumberShown, engineering, &EngineeringPanel::showPortNumber);
+    connect(s, &AcquisitionSession::deviceCountChanged, this, [this, engineering](int count) {
+        engineering->showDeviceCount(count);
+        showDevices();
+    });
+    connect(s, &AcquisitionSession::serialNumberShown, engineering, &EngineeringPanel::showSerialNumber);
+    connect(s, &AcquisitionSession::gainTextChanged, controls.statusPanels[1], &QLabel::setText);
+    connect(s, &AcquisitionSession::filterCaptionChanged, controls.sBitBtn6, &QPushButton::setText);
+    connect(s, &AcquisitionSession::statusChanged, this, &AcquisitionBinding::showStatus);
+}
+
+void AcquisitionBinding::showDevices()
+{
+    // The port list of the engineering panel; the link's selection is left as it was.
+    const int selected = m_devices.selectedIndex();
+    QStringList paths;
+    for (int i = 0; i < m_devices.count(); ++i) {
+        m_devices.select(i);
+        paths.append(m_devices.selectedPath());
+    }
+    m_devices.select(selected);
+    m_controls.engineering->showDevices(paths, selected);
+}
+
+void AcquisitionBinding::showMessage(const QString& text, MessagePlace place)
+{
+    m_controls.statusPanels[4]->setText(text);
+    if (place == MessagePlace::StatusBar)
+        return;
+    QLabel* banner = m_controls.sPanel44;
+    banner->setText(text);
+    if (place == MessagePlace::Banner) {
+        banner->show();
+        banner->raise();
+    }
+}
+
+void AcquisitionBinding::applyLayout(ControlLayout layout)
+{
+    const bool filterWanted = m_controls.engineering->filterButtonWanted();
+    for (const ControlSetting& s : controlSettings(layout, m_exam.recordingAllowed(), filterWanted)) {
+        auto* w = m_window.findChild<QWidget*>(QString::fromLatin1(s.name));
+        if (!w)
+            continue;
+        // A menu of the menu bar is switched through its entry in the bar.
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (s.enabled)
+            menu ? menu->menuAction()->setEnabled(*s.enabled) : w->setEnabled(*s.enabled);
+        if (s.visible)
+            menu ? menu->menuAction()->setVisible(*s.visible) : w->setVisible(*s.visible);
+    }
+    // A moving (marquee) bar while acquiring, a normal one otherwise.
+    QProgressBar* progress = m_controls.progressBar1;
+    if (layout == ControlLayout::Acquiring) {
+        progress->setValue(0);
+        progress->setRange(0, 0);
+    } else {
+        progress->setRange(0, LeadSamples::kHistorySize);
+    }
+}
+
+void AcquisitionBinding::showStatus(const StatusReport& report)
+{
+    for (int i = 0; i < StatusReport::kElectrodePanels; ++i) {
+        QLabel* p = m_controls.electrodePanels[std::size_t(i)];
+        const bool off = report.electrodeOff[std::size_t(i)];
+        if (p->property("electrodeOff").toBool() == off)
+            continue;
+        p->setProperty("electrodeOff", off);
+        p->setStyleSheet(MainWindowControls::electrodeStyle(off));
+    }
+    m_controls.statusPanels[1]->setText(report.gainText);
+    m_controls.statusPanels[2]->setText(report.filterText);
+    m_controls.engineering->showStatusByte(report.statusByte);
+}
+
+} // namespace quorvex

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "measurement/measurementset.h"
+#include "storage/examdata.h"
+
+#include <QDate>
+#include <QString>
+
+namespace quorvex {
+
+struct CollectionStamp;
+
+// The exam that is open in the main window: its record, its measurement, the exam counter its
+// number comes from, and the collection field that says it has a recording. One instance for the
+// whole run.
+class OpenExam
+{
+public:
+    // today: the date decoded once at start; examCounter: the settings' running counter.
+    OpenExam(QDate today, int examCounter);
+
+    ExamData& data() { return m_data; }
+    const ExamData& data() const { return m_data; }
+    MeasurementSet& measurement() { return m_measurement; }
+    const MeasurementSet& measurement() const { return m_measurement; }
+    QDate today() const { return m_today; }
+
+    // The running counter the exam numbers come from (settings key `Exames`).
+    int examCounter() const { return m_examCounter; }
+    // The exam number: the four-digit year followed by the counter in five digits ("%d%05d").
+    static QString examNumber(int year, int counter);
+    // A new exam: the counter grows by one, then the number is formed from it.
+    void advanceExamNumber();
+
+    // The open exam may be edited and recorded.
+    bool recordingAllowed() const { return m_data.ExamEditable && m_data.RecordingAllowed; }
+
+    // The end of a recording: time, date, collector, gain and filter go into the record, and the
+    // date into the collection field.
+    void stampCollection(const CollectionStamp& stamp);
+    // `Edit1`: the collection field; a non-empty field is the sign that the exam has a recording.
+    const QString& collectionField() const { return m_collectionField; }
+    void setCollectionField(const QString& text) { m_collectionField = text; }
+
+private:
+    ExamData m_data;
+    MeasurementSet m_measurement;
+    QDate m_today;
+    int m_examCounter;
+    QString m_collectionField;
+};
+
+} // namespace quorvex
