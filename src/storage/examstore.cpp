@@ -7,23 +7,17 @@
 #include "storage/curveimage.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 #include "storage/examwindowtexts.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quorvex {
 
 namespace {
 
 const QString kPatientMenu = QStringLiteral("    Paciente  :  ");
-
-// The ten interval and axis fields, in the order of the measured-values panels.
-const char* const kIntervalFields[kIntervalCount] = {"P",  "PRi", "QRS", "QT",    "QTc",
-                                                     "RR", "FC",  "SAP", "SAQRS", "SAT"};
-// The ST fields in lead order: "STaVF" holds the aVL level and "STaVL" the aVF level, as the
-// rows already stored keep them.
-const char* const kStFields[kLeadCount] = {"STD1", "STD2", "STD3", "STaVR", "STaVF", "STaVL",
-                                           "STV1", "STV2", "STV3", "STV4",  "STV5",  "STV6"};
 
 QString withoutTrailingBlanks(QString s)
 {
@@ -35,6 +29,35 @@ QString withoutTrailingBlanks(QString s)
 QString field(const char* name)
 {
     return QString::fromUtf8(name);
+}
+
+// Today's date or the current time, for a date or time field.
+QString stampText(const ExamField& f, const QDateTime& stamp)
+{
+    return f.kind == ColumnKind::Time ? longTimeText(stamp.time()) : shortDateText(stamp.date());
+}
+
+// What saveExamRecord stores in the exam row for a text field; nothing when the column keeps its
+// value.
+std::optional<QString> rowText(const ExamField& f, const ExamData& exam, const ExamWindowTexts& texts,
+                               const QDateTime& stamp)
+{
+    switch (f.rowSource) {
+    case RowSource::Control:
+        return texts.*f.controlText;
+    case RowSource::ControlTrimmed:
+        return (texts.*f.controlText).trimmed();
+    case RowSource::Now:
+        return stampText(f, stamp);
+    case RowSource::Exam:
+        break;
+    }
+    const QString& value = f.text(exam);
+    // A date or time that is no date or time leaves the stored one as it was.
+    const bool dateOrTime = f.kind == ColumnKind::Date || f.kind == ColumnKind::Time;
+    if (dateOrTime && (value.isEmpty() || !value.front().isDigit()))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -167,50 +190,27 @@ StoreResult ExamStore::writeExamRow(bool exists)
     if (ok)
         curveToImage();
 
-    auto set = [&](const char* name, const QString& value) { ok = ok && exams.setText(field(name), value); };
-    set("Exame", m_texts.Edit02);
-    set("Idade", m_texts.Edit03);
-    set("Peso", m_texts.Edit06);
-    set("Altura", m_texts.Edit07);
-    set("Sistolica", m_texts.Edit09);
-    set("Diastolica", m_texts.Edit10);
-    set("Trig", m_texts.Edit12);
-    set("Glic", m_texts.Edit18);
-    set("CLDL", m_texts.Edit05);
-    set("CHDL", m_texts.Edit11);
-    set("CT", m_texts.Edit04);
-    set("Dados", m_texts.Memo1.trimmed());
-    set("Medicamentos", m_texts.Edit17.trimmed());
-    const auto startsWithDigit = [](const QString& s) { return !s.isEmpty() && s.front().isDigit(); };
-    if (startsWithDigit(m_exam.DataColeta))
-        set("DataColeta", m_exam.DataColeta);
-    if (startsWithDigit(m_exam.HoraColeta))
-        set("HoraColeta", m_exam.HoraColeta);
-    set("NomeColeta", m_exam.NomeColeta);
-    ok = ok && exams.setInteger(QStringLiteral("Ganho"), m_exam.Ganho) &&
-         exams.setInteger(QStringLiteral("Filtro"), m_exam.Filtro);
-    if (m_texts.Memo2.size() < 11) {
-        for (const char* name :
-             {"Laudo", "MedSol", "CRMSol", "MedLaudo", "CRMLaudo", "DataLaudo", "HoraLaudo"})
-            set(name, QString());
-    } else {
-        set("Laudo", m_texts.Memo2.trimmed());
-        set("MedSol", m_texts.txtMedico);
-        set("CRMSol", m_texts.txtCRMSolicit);
-        set("MedLaudo", m_texts.txtMedLaudo);
-        set("CRMLaudo", m_texts.txtCRM);
-        set("DataLaudo", shortDateText(stamp.date()));
-        set("HoraLaudo", longTimeText(stamp.time()));
+    // The report is stored only when there is one: a report memo of 11 characters or more.
+    const bool withReport = m_texts.Memo2.size() >= 11;
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
+        if (!ok)
+            break;
+        if (f->byte) {
+            ok = exams.setInteger(f->columnName(), m_exam.*f->byte);
+        } else if (f->report && !withReport) {
+            ok = exams.setText(f->columnName(), QString());
+        } else if (const std::optional<QString> value = rowText(*f, m_exam, m_texts, stamp)) {
+            ok = exams.setText(f->columnName(), *value);
+        }
     }
-    for (int i = 0; i < kIntervalCount; ++i)
-        set(kIntervalFields[i], m_measurement.intervals[std::size_t(i)].trimmed());
-    for (int k = 0; k < kLeadCount; ++k)
-        set(kStFields[k], m_measurement.st[std::size_t(k)].trimmed());
+    for (int i = 0; i < kIntervalCount && ok; ++i)
+        ok = exams.setText(field(kIntervalColumns[i]), m_measurement.intervals[std::size_t(i)].trimmed());
+    for (int k = 0; k < kLeadCount && ok; ++k)
+        ok = exams.setText(field(kStColumns[k]), m_measurement.st[std::size_t(k)].trimmed());
     for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
-        for (int slot = 0; slot < PointTable::kSlots; ++slot) {
-            const char* name = PointTable::slotName(row, slot);
-            if (*name)
-                ok = ok && exams.setInteger(field(name), m_measurement.points.v[row][std::size_t(slot)]);
+        for (int slot : kStoredPointSlots) {
+            ok = ok && exams.setInteger(field(PointTable::slotName(row, slot)),
+                                        m_measurement.points.v[row][std::size_t(slot)]);
         }
     }
     ok = ok && exams.post();
@@ -276,73 +276,38 @@ void ExamStore::restoreExamRecord()
     }
 
     // 2. The fields, into the open exam and the patient window.
-    auto text = [&](const char* name) { return exams.text(field(name)); };
-    m_exam.Exame = text("Exame");
-    m_texts.Edit02 = m_exam.Exame;
-    m_exam.Idade = text("Idade");
-    m_texts.Edit03 = m_exam.Idade;
-    m_exam.Peso = text("Peso").trimmed();
-    m_texts.Edit06 = m_exam.Peso;
-    m_exam.Altura = text("Altura").trimmed();
-    m_texts.Edit07 = m_exam.Altura;
-    m_exam.Sistolica = text("Sistolica").trimmed();
-    m_texts.Edit09 = m_exam.Sistolica;
-    m_exam.Diastolica = text("Diastolica").trimmed();
-    m_texts.Edit10 = m_exam.Diastolica;
-    m_exam.Trig = text("Trig").trimmed();
-    m_texts.Edit12 = m_exam.Trig;
-    m_exam.Glic = text("Glic").trimmed();
-    m_texts.Edit18 = m_exam.Glic;
-    m_exam.CLDL = text("CLDL").trimmed();
-    m_texts.Edit05 = m_exam.CLDL;
-    m_exam.CHDL = text("CHDL").trimmed();
-    m_texts.Edit11 = m_exam.CHDL;
-    m_exam.CT = text("CT").trimmed();
-    m_texts.Edit04 = m_exam.CT;
-    m_texts.Memo1 = text("Dados").trimmed();
-    m_exam.Dados = m_texts.Memo1;
-    m_texts.Edit17 = text("Medicamentos").trimmed();
-    m_exam.Medicamentos = m_texts.Edit17;
-    m_exam.DataColeta = text("DataColeta");
-    m_exam.HoraColeta = text("HoraColeta");
-    // The stamp takes the date, then the time: it ends as the time.
-    m_exam.CarimboColeta = m_exam.DataColeta;
-    m_exam.CarimboColeta = m_exam.HoraColeta;
-    m_exam.NomeColeta = text("NomeColeta").trimmed();
-    m_exam.Ganho = std::uint8_t(exams.integer(QStringLiteral("Ganho")));
-    m_exam.Filtro = std::uint8_t(exams.integer(QStringLiteral("Filtro")));
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
+        if (f->byte) {
+            m_exam.*f->byte = std::uint8_t(exams.integer(f->columnName()));
+            continue;
+        }
+        const QString stored = exams.text(f->columnName());
+        const QString value = f->trimmedFromRow ? stored.trimmed() : stored;
+        f->setText(m_exam, value);
+        if (f->controlText)
+            m_texts.*f->controlText = value;
+        // The stamp takes the date, then the time: it ends as the time.
+        if (f->collectionStamp)
+            m_exam.CarimboColeta = value;
+    }
     m_texts.uncheckReportPhrases = true;
-    m_texts.Memo2 = text("Laudo").trimmed();
-    m_exam.Laudo = m_texts.Memo2;
-    m_texts.txtMedico = text("MedSol").trimmed();
-    m_exam.MedSol = m_texts.txtMedico;
-    m_texts.txtCRMSolicit = text("CRMSol").trimmed();
-    m_exam.CRMSol = m_texts.txtCRMSolicit;
-    m_texts.txtMedLaudo = text("MedLaudo").trimmed();
-    m_exam.MedLaudo = m_texts.txtMedLaudo;
-    m_texts.txtCRM = text("CRMLaudo").trimmed();
-    m_exam.CRMLaudo = m_texts.txtCRM;
-    m_exam.DataLaudo = text("DataLaudo");
-    m_exam.HoraLaudo = text("HoraLaudo");
 
     // 3. Measured values and points.
     auto& intervalRow = m_exam.TabelaValores[5];
     for (int i = 0; i < kIntervalCount; ++i) {
-        m_measurement.intervals[std::size_t(i)] = text(kIntervalFields[i]);
+        m_measurement.intervals[std::size_t(i)] = exams.text(field(kIntervalColumns[i]));
         intervalRow[std::size_t(i)] = m_measurement.intervals[std::size_t(i)];
     }
     intervalRow[10] = m_measurement.intervals[Interval::SAT];
     intervalRow[11] = m_measurement.intervals[Interval::SAT];
     for (int k = 0; k < kLeadCount; ++k) {
-        m_measurement.st[std::size_t(k)] = text(kStFields[k]);
+        m_measurement.st[std::size_t(k)] = exams.text(field(kStColumns[k]));
         m_exam.TabelaValores[4][std::size_t(k)] = m_measurement.st[std::size_t(k)];
     }
     for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
-        for (int slot = 0; slot < PointTable::kSlots; ++slot) {
-            const char* name = PointTable::slotName(row, slot);
-            if (*name)
-                m_measurement.points.v[row][std::size_t(slot)] = std::int32_t(exams.integer(field(name)));
-        }
+        for (int slot : kStoredPointSlots)
+            m_measurement.points.v[row][std::size_t(slot)] =
+                std::int32_t(exams.integer(field(PointTable::slotName(row, slot))));
     }
 
     // 4. to 8.
@@ -390,11 +355,10 @@ StoreResult ExamStore::importExam()
             say(QStringLiteral("Novo paciente"));
             // The new patient and its exam are filed together or not at all.
             DataTable& patients = m_data.TPaciente();
-            const bool ok = patients.insert() && patients.setText(QStringLiteral("Nome"), m_exam.Nome) &&
-                            patients.setText(QStringLiteral("Endereço"), m_exam.Endereco) &&
-                            patients.setText(QStringLiteral("CPF"), m_exam.CPF) &&
-                            patients.setText(QStringLiteral("Nascimento"), m_exam.Nascimento) &&
-                            patients.setText(QStringLiteral("Sexo"), m_exam.Sexo) && patients.post();
+            bool ok = patients.insert();
+            for (const ExamField* f : ExamField::storedIn(ExamTable::Patients))
+                ok = ok && patients.setText(f->columnName(), f->text(m_exam));
+            ok = ok && patients.post();
             if (!ok) {
                 const QString why = patients.lastError().isEmpty() ? db.lastError() : patients.lastError();
                 patients.cancel();
@@ -444,13 +408,15 @@ void ExamStore::saveReport()
     if (!exams.isActive() || !exams.hasCurrent())
         return;
     Database& db = m_data.database();
-    bool ok = db.begin() && exams.edit() && exams.setText(QStringLiteral("Laudo"), m_texts.Memo2) &&
-              exams.setText(QStringLiteral("MedSol"), m_texts.txtMedico) &&
-              exams.setText(QStringLiteral("CRMSol"), m_texts.txtCRMSolicit) &&
-              exams.setText(QStringLiteral("MedLaudo"), m_texts.txtMedLaudo) &&
-              exams.setText(QStringLiteral("CRMLaudo"), m_texts.txtCRM) &&
-              exams.setText(QStringLiteral("DataLaudo"), shortDateText(stamp.date())) &&
-              exams.setText(QStringLiteral("HoraLaudo"), longTimeText(stamp.time())) && exams.post();
+    bool ok = db.begin() && exams.edit();
+    // The report fields as typed, and the moment of the report.
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
+        if (!f->report || !ok)
+            continue;
+        ok = exams.setText(f->columnName(),
+                           f->rowSource == RowSource::Now ? stampText(*f, stamp) : m_texts.*f->controlText);
+    }
+    ok = ok && exams.post();
     const QString why = exams.lastError().isEmpty() ? db.lastError() : exams.lastError();
     if (ok && db.commit())
         return;
@@ -468,24 +434,19 @@ void ExamStore::loadPatient()
     DataTable& patients = m_data.TPaciente();
     if (!patients.isActive() || !patients.hasCurrent())
         return;
-    m_exam.Nome = patients.text(QStringLiteral("Nome")).trimmed();
-    m_exam.Endereco = patients.text(QStringLiteral("Endereço"));
-    m_exam.CPF = patients.text(QStringLiteral("CPF"));
-    m_exam.Nascimento = patients.text(QStringLiteral("Nascimento"));
-    m_exam.Sexo = patients.text(QStringLiteral("Sexo"));
-
-    const QString name = withoutTrailingBlanks(patients.text(QStringLiteral("Nome")));
-    m_texts.txtNome = name;
-    m_texts.txtEndereco = patients.text(QStringLiteral("Endereço"));
-    m_texts.txtCPF = patients.text(QStringLiteral("CPF"));
-    m_texts.cboSexo = patients.text(QStringLiteral("Sexo"));
-    m_texts.txtNascimento = patients.text(QStringLiteral("Nascimento"));
-
-    m_texts.Edit01 = name;
-    m_texts.sEdit1 = m_texts.txtEndereco;
-    m_texts.sEdit2 = m_texts.txtCPF;
-    m_texts.Edit08 = m_texts.cboSexo;
-    m_texts.dtEdit = m_texts.txtNascimento.isEmpty() ? shortDateText(now().date()) : m_texts.txtNascimento;
+    const QString today = shortDateText(now().date());
+    QString name;
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
+        const QString stored = patients.text(f->columnName());
+        f->setText(m_exam, f->trimmedFromRow ? stored.trimmed() : stored);
+        // The windows show the name without its trailing blanks, and a missing date of birth as
+        // today in the patient window.
+        const QString shown = f->id == ExamFieldId::Nome ? withoutTrailingBlanks(stored) : stored;
+        if (f->id == ExamFieldId::Nome)
+            name = shown;
+        m_texts.*f->registrationText = shown;
+        m_texts.*f->controlText = f->kind == ColumnKind::Date && shown.isEmpty() ? today : shown;
+    }
     m_texts.patientMenuCaption = kPatientMenu + name;
 }
 
@@ -505,13 +466,14 @@ bool ExamStore::writePatient(bool insert)
     Database& db = m_data.database();
     bool ok = patients.open() && db.begin();
     const bool began = ok;
-    ok = ok && (insert ? patients.insert() : patients.edit()) &&
-         patients.setText(QStringLiteral("Nome"), m_texts.txtNome) &&
-         patients.setText(QStringLiteral("Endereço"), m_texts.txtEndereco) &&
-         patients.setText(QStringLiteral("CPF"), m_texts.txtCPF);
-    if (ok && m_texts.txtNascimento != QLatin1String("  /  /    "))
-        ok = patients.setText(QStringLiteral("Nascimento"), m_texts.txtNascimento);
-    ok = ok && patients.setText(QStringLiteral("Sexo"), m_texts.cboSexo) && patients.post();
+    ok = ok && (insert ? patients.insert() : patients.edit());
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
+        const QString& typed = m_texts.*f->registrationText;
+        // A date still showing the empty mask is left as it was.
+        if (ok && !(f->kind == ColumnKind::Date && typed == QLatin1String("  /  /    ")))
+            ok = patients.setText(f->columnName(), typed);
+    }
+    ok = ok && patients.post();
     if (ok && db.commit()) {
         patients.close();
         return true;
@@ -529,29 +491,10 @@ bool ExamStore::writePatient(bool insert)
 
 void ExamStore::showExamData()
 {
-    m_texts.Edit02 = m_exam.Exame;
-    m_texts.Edit01 = m_exam.Nome;
-    m_texts.sEdit1 = m_exam.Endereco;
-    m_texts.sEdit2 = m_exam.CPF;
-    m_texts.dtEdit = m_exam.Nascimento;
-    m_texts.Edit03 = m_exam.Idade;
-    m_texts.Edit06 = m_exam.Peso;
-    m_texts.Edit07 = m_exam.Altura;
-    m_texts.Edit08 = m_exam.Sexo;
-    m_texts.Edit09 = m_exam.Sistolica;
-    m_texts.Edit10 = m_exam.Diastolica;
-    m_texts.Edit04 = m_exam.CT;
-    m_texts.Edit11 = m_exam.CHDL;
-    m_texts.Edit05 = m_exam.CLDL;
-    m_texts.Edit12 = m_exam.Trig;
-    m_texts.Edit18 = m_exam.Glic;
-    m_texts.txtMedico = m_exam.MedSol;
-    m_texts.txtCRMSolicit = m_exam.CRMSol;
-    m_texts.txtMedLaudo = m_exam.MedLaudo;
-    m_texts.txtCRM = m_exam.CRMLaudo;
-    m_texts.Edit17 = m_exam.Medicamentos;
-    m_texts.Memo2 = m_exam.Laudo;
-    m_texts.Memo1 = m_exam.Dados;
+    for (const ExamField& f : ExamField::all()) {
+        if (f.controlText)
+            m_texts.*f.controlText = f.text(m_exam);
+    }
 }
 
 } // namespace quorvex

@@ -4,6 +4,7 @@
 #include "measurement/measurementset.h"
 #include "storage/curveimage.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 #include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
@@ -163,6 +164,52 @@ TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
     EXPECT_EQ(m_samples.historyOldest, 0);
     EXPECT_FALSE(m_samples.historyWrapped);
     EXPECT_TRUE(std::equal(history.begin(), history.end(), m_samples.history()));
+}
+
+// Every stored field, as long as the open exam holds it, comes back from the exam and patient
+// rows into the open exam and the windows as it went in.
+TEST_P(ExamStoreTest, EveryStoredFieldAtFullLengthComesBack)
+{
+    ExamData full;
+    char16_t letter = u'A';
+    for (const ExamField& f : ExamField::all()) {
+        if (!f.setText)
+            continue;
+        f.setText(full, f.kind == ColumnKind::Date   ? QStringLiteral("04/03/2024")
+                        : f.kind == ColumnKind::Time ? QStringLiteral("09:15:42")
+                                                     : QString(f.capacity, QChar(letter++)));
+    }
+    full.Ganho = 3;
+    full.Filtro = 4;
+    full.CarimboColeta = full.HoraColeta;
+    m_exam = full;
+    m_store->showExamData();
+    ASSERT_TRUE(m_store->importExam().stored()) << m_messages.shown.join(QLatin1Char('|')).toStdString();
+
+    m_exam = ExamData();
+    m_texts = ExamWindowTexts();
+    m_exam.Nome = full.Nome;
+    ASSERT_GE(m_store->findPatientByName(), 0);
+    m_store->loadPatient();
+    ASSERT_GE(m_store->findExamByNumber(full.Exame), 0);
+    m_store->restoreExamRecord();
+    for (const ExamField& f : ExamField::all()) {
+        if (f.table == ExamTable::None)
+            continue;
+        if (f.byte) {
+            EXPECT_EQ(m_exam.*f.byte, full.*f.byte) << f.name;
+            continue;
+        }
+        QString expected = f.text(full);
+        if (f.rowSource == RowSource::Now && f.table == ExamTable::Exams)
+            expected = f.kind == ColumnKind::Time ? QStringLiteral("10:20") : QStringLiteral("05/03/2024");
+        else if (f.kind == ColumnKind::Time)
+            expected = expected.left(5); // a stored time reads back as hours and minutes
+        EXPECT_EQ(f.text(m_exam), expected) << f.name;
+        if (f.controlText) {
+            EXPECT_EQ(m_texts.*f.controlText, expected) << f.control;
+        }
+    }
 }
 
 TEST_P(ExamStoreTest, ReportOfElevenCharactersIsStoredAndOfTenIsNot)

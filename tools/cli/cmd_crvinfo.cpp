@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 #include "storage/examfile.h"
 
 #include <QJsonArray>
@@ -28,10 +29,10 @@ int crvInfoCommand(const QStringList& args)
     }
 
     QJsonObject info;
-    for (const ExamFileField& field : examFileTextFields(exam))
-        info.insert(QLatin1String(field.name), field.text);
-    info.insert(QLatin1String("Ganho"), int(exam.Ganho));
-    info.insert(QLatin1String("Filtro"), int(exam.Filtro));
+    for (const ExamField* field : ExamField::fileFields()) {
+        info.insert(QLatin1String(field->name),
+                    field->byte ? QJsonValue(int(exam.*field->byte)) : QJsonValue(field->text(exam)));
+    }
     QJsonArray table;
     for (const auto& row : exam.TabelaValores) {
         QJsonArray cells;
@@ -48,9 +49,8 @@ int crvInfoCommand(const QStringList& args)
         pointJson.insert(QLatin1String(row == PointTable::X ? "x" : "y"), values);
     }
     info.insert(QLatin1String("points"), pointJson);
-    info.insert(QLatin1String("Medicamentos"), exam.Medicamentos.text());
-    info.insert(QLatin1String("Dados"), exam.Dados.text());
-    info.insert(QLatin1String("Laudo"), exam.Laudo.text());
+    for (const ExamField* field : ExamField::fileSections())
+        info.insert(QLatin1String(field->name), field->text(exam));
     info.insert(QLatin1String("ecgBytes"), result.ecgBytes);
     printOut(QJsonDocument(info).toJson(QJsonDocument::Indented));
     return 0;
