@@ -210,13 +210,6 @@ bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
     return true;
 }
 
-ExamFileReadResult refused(const char* message)
-{
-    ExamFileReadResult r;
-    r.message = QString::fromUtf8(message);
-    return r;
-}
-
 } // namespace
 
 QString trimmedText(const QString& text)
@@ -291,35 +284,35 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
     return file;
 }
 
-ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                LeadSamples& samples)
+ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
+                                           LeadSamples& samples)
 {
     const QByteArrayView all(bytes);
     qsizetype pos = 0;
     const CountLine headerLine = readCountLine(all, pos, "[CRC]");
     if (headerLine.length < 0)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     const CountLine ecgLine = readCountLine(all, pos, "[ECG]");
     if (ecgLine.length < 0)
-        return refused(kEcgLengthMessage);
+        return StorageFailure::EcgLength;
     if (headerLine.length > all.size() - pos)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     const QByteArrayView header = all.sliced(pos, headerLine.length);
     pos += headerLine.length;
     if (!checksumMatches(header, headerLine.checksum))
-        return refused(kHeaderChecksumMessage);
+        return StorageFailure::HeaderChecksum;
 
     // Parsed into copies: the open exam changes only once the whole file has proved sound.
     ExamData newExam = exam;
     PointTable newPoints;
     if (!parseHeader(header, newExam, newPoints))
-        return refused(kHeaderLayoutMessage);
+        return StorageFailure::HeaderLayout;
 
     if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
-        return refused(kEcgLengthMessage);
+        return StorageFailure::EcgLength;
     const QByteArrayView ecg = all.sliced(pos, ecgLine.length);
     if (!checksumMatches(ecg, ecgLine.checksum))
-        return refused(kEcgChecksumMessage);
+        return StorageFailure::EcgChecksum;
 
     exam = std::move(newExam);
     points = newPoints;
@@ -331,33 +324,30 @@ ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTa
     std::fill_n(samples.lead(), kLeadCount * LeadSamples::kSamplesPerLead, 0);
     samples.count = 0;
 
-    ExamFileReadResult result;
-    result.ok = true;
-    result.ecgBytes = int(ecg.size());
-    return result;
+    return int(ecg.size());
 }
 
-ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable& points, LeadSamples& samples)
+ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
+                                           LeadSamples& samples)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return {StorageFailure::ExamFileUnreadable, file.errorString()};
     if (file.size() > kMaxExamFileSize)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     const QByteArray bytes = file.read(kMaxExamFileSize + 1);
     if (bytes.size() > kMaxExamFileSize)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     return readExamFile(bytes, exam, points, samples);
 }
 
-bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error)
+Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     const auto failed = [&] {
-        if (error)
-            *error = file.errorString();
+        Result<StorageFailure> failure(StorageFailure::ExamFileUnwritable, file.errorString());
         file.cancelWriting();
-        return false;
+        return failure;
     };
     // Unbuffered: a full disk shows in the write itself, before the old file is replaced.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -374,12 +364,9 @@ bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error)
             return failed();
         done += written;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return {StorageFailure::ExamFileUnwritable, file.errorString()};
+    return {};
 }
 
 bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,

@@ -73,107 +73,95 @@ QDateTime ExamStore::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-DataTable::Lookup ExamStore::locateOrReport(DataTable& table, const QString& field, const QString& value,
-                                            const QString& failure, DataTable::EmptyText empty)
+ResultOf<DataTable::Lookup, StorageFailure> ExamStore::locate(DataTable& table, const QString& field,
+                                                              const QString& value, StorageFailure failure,
+                                                              DataTable::EmptyText empty)
 {
     const DataTable::Lookup found =
         table.open() ? table.locate(field, value, empty) : DataTable::Lookup::Failed;
-    if (found == DataTable::Lookup::Failed) {
-        const QString why = table.lastError();
-        table.close();
-        m_lookupFailure = why.isEmpty() ? failure : failure + QLatin1Char('\n') + why;
-        m_messages.show(m_lookupFailure);
-        m_lookupFailed = true;
-    }
-    return found;
+    if (found != DataTable::Lookup::Failed)
+        return found;
+    const QString why = table.lastError();
+    table.close();
+    return {failure, why};
 }
 
-int ExamStore::findPatientByName()
+ResultOf<int, StorageFailure> ExamStore::findPatientByName()
 {
     DataTable& patients = m_data.TPaciente();
     m_exam.idPaciente = -1;
-    const DataTable::Lookup found =
-        locateOrReport(patients, QStringLiteral("Nome"), m_exam.Nome,
-                       QStringLiteral("Erro Banco de dados : Tabela Busca Paciente"));
-    if (found != DataTable::Lookup::Found)
-        return -1;
-    m_exam.idPaciente = std::int32_t(patients.currentKey());
-    return m_exam.idPaciente;
+    const auto found = locate(patients, ExamField::of(ExamFieldId::Nome).columnName(), m_exam.Nome,
+                              StorageFailure::PatientSearch);
+    if (!found)
+        return found.status();
+    if (found.value() == DataTable::Lookup::Found)
+        m_exam.idPaciente = std::int32_t(patients.currentKey());
+    return int(m_exam.idPaciente);
 }
 
-int ExamStore::findExamByNumber(const QString& number)
+ResultOf<int, StorageFailure> ExamStore::findExamByNumber(const QString& number)
 {
     DataTable& exams = m_data.TExames();
+    const QString column = ExamField::of(ExamFieldId::Exame).columnName();
     // An exam without a number is found like any other: its "Exame" is empty (stored as null).
-    const DataTable::Lookup found = locateOrReport(exams, QStringLiteral("Exame"), number,
-                                                   QStringLiteral("Erro Banco de dados : Tabela Busca Exame"),
-                                                   DataTable::EmptyText::MatchesEmpty);
-    if (found != DataTable::Lookup::Found)
+    const auto found =
+        locate(exams, column, number, StorageFailure::ExamSearch, DataTable::EmptyText::MatchesEmpty);
+    if (!found)
+        return found.status();
+    if (found.value() != DataTable::Lookup::Found)
         return -1;
     // A stored number that is not a number still counts as found.
-    return std::max(0, exams.text(QStringLiteral("Exame")).trimmed().toInt());
+    return std::max(0, exams.text(column).trimmed().toInt());
 }
 
-StoreResult ExamStore::abandon(const QString& message, bool show)
+Result<StorageFailure> ExamStore::abandon(Result<StorageFailure> failure)
 {
     m_data.database().rollback();
     m_exam.SaveAborted = true;
-    if (show)
-        m_messages.show(message);
-    return {StoreResult::Outcome::Failed, message};
+    return failure;
 }
 
-StoreResult ExamStore::saveExamRecord()
+FilingResult ExamStore::saveExamRecord()
 {
     DataTable& exams = m_data.TExames();
     if (!exams.isActive())
-        return {StoreResult::Outcome::Failed,
-                QStringLiteral("Erro Banco de dados : tabela de exames fechada")};
+        return StorageFailure::ExamTableClosed;
     m_exam.SaveAborted = false;
     Database& db = m_data.database();
     bool agreed = false;
     for (;;) {
         if (!db.beginExclusive(kFilingLock)) {
             m_exam.SaveAborted = true;
-            const QString message =
-                QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + db.lastError();
-            m_messages.show(message);
-            return {StoreResult::Outcome::Failed, message};
+            return {StorageFailure::ExamWrite, db.lastError()};
         }
-        m_lookupFailed = false;
-        const bool exists = findExamByNumber(m_exam.Exame) != -1;
-        if (m_lookupFailed) {
-            // The search already told the user; without it a second row of the same exam could appear.
-            return abandon(m_lookupFailure, false);
-        }
-        bool retry = false;
-        StoreResult result = fileExam(exists, agreed, retry);
-        if (!retry)
-            return result;
+        const ResultOf<int, StorageFailure> found = findExamByNumber(m_exam.Exame);
+        // Without the search a second row of the same exam could appear.
+        if (!found)
+            return abandon(found.status());
+        if (std::optional<FilingResult> filed = fileExam(found.value() != -1, agreed))
+            return *filed;
     }
 }
 
-StoreResult ExamStore::fileExam(bool exists, bool& agreed, bool& retry)
+std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed)
 {
-    retry = false;
     if (m_exam.CarimboColeta.size() <= 3)
-        return abandon(QStringLiteral("Exame não tem eletrocardiograma"));
+        return abandon(StorageFailure::NoEcg);
     if (exists && !agreed) {
-        // No lock is held while the user decides; the caller searches again afterwards.
+        // No lock is held while the user decides.
         m_data.database().rollback();
         if (!m_messages.confirm(QStringLiteral("Confirmação de Regravação"),
                                 QStringLiteral("Exame já existe , regravar exame ?"))) {
             m_exam.SaveAborted = true;
-            return {StoreResult::Outcome::NotStored, {}};
+            return ExamFiling::ResaveDeclined;
         }
         agreed = true;
-        retry = true;
-        return {};
+        return std::nullopt;
     }
     return writeExamRow(exists);
 }
 
-StoreResult ExamStore::writeExamRow(bool exists)
+FilingResult ExamStore::writeExamRow(bool exists)
 {
     DataTable& exams = m_data.TExames();
     Database& db = m_data.database();
@@ -187,8 +175,11 @@ StoreResult ExamStore::writeExamRow(bool exists)
              exams.setText(QStringLiteral("UsuarioModificacao"), m_texts.registryUserName);
     }
     ok = ok && exams.setInteger(QStringLiteral("idPaciente"), m_exam.idPaciente);
-    if (ok)
-        curveToImage();
+    if (ok) {
+        // The rest of the row is stored even without its recording.
+        if (const Result<StorageFailure> curve = curveToImage(); !curve)
+            m_messages.show(storageMessage(curve));
+    }
 
     // The report is stored only when there is one: a report memo of 11 characters or more.
     const bool withReport = m_texts.Memo2.size() >= 11;
@@ -216,7 +207,7 @@ StoreResult ExamStore::writeExamRow(bool exists)
     ok = ok && exams.post();
     QString why = ok ? QString() : (exams.lastError().isEmpty() ? db.lastError() : exams.lastError());
     if (ok && db.commit())
-        return {StoreResult::Outcome::Stored, {}};
+        return ExamFiling::Stored;
     if (ok) {
         // The commit failed: the row on disk is the previous one, so show that one again.
         why = db.lastError();
@@ -227,46 +218,49 @@ StoreResult ExamStore::writeExamRow(bool exists)
         exams.cancel();
     }
     m_exam.SaveAborted = true;
-    const QString message = QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + why;
-    m_messages.show(message);
-    return {StoreResult::Outcome::Failed, message};
+    return {StorageFailure::ExamWrite, why};
 }
 
-bool ExamStore::curveToImage()
+Result<StorageFailure> ExamStore::curveToImage()
 {
     DataTable& exams = m_data.TExames();
     if (!exams.isActive())
-        return false;
+        return StorageFailure::ExamTableClosed;
     const QByteArray picture = CurveImage::fromHistory(m_samples);
-    bool ok = false;
+    const QString column = QStringLiteral("Curva");
     if (exams.isEditing()) {
-        ok = exams.setBytes(QStringLiteral("Curva"), picture);
-    } else if (exams.hasCurrent()) {
-        Database& db = m_data.database();
-        ok = db.begin() && exams.edit() && exams.setBytes(QStringLiteral("Curva"), picture) && exams.post();
-        if (ok && !db.commit()) {
-            ok = false;
-            exams.moveToKey(exams.currentKey());
-        } else if (!ok) {
-            db.rollback();
-            exams.cancel();
-        }
+        if (!exams.setBytes(column, picture))
+            return {StorageFailure::CurveNotSaved, exams.lastError()};
+        return {};
     }
-    if (!ok)
-        m_messages.show(QStringLiteral("Arquivo não salvo de ECG"));
-    return ok;
+    if (!exams.hasCurrent())
+        return StorageFailure::CurveNotSaved;
+    Database& db = m_data.database();
+    if (db.begin() && exams.edit() && exams.setBytes(column, picture) && exams.post()) {
+        if (db.commit())
+            return {};
+        const QString why = db.lastError();
+        exams.moveToKey(exams.currentKey());
+        return {StorageFailure::CurveNotSaved, why};
+    }
+    const QString why = exams.lastError().isEmpty() ? db.lastError() : exams.lastError();
+    db.rollback();
+    exams.cancel();
+    return {StorageFailure::CurveNotSaved, why};
 }
 
-void ExamStore::restoreExamRecord()
+Result<StorageFailure> ExamStore::restoreExamRecord()
 {
     DataTable& exams = m_data.TExames();
-    if (!exams.isActive() || !exams.hasCurrent())
-        return;
+    if (!exams.isActive())
+        return StorageFailure::ExamTableClosed;
+    if (!exams.hasCurrent())
+        return StorageFailure::NoExam;
 
-    // 1. The recording.
+    // 1. The recording; without it the exam is shown without its traces.
     const QByteArray picture = exams.bytes(QStringLiteral("Curva"));
     if (picture.size() < 10 || CurveImage::toHistory(picture, m_samples) < 0) {
-        m_messages.show(QStringLiteral("Arquivo sem curva de ECG"));
+        m_messages.show(storageMessage(StorageFailure::NoCurve));
         m_samples.historyWrite = 1;
         m_samples.historyOldest = 0;
         m_samples.historyWrapped = false;
@@ -315,17 +309,16 @@ void ExamStore::restoreExamRecord()
     m_samples.rebuildFromHistory();
     if (m_afterRestore)
         m_afterRestore();
+    return {};
 }
 
-StoreResult ExamStore::importExam()
+FilingResult ExamStore::importExam()
 {
     // "(null)" in the file stands for an empty field: a file without the patient's name names
     // nobody, and filing it would make a nameless patient.
     if (m_exam.Nome.text().trimmed().isEmpty()) {
         m_exam.SaveAborted = true;
-        const QString message = QStringLiteral("Arquivo sem nome do paciente, exame não importado");
-        m_messages.show(message);
-        return {StoreResult::Outcome::Failed, message};
+        return StorageFailure::NoPatientName;
     }
     Database& db = m_data.database();
     // A message already shown in an earlier round (before the re-save question) is not repeated.
@@ -342,71 +335,73 @@ StoreResult ExamStore::importExam()
         // same file one files it and the others find it.
         if (!db.beginExclusive(kFilingLock)) {
             m_exam.SaveAborted = true;
-            const QString message =
-                QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + db.lastError();
-            m_messages.show(message);
-            return {StoreResult::Outcome::Failed, message};
+            return {StorageFailure::ExamWrite, db.lastError()};
         }
-        m_lookupFailed = false;
-        bool retry = false;
-        if (findPatientByName() < 0) {
-            if (m_lookupFailed)
-                return abandon(m_lookupFailure, false);
+        const ResultOf<int, StorageFailure> patient = findPatientByName();
+        if (!patient)
+            return abandon(patient.status());
+        if (patient.value() < 0) {
             say(QStringLiteral("Novo paciente"));
-            // The new patient and its exam are filed together or not at all.
-            DataTable& patients = m_data.TPaciente();
-            bool ok = patients.insert();
-            for (const ExamField* f : ExamField::storedIn(ExamTable::Patients))
-                ok = ok && patients.setText(f->columnName(), f->text(m_exam));
-            ok = ok && patients.post();
-            if (!ok) {
-                const QString why = patients.lastError().isEmpty() ? db.lastError() : patients.lastError();
-                patients.cancel();
-                patients.close();
+            const FilingResult filed = fileNewPatient(agreed);
+            if (!filed)
                 m_exam.idPaciente = -1;
-                return abandon(QStringLiteral("Erro Banco de dados : Tabela Grava Paciente\n") + why);
-            }
-            patients.close();
-            if (findPatientByName() < 0) {
-                m_exam.idPaciente = -1;
-                return m_lookupFailed ? abandon(m_lookupFailure, false)
-                                      : abandon(QStringLiteral("Erro Banco de dados : Tabela Grava Paciente\n"
-                                                               "o paciente gravado não foi encontrado"));
-            }
-            // A new patient has no exams yet.
-            m_exam.SaveAborted = false;
-            const StoreResult result = fileExam(false, agreed, retry);
-            if (result.failed())
-                m_exam.idPaciente = -1;
-            return result;
+            return filed;
         }
         say(QStringLiteral("Paciente já existe"));
-        const bool exists = findExamByNumber(m_exam.Exame) != -1;
-        if (m_lookupFailed)
-            return abandon(m_lookupFailure, false);
+        const ResultOf<int, StorageFailure> exam = findExamByNumber(m_exam.Exame);
+        if (!exam)
+            return abandon(exam.status());
+        const bool exists = exam.value() != -1;
         if (!exists) {
             say(QStringLiteral("Novo exame"));
         } else {
             say(QStringLiteral("Exame já existe"));
-            if (m_data.TExames().text(QStringLiteral("Laudo")).size() >= 11) {
+            if (m_data.TExames().text(ExamField::of(ExamFieldId::Laudo).columnName()).size() >= 11) {
                 db.rollback();
                 say(QStringLiteral("Já foi Laudado"));
-                return {StoreResult::Outcome::NotStored, {}};
+                return ExamFiling::AlreadyReported;
             }
         }
         m_exam.SaveAborted = false;
-        StoreResult result = fileExam(exists, agreed, retry);
-        if (!retry)
-            return result;
+        if (std::optional<FilingResult> filed = fileExam(exists, agreed))
+            return *filed;
     }
 }
 
-void ExamStore::saveReport()
+FilingResult ExamStore::fileNewPatient(bool& agreed)
+{
+    // The new patient and its exam are filed together or not at all.
+    Database& db = m_data.database();
+    DataTable& patients = m_data.TPaciente();
+    bool ok = patients.insert();
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients))
+        ok = ok && patients.setText(f->columnName(), f->text(m_exam));
+    ok = ok && patients.post();
+    if (!ok) {
+        const QString why = patients.lastError().isEmpty() ? db.lastError() : patients.lastError();
+        patients.cancel();
+        patients.close();
+        return abandon({StorageFailure::PatientWrite, why});
+    }
+    patients.close();
+    const ResultOf<int, StorageFailure> found = findPatientByName();
+    if (!found)
+        return abandon(found.status());
+    if (found.value() < 0)
+        return abandon(StorageFailure::SavedPatientLost);
+    // A new patient has no exams yet.
+    m_exam.SaveAborted = false;
+    return *fileExam(false, agreed);
+}
+
+Result<StorageFailure> ExamStore::saveReport()
 {
     const QDateTime stamp = now();
     DataTable& exams = m_data.TExames();
-    if (!exams.isActive() || !exams.hasCurrent())
-        return;
+    if (!exams.isActive())
+        return StorageFailure::ExamTableClosed;
+    if (!exams.hasCurrent())
+        return StorageFailure::NoExam;
     Database& db = m_data.database();
     bool ok = db.begin() && exams.edit();
     // The report fields as typed, and the moment of the report.
@@ -417,16 +412,17 @@ void ExamStore::saveReport()
                            f->rowSource == RowSource::Now ? stampText(*f, stamp) : m_texts.*f->controlText);
     }
     ok = ok && exams.post();
-    const QString why = exams.lastError().isEmpty() ? db.lastError() : exams.lastError();
     if (ok && db.commit())
-        return;
+        return {};
+    // Either the commit failed (the engine says why) or a step before it.
+    const QString why = ok || exams.lastError().isEmpty() ? db.lastError() : exams.lastError();
     if (ok) {
         exams.moveToKey(exams.currentKey());
     } else {
         db.rollback();
         exams.cancel();
     }
-    m_messages.show(QStringLiteral("Erro Banco de dados : Tabela Grava Laudo\n") + why);
+    return {StorageFailure::ReportWrite, why};
 }
 
 void ExamStore::loadPatient()
@@ -450,17 +446,17 @@ void ExamStore::loadPatient()
     m_texts.patientMenuCaption = kPatientMenu + name;
 }
 
-bool ExamStore::insertPatient()
+Result<StorageFailure> ExamStore::insertPatient()
 {
     return writePatient(true);
 }
 
-bool ExamStore::updatePatient()
+Result<StorageFailure> ExamStore::updatePatient()
 {
     return writePatient(false);
 }
 
-bool ExamStore::writePatient(bool insert)
+Result<StorageFailure> ExamStore::writePatient(bool insert)
 {
     DataTable& patients = m_data.TPaciente();
     Database& db = m_data.database();
@@ -476,17 +472,14 @@ bool ExamStore::writePatient(bool insert)
     ok = ok && patients.post();
     if (ok && db.commit()) {
         patients.close();
-        return true;
+        return {};
     }
-    QString why = patients.lastError().isEmpty() || ok ? db.lastError() : patients.lastError();
+    const QString why = patients.lastError().isEmpty() || ok ? db.lastError() : patients.lastError();
     if (began && !ok)
         db.rollback();
     patients.cancel();
     patients.close();
-    const QString message = insert ? QStringLiteral("Erro Banco de dados : Tabela Grava Paciente")
-                                   : QStringLiteral("Erro Banco de dados : Tabela ReGrava Paciente");
-    m_messages.show(why.isEmpty() ? message : message + QLatin1Char('\n') + why);
-    return false;
+    return {insert ? StorageFailure::PatientWrite : StorageFailure::PatientRewrite, why};
 }
 
 void ExamStore::showExamData()

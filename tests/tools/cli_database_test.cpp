@@ -68,12 +68,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_database = m_dir.filePath(QStringLiteral("Quorvex.db"));
         QString message;
-        ASSERT_TRUE(DataModule::open(
-            SqlDatabase::connect(
-                DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::CreateIfMissing),
-                &message),
-            &message))
-            << message.toStdString();
+        const auto opened = DataModule::open(SqlDatabase::connect(
+            DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::CreateIfMissing), &message));
+        ASSERT_TRUE(opened) << message.toStdString() << storageMessage(opened).toStdString();
     }
 
     QString write(const QString& name, const QByteArray& bytes)
@@ -331,7 +328,7 @@ TEST_F(CliDatabaseTest, ExportMeasuresTheAmplitudesAsTheRestoreDoes)
         ExamData exported;
         PointTable points;
         LeadSamples read;
-        ASSERT_TRUE(readExamFile(out, exported, points, read).ok) << c.what;
+        ASSERT_TRUE(readExamFile(out, exported, points, read)) << c.what;
 
         // What the restore computes from the same recording and points.
         MeasurementSet expected;

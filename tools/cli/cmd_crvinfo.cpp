@@ -22,9 +22,9 @@ int crvInfoCommand(const QStringList& args)
     ExamData exam;
     PointTable points;
     LeadSamples samples;
-    const ExamFileReadResult result = readExamFile(path, exam, points, samples);
-    if (!result.ok) {
-        printError(result.message.isEmpty() ? QStringLiteral("cannot open %1").arg(path) : result.message);
+    const ResultOf<int, StorageFailure> read = readExamFile(path, exam, points, samples);
+    if (!read) {
+        printError(examFileFailure(path, read.status()));
         return 1;
     }
 
@@ -51,7 +51,7 @@ int crvInfoCommand(const QStringList& args)
     info.insert(QLatin1String("points"), pointJson);
     for (const ExamField* field : ExamField::fileSections())
         info.insert(QLatin1String(field->name), field->text(exam));
-    info.insert(QLatin1String("ecgBytes"), result.ecgBytes);
+    info.insert(QLatin1String("ecgBytes"), read.value());
     printOut(QJsonDocument(info).toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -76,20 +76,34 @@ int exportCommand(const QStringList& args)
     });
 
     exam.Nome = patient;
-    if (store.findPatientByName() < 0) {
+    const ResultOf<int, StorageFailure> patientFound = store.findPatientByName();
+    if (!patientFound) {
+        printError(storageMessage(patientFound));
+        return 1;
+    }
+    if (patientFound.value() < 0) {
         printError(QStringLiteral("patient not found: %1").arg(patient));
         return 1;
     }
     store.loadPatient();
-    if (store.findExamByNumber(rest[0]) == -1) {
+    const ResultOf<int, StorageFailure> examFound = store.findExamByNumber(rest[0]);
+    if (!examFound) {
+        printError(storageMessage(examFound));
+        return 1;
+    }
+    if (examFound.value() == -1) {
         printError(QStringLiteral("exam %1 not found for patient %2").arg(rest[0], patient));
         return 1;
     }
-    store.restoreExamRecord();
+    if (const Result<StorageFailure> restored = store.restoreExamRecord(); !restored) {
+        printError(storageMessage(restored));
+        return 1;
+    }
     // The library's writer: on any failure the previous file of that name stays as it was.
-    QString why;
-    if (!saveExamFile(rest[1], buildExamFile(exam, measurement.points, samples), &why)) {
-        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], why));
+    const Result<StorageFailure> saved =
+        saveExamFile(rest[1], buildExamFile(exam, measurement.points, samples));
+    if (!saved) {
+        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], saved.detail()));
         return 1;
     }
     return 0;

@@ -57,14 +57,20 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool creat
         // Only the program creates its default database, on its first start.
         settings.openMode = mode;
     }
-    QString message;
-    auto module = DataModule::open(SqlDatabase::connect(settings, &message), &message);
-    if (!module) {
-        printError(message);
+    QString why;
+    std::unique_ptr<Database> connection = SqlDatabase::connect(settings, &why);
+    if (!connection) {
+        printError(why);
         if (!create && !settings.postgres && !QFileInfo::exists(settings.file))
             printError(QStringLiteral("no database there; quorvex-cli import --create makes a new one"));
         return nullptr;
     }
+    ResultOf<std::unique_ptr<DataModule>, StorageFailure> opened = DataModule::open(std::move(connection));
+    if (!opened) {
+        printError(storageMessage(opened));
+        return nullptr;
+    }
+    std::unique_ptr<DataModule> module = std::move(opened.value());
     if (!module->notice().isEmpty())
         printError(module->notice());
     return module;
@@ -115,10 +121,9 @@ int importCommand(const QStringList& args)
         measurement = MeasurementSet();
         texts = ExamWindowTexts();
         samples.resetForNewExam();
-        const ExamFileReadResult read = readExamFile(path, exam, measurement.points, samples);
-        if (!read.ok) {
-            printError(messages.prefix +
-                       (read.message.isEmpty() ? QStringLiteral("not a readable exam file") : read.message));
+        const ResultOf<int, StorageFailure> read = readExamFile(path, exam, measurement.points, samples);
+        if (!read) {
+            printError(messages.prefix + examFileFailure(path, read.status()));
             status = 1;
             continue;
         }
@@ -130,11 +135,14 @@ int importCommand(const QStringList& args)
             measurement.st[std::size_t(k)] = exam.TabelaValores[4][std::size_t(k)];
         exam.SaveAborted = false;
         // A declined re-save or an exam already reported is not stored, and is no failure.
-        const StoreResult result = store.importExam();
-        if (result.failed())
+        const FilingResult filed = store.importExam();
+        if (!filed) {
+            printError(messages.prefix + storageMessage(filed));
             status = 1;
-        printOut((path + (result.stored() ? QStringLiteral(": stored\n") : QStringLiteral(": not stored\n")))
-                     .toUtf8());
+        }
+        const bool stored = filed && filed.value() == ExamFiling::Stored;
+        printOut(
+            (path + (stored ? QStringLiteral(": stored\n") : QStringLiteral(": not stored\n"))).toUtf8());
     }
     return status;
 }

@@ -52,10 +52,9 @@ int measureCommand(const QStringList& args)
 
     ExamData exam;
     MeasurementSet set;
-    const ExamFileReadResult read = readExamFile(bytes, exam, set.points, samples);
-    if (!read.ok) {
-        printError(read.message.isEmpty() ? QStringLiteral("%1: not a readable exam file").arg(path)
-                                          : read.message);
+    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, set.points, samples);
+    if (!read) {
+        printError(examFileFailure(path, read.status()));
         return 1;
     }
     samples.rebuildFromHistory();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "storage/storagefailure.h"
+
+#include <QString>
 #include <QStringList>
 
 #include <cstdio>
@@ -30,6 +33,10 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool creat
 // The arguments "[--tilde] FILE": the frame variant and the file. False (after printing the usage
 // line) when they are not exactly that.
 bool parseVariantAndFile(const QStringList& args, const char* usage, bool& tilde, QString& path);
+
+// What the user reads when an exam file is refused: the reader's message, or why the file cannot
+// be opened.
+QString examFileFailure(const QString& path, const Result<StorageFailure>& failed);
 
 // Writes a text to standard error as UTF-8, followed by a line feed.
 void printError(const QString& message);

@@ -33,6 +33,13 @@ bool parseVariantAndFile(const QStringList& args, const char* usage, bool& tilde
     return true;
 }
 
+QString examFileFailure(const QString& path, const Result<StorageFailure>& failed)
+{
+    if (failed.reason() == StorageFailure::ExamFileUnreadable)
+        return QStringLiteral("cannot open %1: %2").arg(path, failed.detail());
+    return storageMessage(failed);
+}
+
 void printOut(const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
