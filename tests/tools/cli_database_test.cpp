@@ -224,6 +224,30 @@ TEST_F(CliDatabaseTest, MissingDatabaseIsMadeOnlyWhenAskedFor)
     EXPECT_EQ(fileMode(typo), mode_t(0600));
 }
 
+TEST_F(CliDatabaseTest, TheLastOfYesAndNoAnswersTheResaveQuestion)
+{
+    const QString file =
+        write(QStringLiteral("exame.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400001")));
+    ASSERT_EQ(import({file}).exitCode, 0);
+    const struct
+    {
+        QStringList options;
+        const char* out;
+        const char* answer;
+    } cases[] = {
+        {{}, ": not stored\n", "[não]"},
+        {{QStringLiteral("--yes"), QStringLiteral("--no")}, ": not stored\n", "[não]"},
+        {{QStringLiteral("--no"), QStringLiteral("--yes")}, ": stored\n", "[sim]"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = import({file}, c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, (file + QString::fromUtf8(c.out)).toUtf8());
+        EXPECT_TRUE(run.err.contains(c.answer)) << run.err.toStdString();
+    }
+    EXPECT_EQ(exams(), 1);
+}
+
 TEST_F(CliDatabaseTest, ExportThatCannotWriteKeepsThePreviousFileAndSaysWhy)
 {
     const QString file =

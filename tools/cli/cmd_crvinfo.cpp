@@ -1,4 +1,5 @@
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
@@ -12,13 +13,12 @@
 namespace quorvex::cli {
 
 // Checks both checksums of an exam file and prints the exam it carries as one JSON object.
-int crvInfoCommand(const QStringList& args)
+int crvInfoCommand(CommandLine& line)
 {
-    if (args.size() != 1) {
-        printError(QStringLiteral("usage: quorvex-cli crv-info FILE.crv"));
-        return 2;
-    }
-    const QString& path = args.front();
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam file."));
+    if (!line.parse(1, 1))
+        return line.exitStatus();
+    const QString path = line.arguments().front();
     ExamData exam;
     PointTable points;
     LeadSamples samples;

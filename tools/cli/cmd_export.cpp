@@ -1,5 +1,6 @@
 #include "acquisition/framedecoder.h"
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/computations.h"
 #include "measurement/measurementset.h"
@@ -24,29 +25,20 @@ public:
 } // namespace
 
 // Writes a stored exam of a patient as an exam file.
-int exportCommand(const QStringList& args)
+int exportCommand(CommandLine& line)
 {
-    QString database;
-    QString patient;
-    QStringList rest;
-    bool bad = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--database") && i + 1 < args.size())
-            database = args[++i];
-        else if (a == QLatin1String("--patient") && i + 1 < args.size())
-            patient = args[++i];
-        else if (a.startsWith(QLatin1String("--")))
-            bad = true;
-        else
-            rest.append(a);
-    }
-    if (bad || patient.isEmpty() || rest.size() != 2) {
-        printError(
-            QStringLiteral("usage: quorvex-cli export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv"));
-        return 2;
-    }
-    auto module = openDatabase(database, false);
+    addDatabaseOption(line);
+    line.addValue(QStringLiteral("patient"), QStringLiteral("NAME"),
+                  QStringLiteral("The patient's name, exactly as stored (required)."));
+    line.addArgument(QStringLiteral("EXAM-NUMBER"), QStringLiteral("The exam's number."));
+    line.addArgument(QStringLiteral("OUT.crv"), QStringLiteral("The exam file to write."));
+    if (!line.parse(2, 2))
+        return line.exitStatus();
+    const QString patient = line.value(QStringLiteral("patient"));
+    if (patient.isEmpty())
+        return line.usageError();
+    const QStringList rest = line.arguments();
+    auto module = openDatabase(line.value(QLatin1String(kDatabaseOption)), false);
     if (!module)
         return 1;
 

@@ -1,5 +1,6 @@
 #include "app/settings/appsettings.h"
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
@@ -41,6 +42,14 @@ private:
 
 } // namespace
 
+void addDatabaseOption(CommandLine& line)
+{
+    line.addValue(
+        QLatin1String(kDatabaseOption), QStringLiteral("FILE"),
+        QStringLiteral("The SQLite database file; without it, the database of the program's settings "
+                       "file."));
+}
+
 std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool create)
 {
     const auto mode =
@@ -77,34 +86,27 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool creat
 }
 
 // Files exam files into the database as "Importar dados" does.
-int importCommand(const QStringList& args)
+int importCommand(CommandLine& line)
 {
+    line.addFlag(QStringLiteral("yes"),
+                 QStringLiteral("Answers yes when asked whether to store an exam again."));
+    line.addFlag(QStringLiteral("no"), QStringLiteral("Answers no when asked whether to store an exam again "
+                                                      "(the default; the last of --yes and --no counts)."));
+    line.addFlag(QStringLiteral("create"),
+                 QStringLiteral("Makes the database when its file does not exist."));
+    addDatabaseOption(line);
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam files."),
+                     QStringLiteral("FILE.crv..."));
+    if (!line.parse(1, CommandLine::kAny))
+        return line.exitStatus();
     bool answer = false;
-    bool create = false;
-    QString database;
-    QStringList files;
-    bool bad = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--yes"))
-            answer = true;
-        else if (a == QLatin1String("--no"))
-            answer = false;
-        else if (a == QLatin1String("--create"))
-            create = true;
-        else if (a == QLatin1String("--database") && i + 1 < args.size())
-            database = args[++i];
-        else if (a.startsWith(QLatin1String("--")))
-            bad = true;
-        else
-            files.append(a);
+    for (const QString& option : line.optionNames()) {
+        if (option == QLatin1String("yes") || option == QLatin1String("no"))
+            answer = option == QLatin1String("yes");
     }
-    if (bad || files.isEmpty()) {
-        printError(QStringLiteral(
-            "usage: quorvex-cli import [--yes|--no] [--create] [--database FILE] FILE.crv..."));
-        return 2;
-    }
-    auto module = openDatabase(database, create);
+    const QStringList files = line.arguments();
+    auto module =
+        openDatabase(line.value(QLatin1String(kDatabaseOption)), line.isSet(QStringLiteral("create")));
     if (!module)
         return 1;
 

@@ -1,5 +1,6 @@
 #include "acquisition/framedecoder.h"
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/computations.h"
 #include "storage/examdata.h"
@@ -27,12 +28,14 @@ QJsonArray textArray(const Texts& texts)
 
 // Reads an exam file, decodes its recording and recomputes every result from its point table,
 // as the measurement clicks it records would; prints the results as JSON.
-int measureCommand(const QStringList& args)
+int measureCommand(CommandLine& line)
 {
-    bool tilde = false;
-    QString path;
-    if (!parseVariantAndFile(args, "measure [--tilde] FILE.crv", tilde, path))
-        return 2;
+    addTildeOption(line);
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam file."));
+    if (!line.parse(1, 1))
+        return line.exitStatus();
+    const bool tilde = line.isSet(QLatin1String(kTildeOption));
+    const QString path = line.arguments().front();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
