@@ -26,7 +26,7 @@ QString withoutTrailingBlanks(QString s)
     return s;
 }
 
-QString field(const char* name)
+QString columnNamed(const char* name)
 {
     return QString::fromUtf8(name);
 }
@@ -195,12 +195,13 @@ FilingResult ExamStore::writeExamRow(bool exists)
         }
     }
     for (int i = 0; i < kIntervalCount && ok; ++i)
-        ok = exams.setText(field(kIntervalColumns[i]), m_measurement.intervals[std::size_t(i)].trimmed());
+        ok = exams.setText(columnNamed(kIntervalColumns[i]),
+                           m_measurement.intervals[std::size_t(i)].trimmed());
     for (int k = 0; k < kLeadCount && ok; ++k)
-        ok = exams.setText(field(kStColumns[k]), m_measurement.st[std::size_t(k)].trimmed());
+        ok = exams.setText(columnNamed(kStColumns[k]), m_measurement.st[std::size_t(k)].trimmed());
     for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
         for (int slot : kStoredPointSlots) {
-            ok = ok && exams.setInteger(field(PointTable::slotName(row, slot)),
+            ok = ok && exams.setInteger(columnNamed(PointTable::slotName(row, slot)),
                                         m_measurement.points.v[row][std::size_t(slot)]);
         }
     }
@@ -289,19 +290,19 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
     // 3. Measured values and points.
     auto& intervalRow = m_exam.TabelaValores[5];
     for (int i = 0; i < kIntervalCount; ++i) {
-        m_measurement.intervals[std::size_t(i)] = exams.text(field(kIntervalColumns[i]));
+        m_measurement.intervals[std::size_t(i)] = exams.text(columnNamed(kIntervalColumns[i]));
         intervalRow[std::size_t(i)] = m_measurement.intervals[std::size_t(i)];
     }
     intervalRow[10] = m_measurement.intervals[Interval::SAT];
     intervalRow[11] = m_measurement.intervals[Interval::SAT];
     for (int k = 0; k < kLeadCount; ++k) {
-        m_measurement.st[std::size_t(k)] = exams.text(field(kStColumns[k]));
+        m_measurement.st[std::size_t(k)] = exams.text(columnNamed(kStColumns[k]));
         m_exam.TabelaValores[4][std::size_t(k)] = m_measurement.st[std::size_t(k)];
     }
     for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
         for (int slot : kStoredPointSlots)
             m_measurement.points.v[row][std::size_t(slot)] =
-                std::int32_t(exams.integer(field(PointTable::slotName(row, slot))));
+                std::int32_t(exams.integer(columnNamed(PointTable::slotName(row, slot))));
     }
 
     // 4. to 8.
