@@ -190,11 +190,12 @@ bool generate(Database& db)
 std::unique_ptr<DataModule> openGenerated(const Engine& engine)
 {
     QString message;
-    auto module = DataModule::open(SqlDatabase::connect(engine.settings, &message), &message);
-    if (!module) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+    auto opened = DataModule::open(SqlDatabase::connect(engine.settings, &message));
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(message.isEmpty() ? storageMessage(opened) : message));
         return nullptr;
     }
+    std::unique_ptr<DataModule> module = std::move(opened.value());
     if (!generate(module->database()))
         return nullptr;
     return module;
@@ -306,19 +307,25 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
     ExamStore store(*m, w->exam, w->measurement, w->samples, w->texts, w->sink);
     // A patient of the generated registry, with one exam that has a full recording.
     w->fill(QStringLiteral("Maria Santos Silva"), QStringLiteral("202412345"), 1);
-    store.findPatientByName();
+    const auto stored = [](const FilingResult& filed) {
+        return filed && filed.value() == ExamFiling::Stored;
+    };
+    if (!store.findPatientByName()) {
+        state.SkipWithError("patient search failed");
+        return;
+    }
     store.showExamData();
-    if (!store.saveExamRecord().stored()) {
-        state.SkipWithError(qPrintable(w->sink.last));
+    if (const FilingResult filed = store.saveExamRecord(); !stored(filed)) {
+        state.SkipWithError(qPrintable(filed ? w->sink.last : storageMessage(filed)));
         return;
     }
     int seed = 0;
     for (auto _ : state) {
         w->measurement.points.x(0) = 100 + (++seed % 100);
-        const bool stored = store.saveExamRecord().stored();
-        store.findExamByNumber(QStringLiteral("202412345"));
-        store.restoreExamRecord();
-        if (!stored || w->samples.historyWrite() != 39999)
+        const bool saved = stored(store.saveExamRecord());
+        const bool restored =
+            store.findExamByNumber(QStringLiteral("202412345")) && store.restoreExamRecord();
+        if (!saved || !restored || w->samples.historyWrite() != 39999)
             state.SkipWithError("save or restore failed");
     }
 }
@@ -364,10 +371,15 @@ void importFiles(benchmark::State& state, const Engine* engine)
         for (const QString& path : files) {
             w->exam = ExamData();
             w->measurement = MeasurementSet();
-            const ExamFileReadResult r = readExamFile(path, w->exam, w->measurement.points, w->samples);
+            const ResultOf<int, StorageFailure> read =
+                readExamFile(path, w->exam, w->measurement.points, w->samples);
             store.showExamData();
-            if (!r.ok || !store.importExam().stored())
+            const FilingResult filed = read ? store.importExam() : FilingResult(read.status());
+            if (!filed || filed.value() != ExamFiling::Stored) {
                 ++failed;
+                if (!filed)
+                    w->sink.last = storageMessage(filed);
+            }
         }
         state.PauseTiming();
         removeImported();

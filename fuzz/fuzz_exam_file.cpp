@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExamData exam;
     PointTable points;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!readExamFile(bytes, exam, points, samples).ok)
+    if (!readExamFile(bytes, exam, points, samples))
         return 0;
 
     const QByteArray first = buildExamFile(exam, points, samples);
     ExamData again;
     PointTable againPoints;
-    if (!readExamFile(first, again, againPoints, samples).ok)
+    if (!readExamFile(first, again, againPoints, samples))
         std::abort();
     if (againPoints != points || headerOf(buildExamFile(again, againPoints, samples)) != headerOf(first))
         std::abort();

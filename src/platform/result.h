@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace quorvex {
@@ -17,7 +18,8 @@ public:
     // Done.
     Result() = default;
     // Failed.
-    Result(Reason reason, QString detail = {}) : m_failed(true), m_reason(reason), m_detail(std::move(detail)) {}
+    Result(Reason reason, QString detail = {}) : m_failed(true), m_reason(reason), m_detail(std::move(detail))
+    {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
@@ -28,6 +30,32 @@ private:
     bool m_failed = false;
     Reason m_reason{};
     QString m_detail;
+};
+
+// The same for an operation that gives a value when it is done.
+template <typename T, typename Reason>
+class [[nodiscard]] ResultOf
+{
+public:
+    // Done, with the value.
+    ResultOf(T value) : m_value(std::move(value)) {}
+    // Failed.
+    ResultOf(Reason reason, QString detail = {}) : m_status(reason, std::move(detail)) {}
+    ResultOf(Result<Reason> failed) : m_status(std::move(failed)) {}
+
+    bool ok() const { return m_value.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Only when done.
+    const T& value() const { return *m_value; }
+    T& value() { return *m_value; }
+    Reason reason() const { return m_status.reason(); }
+    const QString& detail() const { return m_status.detail(); }
+    // Done, or the failure, without the value.
+    const Result<Reason>& status() const { return m_status; }
+
+private:
+    std::optional<T> m_value;
+    Result<Reason> m_status;
 };
 
 } // namespace quorvex

@@ -85,8 +85,9 @@ Result<ReportFailure> writeReportPdf(PdfRenderer& renderer, const ReportRequest&
         return {ReportFailure::FolderUnavailable, reason};
     // The exam file's writer: a new file beside the old one, renamed over it once written whole,
     // for this user alone.
-    if (!saveExamFile(path, pdf, &reason))
-        return {ReportFailure::CannotWrite, reason};
+    const Result<StorageFailure> saved = saveExamFile(path, pdf);
+    if (!saved)
+        return {ReportFailure::CannotWrite, saved.detail()};
     return {};
 }
 

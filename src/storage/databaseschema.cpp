@@ -48,11 +48,6 @@ int readVersion(Database& db)
     return r.rows.first().value(0).toInt();
 }
 
-QString dbError(const QString& why)
-{
-    return QStringLiteral("Erro Banco de dados : ") + why;
-}
-
 const QString kUniqueExamIndex = QStringLiteral("Paciente_idPaciente_Exame_unico");
 // Lines of a duplicate report; the rest is counted.
 constexpr int kReportLines = 20;
@@ -169,28 +164,22 @@ int DatabaseSchema::storedVersion(Database& db)
     return readVersion(db);
 }
 
-bool DatabaseSchema::prepare(Database& db, QString* message, QString* notice)
+Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
 {
     if (notice)
         notice->clear();
-    auto fail = [&](const QString& why) {
-        if (message)
-            *message = dbError(why);
-        return false;
+    const auto fail = [](const QString& why) {
+        return Result<StorageFailure>(StorageFailure::DatabaseError, why);
     };
 
     int version = readVersion(db);
-    if (version > kVersion) {
-        return fail(QStringLiteral("o banco de dados foi gravado por uma versão mais nova do programa "
-                                   "(esquema %1; esta versão conhece até o esquema %2). Atualize o programa.")
-                        .arg(version)
-                        .arg(kVersion));
-    }
+    if (version > kVersion)
+        return {StorageFailure::NewerSchema, QString::number(version)};
     if (version == kVersion) {
         const QString said = enforceUniqueExamNumbers(db);
         if (notice)
             *notice = said;
-        return true;
+        return {};
     }
 
     for (int next = std::max(version, 0) + 1; next <= kVersion; ++next) {
@@ -223,12 +212,12 @@ bool DatabaseSchema::prepare(Database& db, QString* message, QString* notice)
         if (!db.commit())
             return fail(db.lastError());
         if (current > kVersion)
-            return prepare(db, message, notice);
+            return prepare(db, notice);
     }
     const QString said = enforceUniqueExamNumbers(db);
     if (notice)
         *notice = said;
-    return true;
+    return {};
 }
 
 } // namespace quorvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/storagefailure.h"
+
 #include <QString>
 
 namespace quorvex {
@@ -13,10 +15,10 @@ class DatabaseSchema
 public:
     static constexpr int kVersion = 1;
 
-    // Brings the schema up to date. False with the message for the user when it cannot. `notice`
-    // receives what the user should know about the stored data although the database can be used
-    // (exams stored twice by an earlier version); empty when there is nothing to say.
-    static bool prepare(Database& db, QString* message, QString* notice = nullptr);
+    // Brings the schema up to date. `notice` receives what the user should know about the stored
+    // data although the database can be used (exams stored twice by an earlier version); empty
+    // when there is nothing to say.
+    static Result<StorageFailure> prepare(Database& db, QString* notice = nullptr);
     // The unique index that keeps one exam number once within a patient's exams.
     static QString uniqueExamIndexName();
     // The version stored in the database; 0 for an empty database, -1 when it cannot be read.

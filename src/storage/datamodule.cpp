@@ -21,26 +21,23 @@ DataModule::DataModule(std::unique_ptr<Database> db)
 
 DataModule::~DataModule() = default;
 
-std::unique_ptr<DataModule> DataModule::open(std::unique_ptr<Database> db, QString* message)
+ResultOf<std::unique_ptr<DataModule>, StorageFailure> DataModule::open(std::unique_ptr<Database> db)
 {
     if (!db)
-        return nullptr;
+        return StorageFailure::NoConnection;
     auto module = std::make_unique<DataModule>(std::move(db));
-    if (!module->prepare(message))
-        return nullptr;
+    if (Result<StorageFailure> prepared = module->prepare(); !prepared)
+        return prepared;
     return module;
 }
 
-bool DataModule::prepare(QString* message)
+Result<StorageFailure> DataModule::prepare()
 {
-    if (!DatabaseSchema::prepare(*m_db, message, &m_notice))
-        return false;
-    if (!m_exams.open()) {
-        if (message)
-            *message = QStringLiteral("Erro Banco de dados : ") + m_exams.lastError();
-        return false;
-    }
-    return true;
+    if (Result<StorageFailure> schema = DatabaseSchema::prepare(*m_db, &m_notice); !schema)
+        return schema;
+    if (!m_exams.open())
+        return {StorageFailure::DatabaseError, m_exams.lastError()};
+    return {};
 }
 
 void DataModule::shutdown()

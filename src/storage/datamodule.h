@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/datatable.h"
+#include "storage/storagefailure.h"
 
 #include <QString>
 
@@ -22,12 +23,11 @@ public:
     DataModule(const DataModule&) = delete;
     DataModule& operator=(const DataModule&) = delete;
 
-    // Connects as the settings say, brings the schema up to date and makes the exams table
-    // active. Null, with the message for the user, when the database cannot be used.
-    // The connection comes from the platform (SqlDatabase::connect); a null one keeps its message.
-    static std::unique_ptr<DataModule> open(std::unique_ptr<Database> db, QString* message);
+    // Over a connection from the platform (SqlDatabase::connect): brings the schema up to date
+    // and makes the exams table active, or says why the database cannot be used.
+    static ResultOf<std::unique_ptr<DataModule>, StorageFailure> open(std::unique_ptr<Database> db);
     // Schema and the exams table, for a connection handed to the constructor.
-    bool prepare(QString* message);
+    Result<StorageFailure> prepare();
     // What the user should be told about the stored data after opening (repeated exams kept from
     // an earlier version); empty when there is nothing to say.
     const QString& notice() const { return m_notice; }

@@ -3,6 +3,7 @@
 #include "capture/leadsamples.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
+#include "storage/examfield.h"
 #include "storage/safefilename.h"
 
 #include <QByteArrayView>
@@ -16,45 +17,10 @@ namespace quorvex {
 
 namespace {
 
-constexpr int kTextFieldCount = 27;
 constexpr int kPointBlockSize = PointTable::kRows * PointTable::kSlots * 2;
 // The longest count line that is read, line feed included.
 constexpr qsizetype kMaxLineLength = 99;
 constexpr QByteArrayView kNull = "(null)";
-
-// Calls visit(name, field, trimmed) for the 27 text fields in file order; the four date and
-// time fields are written as they stand.
-template <typename Exam, typename Visit>
-void visitTextFields(Exam& e, Visit&& visit)
-{
-    visit("Exame", e.Exame, true);
-    visit("Nome", e.Nome, true);
-    visit("Endereco", e.Endereco, true);
-    visit("CPF", e.CPF, true);
-    visit("Nascimento", e.Nascimento, true);
-    visit("Idade", e.Idade, true);
-    visit("UnidadeIdade", e.UnidadeIdade, true);
-    visit("CT", e.CT, true);
-    visit("CHDL", e.CHDL, true);
-    visit("CLDL", e.CLDL, true);
-    visit("Peso", e.Peso, true);
-    visit("Altura", e.Altura, true);
-    visit("IMC", e.IMC, true);
-    visit("Sexo", e.Sexo, true);
-    visit("Sistolica", e.Sistolica, true);
-    visit("Diastolica", e.Diastolica, true);
-    visit("Trig", e.Trig, true);
-    visit("Glic", e.Glic, true);
-    visit("MedSol", e.MedSol, true);
-    visit("CRMSol", e.CRMSol, true);
-    visit("MedLaudo", e.MedLaudo, true);
-    visit("CRMLaudo", e.CRMLaudo, true);
-    visit("DataColeta", e.DataColeta, false);
-    visit("HoraColeta", e.HoraColeta, false);
-    visit("DataLaudo", e.DataLaudo, false);
-    visit("HoraLaudo", e.HoraLaudo, false);
-    visit("NomeColeta", e.NomeColeta, true);
-}
 
 QByteArray orNull(QByteArray bytes)
 {
@@ -178,29 +144,22 @@ bool checksumMatches(QByteArrayView bytes, const std::optional<std::int32_t>& st
 bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
 {
     Tokenizer tokens(header, ';');
-    int index = 0;
-    bool ok = true;
-    visitTextFields(exam, [&](const char*, auto& field, bool) {
-        const auto token = ok ? tokens.next(true) : std::nullopt;
-        if (!token) {
-            ok = false;
-            return;
-        }
-        field = fieldText(*token);
-        // The collection stamp takes the date, then the time, so it ends holding the time.
-        if (index == 22 || index == 23)
-            exam.CarimboColeta = fieldText(*token);
-        ++index;
-    });
-    if (!ok)
-        return false;
-
-    for (std::uint8_t* value : {&exam.Ganho, &exam.Filtro}) {
+    for (const ExamField* field : ExamField::fileFields()) {
         const auto token = tokens.next(true);
-        const auto n = token ? toNumber(*token) : std::nullopt;
-        if (!n || *n < 0 || *n > 255)
+        if (!token)
             return false;
-        *value = std::uint8_t(*n);
+        if (field->byte) {
+            const auto n = toNumber(*token);
+            if (!n || *n < 0 || *n > 255)
+                return false;
+            exam.*field->byte = std::uint8_t(*n);
+            continue;
+        }
+        const QString text = fieldText(*token);
+        field->setText(exam, text);
+        // The collection stamp takes the date, then the time, so it ends holding the time.
+        if (field->collectionStamp)
+            exam.CarimboColeta = text;
     }
 
     for (auto& row : exam.TabelaValores) {
@@ -224,21 +183,20 @@ bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
         pos = close + 1;
         return true;
     };
-    const auto section = [&](QString& text) {
+    const auto section = [&](const ExamField& field) {
         const qsizetype open = header.indexOf('[', pos);
         if (open < 0)
             return false;
-        text = sectionText(header.sliced(pos, open - pos));
+        field.setText(exam, sectionText(header.sliced(pos, open - pos)));
         pos = open + 1;
         return true;
     };
-    QString medicamentos, dados, laudo;
-    if (!marker("MEDICAMENTOS") || !section(medicamentos) || !marker("CLINICO") || !section(dados) ||
-        !marker("LAUDO") || !section(laudo) || !marker("PARAMETROS"))
+    for (const ExamField* field : ExamField::fileSections()) {
+        if (!marker(QByteArrayView(field->fileSection)) || !section(*field))
+            return false;
+    }
+    if (!marker("PARAMETROS"))
         return false;
-    exam.Medicamentos = medicamentos;
-    exam.Dados = dados;
-    exam.Laudo = laudo;
 
     // "[@" and the point block, taken byte by byte whatever the bytes are.
     if (header.size() - pos < 2 + kPointBlockSize || header[pos] != '[' || header[pos + 1] != '@')
@@ -249,13 +207,6 @@ bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
         points.v[i / PointTable::kSlots][i % PointTable::kSlots] = value;
     }
     return true;
-}
-
-ExamFileReadResult refused(const char* message)
-{
-    ExamFileReadResult r;
-    r.message = QString::fromUtf8(message);
-    return r;
 }
 
 } // namespace
@@ -274,30 +225,29 @@ QString trimmedText(const QString& text)
 std::vector<ExamFileField> examFileTextFields(const ExamData& exam)
 {
     std::vector<ExamFileField> fields;
-    fields.reserve(kTextFieldCount);
-    visitTextFields(exam, [&](const char* name, const auto& field, bool) {
-        fields.push_back({name, field.text()});
-    });
+    for (const ExamField* field : ExamField::fileFields()) {
+        if (field->text)
+            fields.push_back({field->name, field->text(exam)});
+    }
     return fields;
 }
 
 QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples)
 {
     QByteArray header;
-    visitTextFields(exam, [&](const char*, const auto& field, bool trim) {
-        header += fieldBytes(field.text(), trim);
+    for (const ExamField* field : ExamField::fileFields()) {
+        header += field->byte ? QByteArray::number(exam.*field->byte)
+                              : fieldBytes(field->text(exam), field->trimmedInFile);
         header += ';';
-    });
-    header += QByteArray::number(exam.Ganho) + ';' + QByteArray::number(exam.Filtro) + ';';
+    }
     for (const auto& row : exam.TabelaValores) {
         for (const auto& cell : row) {
             header += fieldBytes(cell.text(), true);
             header += ';';
         }
     }
-    header += "\n[MEDICAMENTOS]" + sectionBytes(exam.Medicamentos);
-    header += "\n[CLINICO]" + sectionBytes(exam.Dados);
-    header += "\n[LAUDO]" + sectionBytes(exam.Laudo);
+    for (const ExamField* field : ExamField::fileSections())
+        header += "\n[" + QByteArray(field->fileSection) + ']' + sectionBytes(field->text(exam));
     header += "\n[PARAMETROS][@";
     for (const auto& row : points.v) {
         for (const std::int32_t value : row) {
@@ -324,68 +274,65 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
     return file;
 }
 
-ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                LeadSamples& samples)
+ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
+                                           LeadSamples& samples)
 {
     const QByteArrayView all(bytes);
     qsizetype pos = 0;
     const CountLine headerLine = readCountLine(all, pos, "[CRC]");
     if (headerLine.length < 0)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     const CountLine ecgLine = readCountLine(all, pos, "[ECG]");
     if (ecgLine.length < 0)
-        return refused(kEcgLengthMessage);
+        return StorageFailure::EcgLength;
     if (headerLine.length > all.size() - pos)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     const QByteArrayView header = all.sliced(pos, headerLine.length);
     pos += headerLine.length;
     if (!checksumMatches(header, headerLine.checksum))
-        return refused(kHeaderChecksumMessage);
+        return StorageFailure::HeaderChecksum;
 
     // Parsed into copies: the open exam changes only once the whole file has proved sound.
     ExamData newExam = exam;
     PointTable newPoints;
     if (!parseHeader(header, newExam, newPoints))
-        return refused(kHeaderLayoutMessage);
+        return StorageFailure::HeaderLayout;
 
     if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
-        return refused(kEcgLengthMessage);
+        return StorageFailure::EcgLength;
     const QByteArrayView ecg = all.sliced(pos, ecgLine.length);
     if (!checksumMatches(ecg, ecgLine.checksum))
-        return refused(kEcgChecksumMessage);
+        return StorageFailure::EcgChecksum;
 
     exam = std::move(newExam);
     points = newPoints;
     samples.loadRecording(reinterpret_cast<const std::uint8_t*>(ecg.data()), int(ecg.size()));
     samples.clearSamples();
 
-    ExamFileReadResult result;
-    result.ok = true;
-    result.ecgBytes = int(ecg.size());
-    return result;
+    return int(ecg.size());
 }
 
-ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable& points, LeadSamples& samples)
+ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
+                                           LeadSamples& samples)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return {StorageFailure::ExamFileUnreadable, file.errorString()};
     if (file.size() > kMaxExamFileSize)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     const QByteArray bytes = file.read(kMaxExamFileSize + 1);
     if (bytes.size() > kMaxExamFileSize)
-        return refused(kHeaderLengthMessage);
+        return StorageFailure::HeaderLength;
     return readExamFile(bytes, exam, points, samples);
 }
 
-bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error)
+Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     const auto failed = [&] {
-        if (error)
-            *error = file.errorString();
+        Result<StorageFailure> failure(StorageFailure::ExamFileUnwritable, file.errorString());
         file.cancelWriting();
-        return false;
+        return failure;
     };
     // Unbuffered: a full disk shows in the write itself, before the old file is replaced.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -402,12 +349,9 @@ bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error)
             return failed();
         done += written;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return {StorageFailure::ExamFileUnwritable, file.errorString()};
+    return {};
 }
 
 bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,

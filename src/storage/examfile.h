@@ -2,6 +2,7 @@
 
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
+#include "storage/storagefailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,33 +19,14 @@ class LeadSamples;
 // Filter of the open and save dialogs.
 inline constexpr const char* kExamFileFilter = "ECG+dados(*.crv)";
 
-// Texts of the save-confirmation window and of the status bar.
+// Texts of the save-confirmation window.
 inline constexpr const char* kIncompletePatientTitle = "Dados do paciente incompleto";
 inline constexpr const char* kIncompletePatientHint = "Digite dados do paciente para salvar";
 inline constexpr const char* kExamFileSaved = "Gravação dos dados com sucesso";
-inline constexpr const char* kCannotOpenOutput = "Cannot open output file";
-
-// Messages of a refused file (UTF-8).
-inline constexpr const char* kHeaderChecksumMessage =
-    "Arquivo com problema , Dados do paciente com CRC inválido";
-inline constexpr const char* kEcgChecksumMessage = "Arquivo com problema , ECG com CRC inválido";
-inline constexpr const char* kHeaderLengthMessage = "Arquivo com problema , cabeçalho com tamanho inválido";
-inline constexpr const char* kEcgLengthMessage = "Arquivo com problema , ECG com tamanho inválido";
-inline constexpr const char* kHeaderLayoutMessage = "Arquivo com problema , cabeçalho com formato inválido";
 
 // A file larger than this cannot be an exam file (the header holds bounded texts and the
 // recording at most 40000 bytes); it is refused before it is read into memory.
 inline constexpr qint64 kMaxExamFileSize = 16 * 1024 * 1024;
-
-struct ExamFileReadResult
-{
-    bool ok = false;
-    // The message shown to the user when the file is refused; empty on success and for a file
-    // that could not be opened.
-    QString message;
-    // Length of the file's ECG section (the ring takes at most 39999 of them for replay).
-    int ecgBytes = 0;
-};
 
 // The 27 text fields of the header in file order, under their ExamData names.
 struct ExamFileField
@@ -62,17 +44,17 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
 
 // Reads a whole file's bytes. Only when both checksums match and the layout is sound are the
 // exam record, the point table and the history ring of `samples` taken over (the lead arrays are
-// then cleared); otherwise nothing is touched and the result carries the message.
-ExamFileReadResult readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                LeadSamples& samples);
-// The same from a path; a file that cannot be opened gives ok false with no message.
-ExamFileReadResult readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                LeadSamples& samples);
+// then cleared); otherwise nothing is touched and the result says why. Done, with the length of
+// the file's ECG section (the ring takes at most 39999 of them for replay).
+ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
+                                           LeadSamples& samples);
+// The same from a path.
+ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
+                                           LeadSamples& samples);
 
-// Writes the file's bytes so that a failure leaves any earlier file of that name whole; false
-// when the file cannot be written (the caller shows "Cannot open output file"), with the system's
-// reason in `error` (no space left, permission denied...). The file is readable by its owner alone.
-bool saveExamFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes the file's bytes so that a failure leaves any earlier file of that name whole, with the
+// system's reason (no space left, permission denied...). The file is readable by its owner alone.
+Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes);
 
 // A file is written only for a patient name of at least 4 characters and a given age, weight and
 // height (the texts as typed).

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "storage/datatable.h"
+#include "storage/storagefailure.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quorvex {
 
@@ -16,23 +18,16 @@ struct ExamData;
 struct ExamWindowTexts;
 struct MeasurementSet;
 
-// What became of a save or an import of the open exam.
-struct [[nodiscard]] StoreResult
+// What became of a save or an import of the open exam that did not fail.
+enum class ExamFiling
 {
-    enum class Outcome
-    {
-        Stored,
-        // Not stored, and no failure: the re-save was declined, or the exam already has a report.
-        NotStored,
-        Failed
-    };
-    Outcome outcome = Outcome::Failed;
-    // A failure's message as the user was shown it, with the engine's reason.
-    QString message;
-
-    bool stored() const { return outcome == Outcome::Stored; }
-    bool failed() const { return outcome == Outcome::Failed; }
+    Stored,
+    // Not stored: the user declined to store the exam over its earlier row.
+    ResaveDeclined,
+    // Not stored: the exam file's exam is already stored with its report.
+    AlreadyReported
 };
+using FilingResult = ResultOf<ExamFiling, StorageFailure>;
 
 // Moves the open exam between memory and the database: stores it as one row of "Paciente",
 // restores a stored row, stores the report alone, files an exam read from an exam file, finds
@@ -55,46 +50,53 @@ public:
     // and the review are set up there from the restored points and samples.
     void setAfterRestore(std::function<void()> callback) { m_afterRestore = std::move(callback); }
 
+    // The operations below give back why they failed; the caller shows it (storageMessage). The
+    // questions and notices of their dialogue ("Novo paciente", the re-save question), and the
+    // failures after which they go on ("Arquivo sem curva de ECG"), go to the message sink.
+
     // "Grava": the open exam as a new row of the current patient, or over the row of the same
-    // exam number after the user agrees. No lock is held while the user is asked.
-    StoreResult saveExamRecord();
+    // exam number after the user agrees. No lock is held while the user is asked. SaveAborted
+    // tells whether it was stored.
+    FilingResult saveExamRecord();
     // "ECG -> Image": the history ring as the picture, into "Curva" of the row being edited.
-    bool curveToImage();
+    Result<StorageFailure> curveToImage();
     // "Restaura  Curva": the current exam row into the open exam and the windows.
-    void restoreExamRecord();
+    Result<StorageFailure> restoreExamRecord();
     // "Verifica BD": files an exam read from an exam file, creating its patient when needed. An
     // exam without a patient name ("(null)" in the file) is refused.
-    StoreResult importExam();
+    FilingResult importExam();
     // "Grava Laudo": only the report fields of the current exam row.
-    void saveReport();
-    // The idPaciente of the patient named exactly ExamData.Nome (now current), else -1.
-    int findPatientByName();
+    Result<StorageFailure> saveReport();
+    // The idPaciente of the patient named exactly ExamData.Nome (now current), else -1 (also in
+    // ExamData.idPaciente, which is -1 after a failed search too).
+    ResultOf<int, StorageFailure> findPatientByName();
     // The exam number of the current patient's exam `number` (now current), else -1.
-    int findExamByNumber(const QString& number);
+    ResultOf<int, StorageFailure> findExamByNumber(const QString& number);
     // The current patient row into the open exam and the windows.
     void loadPatient();
     // The registration window into a new or the current patient row.
-    bool insertPatient();
-    bool updatePatient();
+    Result<StorageFailure> insertPatient();
+    Result<StorageFailure> updatePatient();
 
     // The patient window shows the open exam's fields (after an exam file was read).
     void showExamData();
 
 private:
-    bool writePatient(bool insert);
+    Result<StorageFailure> writePatient(bool insert);
     // With the filing lock held, after the exam search: the ECG check, the re-save question and
-    // the row itself, committed. When the question is due the lock is released, the user asked
-    // and `retry` set (the caller searches again, with `agreed` now true).
-    StoreResult fileExam(bool exists, bool& agreed, bool& retry);
+    // the row itself, committed. When the question is due the lock is released and the user
+    // asked; nothing when they agree (the caller searches again, with `agreed` now true).
+    std::optional<FilingResult> fileExam(bool exists, bool& agreed);
+    // With the filing lock held: a patient row for the open exam, then the exam.
+    FilingResult fileNewPatient(bool& agreed);
     // Writes the exam row (new, or over the current one) and commits.
-    StoreResult writeExamRow(bool exists);
-    // Rolls the filing transaction back, shows the message and marks the save as aborted.
-    StoreResult abandon(const QString& message, bool show = true);
-    // Opens the table and locates the value; a failure closes the table, says `failure` and marks
-    // the lookup as failed.
-    DataTable::Lookup locateOrReport(DataTable& table, const QString& field, const QString& value,
-                                     const QString& failure,
-                                     DataTable::EmptyText empty = DataTable::EmptyText::MatchesNothing);
+    FilingResult writeExamRow(bool exists);
+    // Rolls the filing transaction back and marks the save as aborted.
+    Result<StorageFailure> abandon(Result<StorageFailure> failure);
+    // Opens the table and locates the value; a failure closes the table.
+    ResultOf<DataTable::Lookup, StorageFailure>
+    locate(DataTable& table, const QString& field, const QString& value, StorageFailure failure,
+           DataTable::EmptyText empty = DataTable::EmptyText::MatchesNothing);
     QDateTime now() const;
 
     DataModule& m_data;
@@ -105,9 +107,6 @@ private:
     MessageSink& m_messages;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_afterRestore;
-    // Set when a search failed in the database (the user was told, with this message).
-    bool m_lookupFailed = false;
-    QString m_lookupFailure;
 };
 
 } // namespace quorvex

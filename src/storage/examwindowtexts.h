@@ -24,8 +24,10 @@ struct ExamWindowTexts
     QString Edit12;        // triglycerides
     QString Edit17;        // medication
     QString Edit18;        // glycaemia
+    QString Edit19;        // body-mass index
     QString sEdit1;        // address
     QString sEdit2;        // CPF
+    QString sComboBox1;    // unit of the age
     QString dtEdit;        // date of birth, short date text
     QString Memo1;         // clinical data
     QString Memo2;         // report text

@@ -1,7 +1,7 @@
 #include "storage/tableschema.h"
 
 #include "measurement/pointtable.h"
-#include "storage/examdata.h"
+#include "storage/examfield.h"
 
 namespace quorvex {
 
@@ -41,64 +41,65 @@ QString typeSql(const ColumnDef& c, Database::Engine engine)
     return {};
 }
 
+// The column of a field of the open exam.
+ColumnDef column(ExamFieldId id)
+{
+    const ExamField& f = ExamField::of(id);
+    return {f.columnName(), f.kind, f.columnWidth};
+}
+
 TableDef makeCadastro()
 {
+    using enum ExamFieldId;
     TableDef t;
     t.name = QStringLiteral("Cadastro");
     t.key = QStringLiteral("idPaciente");
     t.columns = {
-        column("idPaciente", ColumnKind::Counter), text("Nome", 50), text("Sexo", 10),
-        column("Nascimento", ColumnKind::Date),    text("CPF", 15),  text("Endereço", 50),
+        column("idPaciente", ColumnKind::Counter),
+        column(Nome),
+        column(Sexo),
+        column(Nascimento),
+        column(CPF),
+        column(Endereco),
     };
     return t;
 }
 
 TableDef makePaciente()
 {
+    using enum ExamFieldId;
     TableDef t;
     t.name = QStringLiteral("Paciente");
     t.key = QStringLiteral("Registro");
-    t.columns = {
-        column("Registro", ColumnKind::Counter),
-        column("idPaciente", ColumnKind::Integer),
-        // Wide enough for every value the open exam holds, so that nothing is cut on the way in.
-        text("Exame", decltype(ExamData::Exame)::kCapacity),
-        text("Idade", decltype(ExamData::Idade)::kCapacity),
-    };
-    for (const char* n : {"Peso", "Altura", "Sistolica", "Diastolica", "Trig", "Glic", "CLDL", "CHDL", "CT"})
-        t.columns.push_back(text(n, decltype(ExamData::Peso)::kCapacity));
+    t.columns = {column("Registro", ColumnKind::Counter), column("idPaciente", ColumnKind::Integer)};
+    for (ExamFieldId id : {Exame, Idade, Peso, Altura, Sistolica, Diastolica, Trig, Glic, CLDL, CHDL, CT})
+        t.columns.push_back(column(id));
+    // Present in the table; the program neither reads nor writes them.
     for (const char* n : {"Ureia", "Crec", "Potassio"})
         t.columns.push_back(text(n, 3));
-    t.columns.push_back(column("Dados", ColumnKind::Memo));
-    t.columns.push_back(column("Medicamentos", ColumnKind::Memo));
-    t.columns.push_back(text("MedSol", 50));
-    t.columns.push_back(text("CRMSol", 10));
-    t.columns.push_back(text("MedLaudo", 50));
-    t.columns.push_back(text("CRMLaudo", 10));
-    t.columns.push_back(column("DataColeta", ColumnKind::Date));
-    t.columns.push_back(column("HoraColeta", ColumnKind::Time));
-    t.columns.push_back(column("DataLaudo", ColumnKind::Date));
-    t.columns.push_back(column("HoraLaudo", ColumnKind::Time));
-    for (const char* n :
-         {"P",    "PRi",  "QRS",   "QT",    "QTc",   "SAP",  "SAQRS", "SAT",  "FC",   "RR",   "STD1",
-          "STD2", "STD3", "STaVR", "STaVL", "STaVF", "STV1", "STV2",  "STV3", "STV4", "STV5", "STV6"})
-        t.columns.push_back(text(n, 12));
-    auto points = [&t](PointTable::Row row, std::initializer_list<int> slots) {
-        for (int slot : slots)
+    for (ExamFieldId id : {Dados, Medicamentos, MedSol, CRMSol, MedLaudo, CRMLaudo, DataColeta, HoraColeta,
+                           DataLaudo, HoraLaudo})
+        t.columns.push_back(column(id));
+    using enum Interval;
+    for (Interval i : {P, PRi, QRS, QT, QTc, SAP, SAQRS, SAT, FC, RR})
+        t.columns.push_back(text(kIntervalColumns[i], kMeasuredValueWidth));
+    using enum Lead;
+    for (Lead k : {D1, D2, D3, aVR, aVF, aVL, V1, V2, V3, V4, V5, V6})
+        t.columns.push_back(text(kStColumns[k], kMeasuredValueWidth));
+    for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
+        for (int slot : kStoredPointSlots)
             t.columns.push_back(column(PointTable::slotName(row, slot), ColumnKind::Integer));
-    };
-    points(PointTable::X, {0, 1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 22, 23, 24, 25, 9, 10, 11, 12});
-    points(PointTable::Y, {0, 1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 22, 23, 24, 25, 9, 10, 11, 12});
-    t.columns.push_back(column("Laudo", ColumnKind::Memo));
+    }
+    t.columns.push_back(column(Laudo));
     t.columns.push_back(text("CRCOriginal", 255));
     t.columns.push_back(text("CRCLaudo", 255));
     t.columns.push_back(column("DataModificacao", ColumnKind::Date));
     t.columns.push_back(column("HoraModificacao", ColumnKind::Time));
     t.columns.push_back(text("UsuarioModificacao", 50));
-    t.columns.push_back(text("NomeColeta", 50));
+    t.columns.push_back(column(NomeColeta));
     t.columns.push_back(column("Curva", ColumnKind::Bytes));
-    t.columns.push_back(column("Filtro", ColumnKind::Integer));
-    t.columns.push_back(column("Ganho", ColumnKind::Integer));
+    t.columns.push_back(column(Filtro));
+    t.columns.push_back(column(Ganho));
     return t;
 }
 

@@ -71,7 +71,7 @@ TEST_P(DatabaseTest, DatabaseOfANewerVersionIsRefusedAndLeftAsItIs)
         ASSERT_TRUE(m->database().exec(QStringLiteral("INSERT INTO \"SchemaVersion\" VALUES (?)"), {99}).ok);
     }
     QString message;
-    EXPECT_EQ(DataModule::open(SqlDatabase::connect(m_settings, &message), &message), nullptr);
+    EXPECT_EQ(openDataModule(m_settings, &message), nullptr);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Erro Banco de dados : "))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("versão mais nova"))) << message.toStdString();
     SqlDatabase db;
@@ -349,10 +349,8 @@ TEST(DatabaseConnection, EmbeddedFileIsCreatedWithWalFullSyncAndForeignKeys)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/Quorvex.db"));
     QString message;
-    auto m = DataModule::open(
-        SqlDatabase::connect(DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing),
-                             &message),
-        &message);
+    auto m = openDataModule(DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing),
+                            &message);
     ASSERT_TRUE(m) << message.toStdString();
     EXPECT_TRUE(QFile::exists(path));
     const struct
@@ -386,10 +384,8 @@ TEST(DatabaseConnection, NewDatabaseIsReadableByItsUserAlone)
         const QString path = dir.filePath(QStringLiteral("dados/clinica/Quorvex.db"));
         const mode_t previous = ::umask(c.umask);
         QString message;
-        auto m = DataModule::open(
-            SqlDatabase::connect(
-                DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message),
-            &message);
+        auto m = openDataModule(
+            DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message);
         ::umask(previous);
         ASSERT_TRUE(m) << message.toStdString();
         DataTable& p = m->TPaciente();
@@ -438,7 +434,7 @@ TEST(DatabaseConnection, UnusableDatabasesAreReportedClearly)
     };
     for (const auto& c : cases) {
         QString message;
-        EXPECT_EQ(DataModule::open(SqlDatabase::connect(c.settings, &message), &message), nullptr) << c.what;
+        EXPECT_EQ(openDataModule(c.settings, &message), nullptr) << c.what;
         EXPECT_TRUE(message.startsWith(QStringLiteral("Erro Banco de dados : ")) && message.size() > 24)
             << c.what << ": " << message.toStdString();
     }

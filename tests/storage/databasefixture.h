@@ -56,6 +56,21 @@ private:
     QString m_error;
 };
 
+// A data module over a new connection as the settings say, as the program opens it; null with
+// `message` saying why (the connection's message, or the data module's).
+inline std::unique_ptr<DataModule> openDataModule(const DatabaseSettings& settings, QString* message)
+{
+    QString why;
+    ResultOf<std::unique_ptr<DataModule>, StorageFailure> opened =
+        DataModule::open(SqlDatabase::connect(settings, &why));
+    if (!opened) {
+        if (message)
+            *message = why.isEmpty() ? storageMessage(opened) : why;
+        return nullptr;
+    }
+    return std::move(opened.value());
+}
+
 enum class TestEngine
 {
     Sqlite,
@@ -128,8 +143,8 @@ protected:
         if (failing)
             *failing = wrapper.get();
         auto module = std::make_unique<DataModule>(std::move(wrapper));
-        if (!module->prepare(&message)) {
-            ADD_FAILURE() << message.toStdString();
+        if (const Result<StorageFailure> prepared = module->prepare(); !prepared) {
+            ADD_FAILURE() << storageMessage(prepared).toStdString();
             return nullptr;
         }
         return module;

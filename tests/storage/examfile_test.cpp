@@ -119,7 +119,7 @@ protected:
     void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
 
     // Reads into a fresh record, point table and store.
-    ExamFileReadResult readBack(const QByteArray& file)
+    ResultOf<int, StorageFailure> readBack(const QByteArray& file)
     {
         m_read = ExamData();
         m_readPoints = PointTable();
@@ -151,9 +151,8 @@ TEST_F(ExamFileTest, RoundTripKeepsEveryField)
     for (int i = 0; i < 123; ++i)
         samples.commitFrame();
     samples.lead()[5 * LeadSamples::kSamplesPerLead + 9] = 700;
-    const ExamFileReadResult r = readExamFile(file, target, points, samples);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_TRUE(r.message.isEmpty());
+    const ResultOf<int, StorageFailure> r = readExamFile(file, target, points, samples);
+    ASSERT_TRUE(r) << storageMessage(r).toStdString();
 
     const auto written = examFileTextFields(m_exam);
     const auto read = examFileTextFields(target);
@@ -176,7 +175,7 @@ TEST_F(ExamFileTest, RoundTripKeepsEveryField)
     EXPECT_EQ(points, m_points);
 
     // Unwrapped ring written with historyWrite 501: 502 bytes from position 0.
-    EXPECT_EQ(r.ecgBytes, 502);
+    EXPECT_EQ(r.value(), 502);
     EXPECT_EQ(samples.historyWrite(), 502);
     EXPECT_EQ(samples.historyOldest(), 0);
     EXPECT_FALSE(samples.historyWrapped());
@@ -198,7 +197,7 @@ TEST_F(ExamFileTest, EmptyTextsAreWrittenAsNullAndReadBackEmpty)
     EXPECT_EQ(file.count("(null)"), 26 + 71 + 3);
     EXPECT_FALSE(split(file).header.contains(";;"));
 
-    ASSERT_TRUE(readBack(file).ok);
+    ASSERT_TRUE(readBack(file));
     const auto read = examFileTextFields(m_read);
     for (const auto& field : read)
         EXPECT_EQ(field.text.isEmpty(), QLatin1String(field.name) != QLatin1String("NomeColeta"))
@@ -270,7 +269,7 @@ TEST_F(ExamFileTest, SeparatorsInsideTextsDoNotShiftTokens)
     EXPECT_EQ(tokens.size(), 29 + 72);
     EXPECT_FALSE(tokens.contains(QByteArray()));
 
-    ASSERT_TRUE(readBack(file).ok);
+    ASSERT_TRUE(readBack(file));
     EXPECT_EQ(m_read.Nome.text(), QStringLiteral("Ana,Maria"));
     EXPECT_EQ(m_read.Endereco.text(), QStringLiteral(",,,"));
     EXPECT_EQ(m_read.CPF, m_exam.CPF);
@@ -292,7 +291,7 @@ TEST_F(ExamFileTest, ReaderCutsTextsToTheirCapacities)
         header += "ABCDEFGHIJKLMNO;";
     header += "\n[MEDICAMENTOS]" + QByteArray(300, 'm') + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" +
               QByteArray(200, '\0') + "]/n[CURVA]";
-    ASSERT_TRUE(readBack(assemble(header, "x")).ok);
+    ASSERT_TRUE(readBack(assemble(header, "x")));
     EXPECT_EQ(m_read.Exame.size(), 20);
     EXPECT_EQ(m_read.Nome.size(), 50);
     EXPECT_EQ(m_read.TabelaValores[3][3].text(), QStringLiteral("ABCDEFGHIJKL"));
@@ -322,7 +321,7 @@ TEST_P(PointBlockTest, KeepsLowSixteenBitsSignExtended)
             EXPECT_EQ(std::uint8_t(file[at]), c.low);
             EXPECT_EQ(std::uint8_t(file[at + 1]), c.high);
         }
-        ASSERT_TRUE(readBack(file).ok);
+        ASSERT_TRUE(readBack(file));
         EXPECT_EQ(m_readPoints.x(slot), c.readBack);
         EXPECT_EQ(m_readPoints.y(slot), c.readBack);
     }
@@ -344,9 +343,9 @@ TEST_F(ExamFileTest, WrappedHistoryIsWrittenWholeAndReadForReplay)
     ASSERT_EQ(ecg.size(), LeadSamples::kHistorySize);
     EXPECT_EQ(ecg, ringFrom(m_samples, m_samples.historyOldest(), LeadSamples::kHistorySize));
 
-    const ExamFileReadResult r = readBack(file);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.ecgBytes, LeadSamples::kHistorySize);
+    const ResultOf<int, StorageFailure> r = readBack(file);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.value(), LeadSamples::kHistorySize);
     EXPECT_EQ(m_readSamples->historyWrite(), LeadSamples::kHistorySize - 1);
     EXPECT_EQ(m_readSamples->historyOldest(), 0);
     EXPECT_FALSE(m_readSamples->historyWrapped());
@@ -358,7 +357,7 @@ struct DamageCase
 {
     const char* name;
     std::function<QByteArray(const QByteArray& file)> damage;
-    const char* message;
+    StorageFailure reason;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os)
@@ -379,73 +378,74 @@ const DamageCase kDamage[] = {
          f[split(f).header.size() / 2 + 40] ^= 0x01;
          return f;
      },
-     kHeaderChecksumMessage},
+     StorageFailure::HeaderChecksum},
     {"EcgByteFlipped",
      [](QByteArray f) {
          f[f.size() - 3] ^= 0x40;
          return f;
      },
-     kEcgChecksumMessage},
-    {"TruncatedInEcg", [](const QByteArray& f) { return f.chopped(1); }, kEcgLengthMessage},
+     StorageFailure::EcgChecksum},
+    {"TruncatedInEcg", [](const QByteArray& f) { return f.chopped(1); }, StorageFailure::EcgLength},
     {"TruncatedInHeader", [](const QByteArray& f) { return f.left(f.indexOf("[LAUDO]")); },
-     kHeaderLengthMessage},
+     StorageFailure::HeaderLength},
     {"HeaderLengthNotANumber", [](QByteArray f) { return f.replace(0, f.indexOf(';', 6), "[CRC];12a"); },
-     kHeaderLengthMessage},
+     StorageFailure::HeaderLength},
     {"HeaderLengthNegative", [](QByteArray f) { return f.replace(0, f.indexOf(';', 6), "[CRC];-5"); },
-     kHeaderLengthMessage},
+     StorageFailure::HeaderLength},
     {"HeaderLengthHuge",
      [](QByteArray f) { return f.replace(0, f.indexOf(';', 6), "[CRC];99999999999999999999"); },
-     kHeaderLengthMessage},
+     StorageFailure::HeaderLength},
     {"HeaderChecksumNotANumber",
      [](QByteArray f) {
          const qsizetype a = f.indexOf(';', 6) + 1;
          return f.replace(a, f.indexOf(';', a) - a, "x");
      },
-     kHeaderChecksumMessage},
-    {"WrongFirstLabel", [](QByteArray f) { return f.replace(0, 5, "[CRX]"); }, kHeaderLengthMessage},
+     StorageFailure::HeaderChecksum},
+    {"WrongFirstLabel", [](QByteArray f) { return f.replace(0, 5, "[CRX]"); }, StorageFailure::HeaderLength},
     {"EcgLengthNegative",
      [](QByteArray f) {
          const qsizetype l2 = f.indexOf('\n') + 1;
          return f.replace(l2, f.indexOf(';', l2 + 6) - l2, "[ECG];-1");
      },
-     kEcgLengthMessage},
+     StorageFailure::EcgLength},
     {"EcgLengthAboveRing",
      [](const QByteArray& f) { return assemble(split(f).header, QByteArray(40001, 'e')); },
-     kEcgLengthMessage},
+     StorageFailure::EcgLength},
     {"FirstLineWithoutLineFeed", [](const QByteArray& f) { return QByteArray(120, '[') + f; },
-     kHeaderLengthMessage},
-    {"SecondLineMissing", [](const QByteArray& f) { return f.left(f.indexOf('\n') + 1); }, kEcgLengthMessage},
+     StorageFailure::HeaderLength},
+    {"SecondLineMissing", [](const QByteArray& f) { return f.left(f.indexOf('\n') + 1); },
+     StorageFailure::EcgLength},
     {"Garbage", [](const QByteArray&) { return QByteArray("\x00\xFF garbage\n;;;\n", 16); },
-     kHeaderLengthMessage},
-    {"Empty", [](const QByteArray&) { return QByteArray(); }, kHeaderLengthMessage},
+     StorageFailure::HeaderLength},
+    {"Empty", [](const QByteArray&) { return QByteArray(); }, StorageFailure::HeaderLength},
     // Layouts that a true checksum does not make sound.
     {"TooFewTokens",
      [](const QByteArray& f) {
          return withHeader(f, [](QByteArray& h) { h = h.left(h.indexOf("(null)")); });
      },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
     {"GainNotANumber",
      [](const QByteArray& f) { return withHeader(f, [](QByteArray& h) { h.replace(";2;1;", ";x;1;"); }); },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
     {"FilterOutOfRange",
      [](const QByteArray& f) { return withHeader(f, [](QByteArray& h) { h.replace(";2;1;", ";2;256;"); }); },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
     {"MarkerMissing",
      [](const QByteArray& f) {
          return withHeader(f, [](QByteArray& h) { h.replace("[CLINICO]", "CLINICO"); });
      },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
     {"MarkerRenamed",
      [](const QByteArray& f) {
          return withHeader(f, [](QByteArray& h) { h.replace("[LAUDO]", "[LAUDOS]"); });
      },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
     {"NoPointMark",
      [](const QByteArray& f) { return withHeader(f, [](QByteArray& h) { h.replace("][@", "]["); }); },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
     {"ShortPointBlock",
      [](const QByteArray& f) { return withHeader(f, [](QByteArray& h) { h.chop(10 + 1); }); },
-     kHeaderLayoutMessage},
+     StorageFailure::HeaderLayout},
 };
 
 class DamagedFileTest : public ExamFileTest, public ::testing::WithParamInterface<DamageCase>
@@ -471,9 +471,9 @@ TEST_P(DamagedFileTest, IsRefusedAndTakesNothingOver)
     const PointTable pointsBefore = points;
     const QByteArray historyBefore = ringFrom(samples, 0, LeadSamples::kHistorySize);
 
-    const ExamFileReadResult r = readExamFile(file, exam, points, samples);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QString::fromUtf8(GetParam().message));
+    const ResultOf<int, StorageFailure> r = readExamFile(file, exam, points, samples);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.reason(), GetParam().reason);
     EXPECT_EQ(examFileTextFields(exam)[1].text, QStringLiteral("aberto"));
     EXPECT_EQ(exam.CarimboColeta, examBefore.CarimboColeta);
     EXPECT_EQ(exam.TabelaValores, examBefore.TabelaValores);
@@ -508,16 +508,20 @@ TEST_F(ExamFileTest, SavesAndReadsThroughThePath)
     ExamData exam;
     PointTable points;
     LeadSamples samples;
-    EXPECT_TRUE(readExamFile(path, exam, points, samples).ok);
+    EXPECT_TRUE(readExamFile(path, exam, points, samples));
     EXPECT_EQ(exam.Nome, m_exam.Nome);
 
-    QString why;
-    EXPECT_FALSE(saveExamFile(dir.filePath(QStringLiteral("no/such/folder/x.crv")), file, &why));
-    EXPECT_FALSE(why.isEmpty());
-    const ExamFileReadResult missing =
+    const Result<StorageFailure> unwritable =
+        saveExamFile(dir.filePath(QStringLiteral("no/such/folder/x.crv")), file);
+    EXPECT_EQ(unwritable.reason(), StorageFailure::ExamFileUnwritable);
+    EXPECT_FALSE(unwritable.detail().isEmpty()); // the system's reason
+    EXPECT_EQ(storageMessage(unwritable), QStringLiteral("Cannot open output file"));
+    // A file that cannot be opened is not read, and the windows say nothing about it.
+    const ResultOf<int, StorageFailure> missing =
         readExamFile(dir.filePath(QStringLiteral("absent.crv")), exam, points, samples);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_TRUE(missing.message.isEmpty());
+    EXPECT_EQ(missing.reason(), StorageFailure::ExamFileUnreadable);
+    EXPECT_FALSE(missing.detail().isEmpty());
+    EXPECT_TRUE(storageMessage(missing).isEmpty());
 }
 
 TEST(ExamFileNames, PathKeepsFoldersAndCutsTheNameAtItsFirstDot)
@@ -568,10 +572,9 @@ TEST_F(ExamFileTest, SavedFileIsReadableByItsOwnerAlone)
                                            QFile::ReadOther));
         }
         const mode_t previous = ::umask(c.umask);
-        QString why;
-        const bool saved = saveExamFile(path, file, &why);
+        const Result<StorageFailure> saved = saveExamFile(path, file);
         ::umask(previous);
-        ASSERT_TRUE(saved) << why.toStdString();
+        ASSERT_TRUE(saved) << saved.detail().toStdString();
         EXPECT_EQ(mode(path), c.expected) << c.name;
     }
 }

@@ -4,6 +4,7 @@
 #include "measurement/measurementset.h"
 #include "storage/curveimage.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 #include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
@@ -23,6 +24,11 @@ namespace quorvex {
 namespace {
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(10, 20, 30));
+
+bool isStored(const FilingResult& filed)
+{
+    return filed && filed.value() == ExamFiling::Stored;
+}
 
 // Everything an exam operation reads and writes, around one database.
 class ExamStoreTest : public DatabaseFixture
@@ -97,8 +103,8 @@ protected:
     void fileNewExam(const QString& name, const QString& number, int seed = 1)
     {
         prepareExam(name, number, seed);
-        const StoreResult r = m_store->importExam();
-        ASSERT_TRUE(r.stored()) << m_messages.shown.join(QLatin1Char('|')).toStdString();
+        const FilingResult r = m_store->importExam();
+        ASSERT_TRUE(isStored(r)) << storageMessage(r).toStdString();
         ASSERT_FALSE(m_exam.SaveAborted);
         m_messages.shown.clear();
         m_messages.questions.clear();
@@ -133,11 +139,11 @@ TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
     m_exam.Nome = QStringLiteral("Maria Silva");
     m_texts = ExamWindowTexts();
     m_samples.resetForNewExam();
-    ASSERT_GE(m_store->findPatientByName(), 0);
-    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
     int afterRestore = 0;
     m_store->setAfterRestore([&] { ++afterRestore; });
-    m_store->restoreExamRecord();
+    ASSERT_TRUE(m_store->restoreExamRecord());
 
     EXPECT_EQ(afterRestore, 1);
     EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.join(QLatin1Char('|')).toStdString();
@@ -165,6 +171,53 @@ TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
     EXPECT_TRUE(std::equal(history.begin(), history.end(), m_samples.history()));
 }
 
+// Every stored field, as long as the open exam holds it, comes back from the exam and patient
+// rows into the open exam and the windows as it went in.
+TEST_P(ExamStoreTest, EveryStoredFieldAtFullLengthComesBack)
+{
+    ExamData full;
+    char16_t letter = u'A';
+    for (const ExamField& f : ExamField::all()) {
+        if (!f.setText)
+            continue;
+        f.setText(full, f.kind == ColumnKind::Date   ? QStringLiteral("04/03/2024")
+                        : f.kind == ColumnKind::Time ? QStringLiteral("09:15:42")
+                                                     : QString(f.capacity, QChar(letter++)));
+    }
+    full.Ganho = 3;
+    full.Filtro = 4;
+    full.CarimboColeta = full.HoraColeta;
+    m_exam = full;
+    m_store->showExamData();
+    const FilingResult filed = m_store->importExam();
+    ASSERT_TRUE(isStored(filed)) << storageMessage(filed).toStdString();
+
+    m_exam = ExamData();
+    m_texts = ExamWindowTexts();
+    m_exam.Nome = full.Nome;
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
+    m_store->loadPatient();
+    ASSERT_GE(m_store->findExamByNumber(full.Exame).value(), 0);
+    ASSERT_TRUE(m_store->restoreExamRecord());
+    for (const ExamField& f : ExamField::all()) {
+        if (f.table == ExamTable::None)
+            continue;
+        if (f.byte) {
+            EXPECT_EQ(m_exam.*f.byte, full.*f.byte) << f.name;
+            continue;
+        }
+        QString expected = f.text(full);
+        if (f.rowSource == RowSource::Now && f.table == ExamTable::Exams)
+            expected = f.kind == ColumnKind::Time ? QStringLiteral("10:20") : QStringLiteral("05/03/2024");
+        else if (f.kind == ColumnKind::Time)
+            expected = expected.left(5); // a stored time reads back as hours and minutes
+        EXPECT_EQ(f.text(m_exam), expected) << f.name;
+        if (f.controlText) {
+            EXPECT_EQ(m_texts.*f.controlText, expected) << f.control;
+        }
+    }
+}
+
 TEST_P(ExamStoreTest, ReportOfElevenCharactersIsStoredAndOfTenIsNot)
 {
     const struct
@@ -181,13 +234,13 @@ TEST_P(ExamStoreTest, ReportOfElevenCharactersIsStoredAndOfTenIsNot)
         m_texts.txtCRMSolicit = QStringLiteral("123");
         m_texts.txtMedLaudo = QStringLiteral("Dra. Lia");
         m_texts.txtCRM = QStringLiteral("456");
-        ASSERT_TRUE(m_store->saveExamRecord().stored());
+        ASSERT_TRUE(isStored(m_store->saveExamRecord()));
         ASSERT_FALSE(m_exam.SaveAborted);
         const QString exame = QString::fromLatin1(c.exame);
         for (const char* f : {"Laudo", "MedSol", "CRMSol", "MedLaudo", "CRMLaudo", "DataLaudo", "HoraLaudo"})
             EXPECT_EQ(stored(QString::fromLatin1(f), exame).isNull(), !c.stored) << c.memo << " " << f;
         if (c.stored) {
-            ASSERT_EQ(m_store->findExamByNumber(exame), exame.toInt());
+            ASSERT_EQ(m_store->findExamByNumber(exame).value(), exame.toInt());
             EXPECT_EQ(m_module->TExames().text(QStringLiteral("DataLaudo")), QStringLiteral("05/03/2024"));
             EXPECT_EQ(m_module->TExames().text(QStringLiteral("HoraLaudo")), QStringLiteral("10:20"));
             EXPECT_EQ(m_module->TExames().text(QStringLiteral("MedLaudo")), QStringLiteral("Dra. Lia"));
@@ -203,19 +256,19 @@ TEST_P(ExamStoreTest, ResaveAsksFirstAndKeepsTheRowWhenDeclined)
     m_exam.DataColeta = QStringLiteral("x4/03/2024"); // not a date: the stored one stays
 
     m_messages.answers = {false};
-    EXPECT_EQ(m_store->saveExamRecord().outcome, StoreResult::Outcome::NotStored);
+    EXPECT_EQ(m_store->saveExamRecord().value(), ExamFiling::ResaveDeclined);
     EXPECT_TRUE(m_exam.SaveAborted);
     EXPECT_EQ(m_messages.questions,
               QStringList{QStringLiteral("Confirmação de Regravação: Exame já existe , regravar exame ?")});
     EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
 
     m_messages.answers = {true};
-    EXPECT_TRUE(m_store->saveExamRecord().stored());
+    EXPECT_TRUE(isStored(m_store->saveExamRecord()));
     EXPECT_FALSE(m_exam.SaveAborted);
     EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("99"));
     EXPECT_EQ(count("Paciente"), 1);
     DataTable& e = m_module->TExames();
-    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
     EXPECT_EQ(e.text(QStringLiteral("DataColeta")), QStringLiteral("04/03/2024"));
     EXPECT_EQ(e.text(QStringLiteral("DataModificacao")), QStringLiteral("05/03/2024"));
     EXPECT_EQ(e.text(QStringLiteral("HoraModificacao")), QStringLiteral("10:20"));
@@ -227,21 +280,22 @@ TEST_P(ExamStoreTest, ExamWithoutEcgIsNotStored)
     fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
     prepareExam(QStringLiteral("Ana"), QStringLiteral("202400002"));
     m_exam.CarimboColeta = QStringLiteral("abc");
-    EXPECT_TRUE(m_store->saveExamRecord().failed());
+    const FilingResult r = m_store->saveExamRecord();
+    EXPECT_EQ(r.reason(), StorageFailure::NoEcg);
+    EXPECT_EQ(storageMessage(r), QStringLiteral("Exame não tem eletrocardiograma"));
     EXPECT_TRUE(m_exam.SaveAborted);
-    EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Exame não tem eletrocardiograma")});
     EXPECT_EQ(count("Paciente"), 1);
 }
 
 TEST_P(ExamStoreTest, ImportFilesTheExamAsTheRegistryDoes)
 {
     prepareExam(QStringLiteral("João Souza"), QStringLiteral("202400001"));
-    EXPECT_TRUE(m_store->importExam().stored());
+    EXPECT_TRUE(isStored(m_store->importExam()));
     EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Novo paciente")});
     EXPECT_EQ(count("Cadastro"), 1);
     EXPECT_EQ(count("Paciente"), 1);
     EXPECT_EQ(stored(QStringLiteral("idPaciente"), QStringLiteral("202400001")).toInt(), m_exam.idPaciente);
-    ASSERT_GE(m_store->findPatientByName(), 0);
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
     m_store->loadPatient();
     EXPECT_EQ(m_texts.sEdit1, QStringLiteral("Rua das Flores, 10"));
     EXPECT_EQ(m_texts.dtEdit, QStringLiteral("01/02/1960"));
@@ -253,40 +307,40 @@ TEST_P(ExamStoreTest, ImportFilesTheExamAsTheRegistryDoes)
         QStringList messages;
         int questions;
         qint64 exams;
-        StoreResult::Outcome outcome;
+        ExamFiling outcome;
     } steps[] = {
         {"202400002",
          "",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Novo exame")},
          0,
          2,
-         StoreResult::Outcome::Stored},
+         ExamFiling::Stored},
         {"202400002",
          "curto",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")},
          1,
          2,
-         StoreResult::Outcome::Stored},
+         ExamFiling::Stored},
         {"202400002",
          "Ritmo sinusal normal.",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")},
          1,
          2,
-         StoreResult::Outcome::Stored},
+         ExamFiling::Stored},
         {"202400002",
          "Outro laudo qualquer.",
          {QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe"),
           QStringLiteral("Já foi Laudado")},
          0,
          2,
-         StoreResult::Outcome::NotStored},
+         ExamFiling::AlreadyReported},
     };
     for (const auto& s : steps) {
         prepareExam(QStringLiteral("João Souza"), QString::fromLatin1(s.exame));
         m_texts.Memo2 = QString::fromLatin1(s.laudo);
         m_messages.shown.clear();
         m_messages.questions.clear();
-        EXPECT_EQ(m_store->importExam().outcome, s.outcome) << s.laudo;
+        EXPECT_EQ(m_store->importExam().value(), s.outcome) << s.laudo;
         EXPECT_EQ(m_messages.shown, s.messages) << s.laudo;
         EXPECT_EQ(m_messages.questions.size(), s.questions) << s.laudo;
         EXPECT_EQ(count("Cadastro"), 1);
@@ -308,14 +362,13 @@ TEST_P(ExamStoreTest, FailedSaveLeavesThePreviousRowAndSaysSo)
         m_texts.Memo2 = QStringLiteral("Laudo completo do exame");
         m_messages.shown.clear();
         m_failing->failOn = QString::fromLatin1(failOn);
-        const StoreResult r = m_store->saveExamRecord();
-        EXPECT_TRUE(r.failed()) << failOn;
-        EXPECT_TRUE(r.message.endsWith(QStringLiteral("falha provocada")) ||
-                    r.message.endsWith(QStringLiteral("falha provocada no commit")))
-            << r.message.toStdString();
+        const FilingResult r = m_store->saveExamRecord();
+        EXPECT_EQ(r.reason(), StorageFailure::ExamWrite) << failOn;
+        EXPECT_TRUE(r.detail().startsWith(QStringLiteral("falha provocada"))) << r.detail().toStdString();
+        EXPECT_EQ(storageMessage(r),
+                  QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n") + r.detail());
         EXPECT_TRUE(m_exam.SaveAborted) << failOn;
-        ASSERT_EQ(m_messages.shown.size(), 1) << failOn;
-        EXPECT_TRUE(m_messages.shown.first().startsWith(QStringLiteral("Erro Banco de dados : "))) << failOn;
+        EXPECT_TRUE(m_messages.shown.isEmpty()) << failOn;
         EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(),
                   QStringLiteral("70"))
             << failOn;
@@ -328,14 +381,16 @@ TEST_P(ExamStoreTest, FailedSaveLeavesThePreviousRowAndSaysSo)
     prepareExam(QStringLiteral("Bia"), QStringLiteral("202400005"));
     m_messages.shown.clear();
     m_failing->failOn = QStringLiteral("INSERT INTO \"Paciente\"");
-    EXPECT_TRUE(m_store->importExam().failed());
+    const FilingResult failed = m_store->importExam();
+    EXPECT_EQ(failed.reason(), StorageFailure::ExamWrite);
+    EXPECT_EQ(failed.detail(), QStringLiteral("falha provocada"));
     EXPECT_TRUE(m_exam.SaveAborted);
-    ASSERT_EQ(m_messages.shown.size(), 2);
-    EXPECT_TRUE(m_messages.shown.last().startsWith(QStringLiteral("Erro Banco de dados : ")));
+    EXPECT_EQ(m_exam.idPaciente, -1);
+    EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Novo paciente")});
     EXPECT_EQ(count("Cadastro"), 1);
     EXPECT_EQ(count("Paciente"), 1);
     // And the next save works.
-    EXPECT_TRUE(m_store->importExam().stored());
+    EXPECT_TRUE(isStored(m_store->importExam()));
     EXPECT_FALSE(m_exam.SaveAborted);
     EXPECT_EQ(count("Cadastro"), 2);
 }
@@ -345,20 +400,20 @@ TEST_P(ExamStoreTest, SearchErrorsCloseTheTableAndCountAsNotFound)
     fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
     m_failing->failOn = QStringLiteral("SELECT");
     m_exam.Nome = QStringLiteral("Ana");
-    EXPECT_EQ(m_store->findPatientByName(), -1);
+    const ResultOf<int, StorageFailure> patient = m_store->findPatientByName();
+    EXPECT_EQ(storageMessage(patient),
+              QStringLiteral("Erro Banco de dados : Tabela Busca Paciente\nfalha provocada"));
     EXPECT_EQ(m_exam.idPaciente, -1);
     EXPECT_FALSE(m_module->TPaciente().isActive());
     m_failing->failOn = QStringLiteral("SELECT");
-    EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), -1);
+    const ResultOf<int, StorageFailure> exam = m_store->findExamByNumber(QStringLiteral("202400001"));
+    EXPECT_EQ(storageMessage(exam),
+              QStringLiteral("Erro Banco de dados : Tabela Busca Exame\nfalha provocada"));
     EXPECT_FALSE(m_module->TExames().isActive());
-    EXPECT_EQ(m_messages.shown,
-              (QStringList{QStringLiteral("Erro Banco de dados : Tabela Busca Paciente\nfalha provocada"),
-                           QStringLiteral("Erro Banco de dados : Tabela Busca Exame\nfalha provocada")}));
     // Every exam operation does nothing while the exams table is closed.
-    m_messages.shown.clear();
-    EXPECT_TRUE(m_store->saveExamRecord().failed());
-    m_store->restoreExamRecord();
-    m_store->saveReport();
+    EXPECT_EQ(m_store->saveExamRecord().reason(), StorageFailure::ExamTableClosed);
+    EXPECT_EQ(m_store->restoreExamRecord().reason(), StorageFailure::ExamTableClosed);
+    EXPECT_EQ(m_store->saveReport().reason(), StorageFailure::ExamTableClosed);
     EXPECT_TRUE(m_messages.shown.isEmpty());
     EXPECT_EQ(count("Paciente"), 1);
 }
@@ -373,7 +428,7 @@ TEST_P(ExamStoreTest, PatientRowsFromTheRegistrationWindow)
     ASSERT_TRUE(m_store->insertPatient());
     EXPECT_FALSE(m_module->TPaciente().isActive());
     m_exam.Nome = QStringLiteral("Carla Dias");
-    ASSERT_GE(m_store->findPatientByName(), 0);
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
     m_store->loadPatient();
     EXPECT_EQ(m_texts.txtNascimento, QString());
     EXPECT_EQ(m_texts.dtEdit, QStringLiteral("05/03/2024")); // no date of birth: today's date
@@ -382,9 +437,9 @@ TEST_P(ExamStoreTest, PatientRowsFromTheRegistrationWindow)
 
     m_texts.txtNascimento = QStringLiteral("12/10/1975");
     ASSERT_TRUE(m_module->TPaciente().open());
-    ASSERT_GE(m_store->findPatientByName(), 0);
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
     ASSERT_TRUE(m_store->updatePatient());
-    ASSERT_GE(m_store->findPatientByName(), 0);
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
     EXPECT_EQ(m_module->TPaciente().text(QStringLiteral("Nascimento")), QStringLiteral("12/10/1975"));
 
     const struct
@@ -395,15 +450,46 @@ TEST_P(ExamStoreTest, PatientRowsFromTheRegistrationWindow)
                     {false, "Erro Banco de dados : Tabela ReGrava Paciente"}};
     for (const auto& f : failures) {
         m_texts.txtNascimento = QStringLiteral("99/99/1975");
-        m_messages.shown.clear();
-        ASSERT_GE(m_store->findPatientByName(), 0);
-        EXPECT_FALSE(f.insert ? m_store->insertPatient() : m_store->updatePatient());
-        EXPECT_EQ(m_messages.shown,
-                  QStringList{QString::fromUtf8(f.message) +
-                              QStringLiteral("\nvalor inválido \"99/99/1975\" para o campo Nascimento")});
+        ASSERT_GE(m_store->findPatientByName().value(), 0);
+        const Result<StorageFailure> r = f.insert ? m_store->insertPatient() : m_store->updatePatient();
+        EXPECT_EQ(storageMessage(r),
+                  QString::fromUtf8(f.message) +
+                      QStringLiteral("\nvalor inválido \"99/99/1975\" para o campo Nascimento"));
         EXPECT_FALSE(m_module->TPaciente().isActive());
     }
     EXPECT_EQ(count("Cadastro"), 1);
+}
+
+// The report alone, as typed, with the moment it was written; a commit that fails keeps the
+// report before it and says why.
+TEST_P(ExamStoreTest, ReportIsStoredAloneAndAFailedOneSaysWhy)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    m_texts.Edit06 = QStringLiteral("99"); // not part of the report
+    m_texts.Memo2 = QStringLiteral(" Ritmo sinusal ");
+    m_texts.txtMedico = QStringLiteral("Dr. Paulo");
+    m_texts.txtMedLaudo = QStringLiteral("Dra. Lia");
+    ASSERT_TRUE(m_store->saveReport());
+    EXPECT_EQ(stored(QStringLiteral("Laudo"), QStringLiteral("202400001")).toString(),
+              QStringLiteral(" Ritmo sinusal "));
+    EXPECT_EQ(stored(QStringLiteral("MedSol"), QStringLiteral("202400001")).toString(),
+              QStringLiteral("Dr. Paulo"));
+    EXPECT_EQ(stored(QStringLiteral("MedLaudo"), QStringLiteral("202400001")).toString(),
+              QStringLiteral("Dra. Lia"));
+    EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    EXPECT_EQ(m_module->TExames().text(QStringLiteral("DataLaudo")), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(m_module->TExames().text(QStringLiteral("HoraLaudo")), QStringLiteral("10:20"));
+
+    m_texts.Memo2 = QStringLiteral("Outro laudo");
+    m_failing->failOn = QStringLiteral("COMMIT");
+    const Result<StorageFailure> r = m_store->saveReport();
+    EXPECT_EQ(storageMessage(r),
+              QStringLiteral("Erro Banco de dados : Tabela Grava Laudo\nfalha provocada no commit"));
+    EXPECT_EQ(stored(QStringLiteral("Laudo"), QStringLiteral("202400001")).toString(),
+              QStringLiteral(" Ritmo sinusal "));
+    EXPECT_EQ(m_module->TExames().text(QStringLiteral("Laudo")), QStringLiteral(" Ritmo sinusal "));
+    EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
 TEST_P(ExamStoreTest, ExamWithoutCurveIsShownWithoutIt)
@@ -413,8 +499,8 @@ TEST_P(ExamStoreTest, ExamWithoutCurveIsShownWithoutIt)
                     .exec(QStringLiteral("UPDATE \"Paciente\" SET \"Curva\" = ?"), {QByteArray("BM\x3e", 3)})
                     .ok);
     std::fill_n(m_samples.lead(), 12 * LeadSamples::kSamplesPerLead, 5);
-    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")), 202400001);
-    m_store->restoreExamRecord();
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    EXPECT_TRUE(m_store->restoreExamRecord());
     EXPECT_EQ(m_messages.shown, QStringList{QStringLiteral("Arquivo sem curva de ECG")});
     EXPECT_EQ(m_samples.historyWrite(), 1);
     EXPECT_EQ(m_samples.sample(11, LeadSamples::kClearedOnNewExam - 1), 0);
@@ -440,13 +526,11 @@ TEST_P(ExamStoreTest, FailedImportSaysWhyAndStoresNothing)
     for (const auto& c : cases) {
         prepareExam(c.name, QStringLiteral("202400001"));
         m_exam.Nascimento = QString::fromLatin1(c.birth);
-        m_messages.shown.clear();
-        const StoreResult r = m_store->importExam();
-        EXPECT_TRUE(r.failed()) << c.what;
+        const FilingResult r = m_store->importExam();
+        EXPECT_FALSE(r) << c.what;
         EXPECT_TRUE(m_exam.SaveAborted) << c.what;
-        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.reason)))
-            << c.what << ": " << r.message.toStdString();
-        EXPECT_TRUE(m_messages.shown.contains(r.message)) << c.what;
+        EXPECT_TRUE(storageMessage(r).contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << storageMessage(r).toStdString();
         EXPECT_EQ(count("Cadastro"), 0) << c.what;
         EXPECT_EQ(count("Paciente"), 0) << c.what;
     }
@@ -458,7 +542,7 @@ TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
     DatabaseSettings impatient = m_settings;
     impatient.lockTimeoutMs = 200;
     QString message;
-    auto module = DataModule::open(SqlDatabase::connect(impatient, &message), &message);
+    auto module = openDataModule(impatient, &message);
     ASSERT_TRUE(module) << message.toStdString();
     ExamData exam;
     MeasurementSet measurement;
@@ -476,18 +560,16 @@ TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
     exam.Exame = QStringLiteral("202400002");
     exam.CarimboColeta = QStringLiteral("10:00:00");
     store.showExamData();
-    const StoreResult imported = store.importExam();
+    const FilingResult imported = store.importExam();
     exam.Nome = QStringLiteral("Ana");
-    ASSERT_GE(store.findPatientByName(), 0);
+    ASSERT_GE(store.findPatientByName().value(), 0);
     texts.Edit06 = QStringLiteral("99");
-    const StoreResult saved = store.saveExamRecord();
+    const FilingResult saved = store.saveExamRecord();
     other.rollback();
 
-    for (const StoreResult& r : {imported, saved}) {
-        EXPECT_TRUE(r.failed());
-        const QString heading = QStringLiteral("Erro Banco de dados : Tabela Grava Exame\n");
-        EXPECT_TRUE(r.message.startsWith(heading)) << r.message.toStdString();
-        EXPECT_FALSE(r.message.mid(heading.size()).trimmed().isEmpty()); // the engine's reason
+    for (const FilingResult& r : {imported, saved}) {
+        EXPECT_EQ(r.reason(), StorageFailure::ExamWrite);
+        EXPECT_FALSE(r.detail().trimmed().isEmpty()); // the engine's reason
     }
     EXPECT_TRUE(exam.SaveAborted);
     EXPECT_EQ(count("Cadastro"), 1);
@@ -500,15 +582,15 @@ TEST_P(ExamStoreTest, ExamWithoutNumberIsFoundLikeAnyOther)
     fileNewExam(QStringLiteral("Ana"), QString());
     prepareExam(QStringLiteral("Ana"), QString());
     m_messages.answers = {false};
-    EXPECT_EQ(m_store->importExam().outcome, StoreResult::Outcome::NotStored);
+    EXPECT_EQ(m_store->importExam().value(), ExamFiling::ResaveDeclined);
     EXPECT_EQ(m_messages.shown,
               (QStringList{QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe")}));
     EXPECT_EQ(m_messages.questions.size(), 1);
     m_messages.answers = {true};
-    EXPECT_TRUE(m_store->saveExamRecord().stored());
+    EXPECT_TRUE(isStored(m_store->saveExamRecord()));
     EXPECT_EQ(m_messages.questions.size(), 2);
     EXPECT_EQ(count("Paciente"), 1);
-    EXPECT_EQ(m_store->findExamByNumber(QString()), 0);
+    EXPECT_EQ(m_store->findExamByNumber(QString()).value(), 0);
 }
 
 // Workstations importing the same exam files at once: each patient and each exam is filed once,
@@ -532,7 +614,7 @@ TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
     for (int w = 0; w < kWorkstations; ++w) {
         workstations.emplace_back([&, w] {
             QString message;
-            auto module = DataModule::open(SqlDatabase::connect(settings, &message), &message);
+            auto module = openDataModule(settings, &message);
             ExamData exam;
             MeasurementSet measurement;
             LeadSamples samples;
@@ -559,12 +641,12 @@ TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
                 samples.resetForAcquisition();
                 for (int b = 0; b < 100; ++b)
                     samples.storeHistory(std::uint8_t(f + b));
-                const StoreResult r = store.importExam();
-                if (r.failed()) {
+                const FilingResult r = store.importExam();
+                if (!r) {
                     ++failures;
                     const std::lock_guard lock(reasonsMutex);
-                    reasons.append(r.message);
-                } else if (r.stored()) {
+                    reasons.append(storageMessage(r));
+                } else if (isStored(r)) {
                     ++storedCount;
                 }
             }
@@ -633,9 +715,10 @@ TEST(CurveImage, PictureOfALoadedExamHoldsNothingOfTheExamBefore)
         source.storeHistory(0x11);
     ExamData exam;
     PointTable points;
-    const ExamFileReadResult read = readExamFile(buildExamFile(exam, points, source), exam, points, samples);
-    ASSERT_TRUE(read.ok) << read.message.toStdString();
-    const int recorded = read.ecgBytes;
+    const ResultOf<int, StorageFailure> read =
+        readExamFile(buildExamFile(exam, points, source), exam, points, samples);
+    ASSERT_TRUE(read) << storageMessage(read).toStdString();
+    const int recorded = read.value();
     ASSERT_EQ(samples.historyWrite(), recorded);
 
     const QByteArray picture = CurveImage::fromHistory(samples);
@@ -652,10 +735,8 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
     const QString path = dir.filePath(QStringLiteral("Quorvex.db"));
     QString message;
     {
-        auto m = DataModule::open(
-            SqlDatabase::connect(
-                DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message),
-            &message);
+        auto m = openDataModule(
+            DatabaseSettings::sqliteFile(path, DatabaseSettings::OpenMode::CreateIfMissing), &message);
         ASSERT_TRUE(m) << message.toStdString();
         DataTable& p = m->TPaciente();
         ASSERT_TRUE(p.open() && p.insert() && p.setText(QStringLiteral("Nome"), QStringLiteral("Ana")) &&
@@ -676,7 +757,7 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
             for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
                 QFile::setPermissions(f, QFile::ReadOwner | QFile::ReadGroup);
         }
-        auto m = DataModule::open(SqlDatabase::connect(settings, &message), &message);
+        auto m = openDataModule(settings, &message);
         ASSERT_TRUE(m) << message.toStdString();
         ExamData exam;
         MeasurementSet measurement;
@@ -685,18 +766,18 @@ TEST(ExamStoreReadOnly, ReadOnlyDatabaseRefusesTheSaveAndKeepsTheRow)
         FakeMessageSink messages;
         ExamStore store(*m, exam, measurement, samples, texts, messages);
         exam.Nome = QStringLiteral("Ana");
-        ASSERT_GE(store.findPatientByName(), 0);
-        ASSERT_GE(store.findPatientByName(), 0);
+        ASSERT_GE(store.findPatientByName().value(), 0);
+        ASSERT_GE(store.findPatientByName().value(), 0);
         exam.Exame = QStringLiteral("1");
         exam.CarimboColeta = QStringLiteral("10:00:00");
         texts.Edit02 = QStringLiteral("1");
         texts.Edit06 = QStringLiteral("99");
-        EXPECT_TRUE(store.saveExamRecord().failed());
+        const FilingResult r = store.saveExamRecord();
+        EXPECT_FALSE(r);
         EXPECT_TRUE(exam.SaveAborted);
-        ASSERT_FALSE(messages.shown.isEmpty());
-        EXPECT_TRUE(messages.shown.last().startsWith(QStringLiteral("Erro Banco de dados : ")))
-            << messages.shown.join(QLatin1Char('|')).toStdString();
-        ASSERT_EQ(store.findExamByNumber(QStringLiteral("1")), 1);
+        EXPECT_TRUE(storageMessage(r).startsWith(QStringLiteral("Erro Banco de dados : ")))
+            << storageMessage(r).toStdString();
+        ASSERT_EQ(store.findExamByNumber(QStringLiteral("1")).value(), 1);
         EXPECT_EQ(m->TExames().text(QStringLiteral("Peso")), QStringLiteral("70"));
     }
 }

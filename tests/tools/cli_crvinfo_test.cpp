@@ -71,7 +71,7 @@ TEST(CliExamFile, CrvInfoPrintsTheExamOrTheReadersMessage)
     const CliRun bad = runCli({QStringLiteral("crv-info"), writeFile(dir, "bad.crv", damaged)});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_TRUE(bad.out.isEmpty());
-    EXPECT_EQ(QString::fromUtf8(bad.err).trimmed(), QString::fromUtf8(kEcgChecksumMessage));
+    EXPECT_EQ(QString::fromUtf8(bad.err).trimmed(), storageMessage(StorageFailure::EcgChecksum));
 }
 
 } // namespace

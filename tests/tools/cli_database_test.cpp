@@ -68,12 +68,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_database = m_dir.filePath(QStringLiteral("Quorvex.db"));
         QString message;
-        ASSERT_TRUE(DataModule::open(
-            SqlDatabase::connect(
-                DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::CreateIfMissing),
-                &message),
-            &message))
-            << message.toStdString();
+        const auto opened = DataModule::open(SqlDatabase::connect(
+            DatabaseSettings::sqliteFile(m_database, DatabaseSettings::OpenMode::CreateIfMissing), &message));
+        ASSERT_TRUE(opened) << message.toStdString() << storageMessage(opened).toStdString();
     }
 
     QString write(const QString& name, const QByteArray& bytes)
@@ -227,6 +224,30 @@ TEST_F(CliDatabaseTest, MissingDatabaseIsMadeOnlyWhenAskedFor)
     EXPECT_EQ(fileMode(typo), mode_t(0600));
 }
 
+TEST_F(CliDatabaseTest, TheLastOfYesAndNoAnswersTheResaveQuestion)
+{
+    const QString file =
+        write(QStringLiteral("exame.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400001")));
+    ASSERT_EQ(import({file}).exitCode, 0);
+    const struct
+    {
+        QStringList options;
+        const char* out;
+        const char* answer;
+    } cases[] = {
+        {{}, ": not stored\n", "[não]"},
+        {{QStringLiteral("--yes"), QStringLiteral("--no")}, ": not stored\n", "[não]"},
+        {{QStringLiteral("--no"), QStringLiteral("--yes")}, ": stored\n", "[sim]"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = import({file}, c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, (file + QString::fromUtf8(c.out)).toUtf8());
+        EXPECT_TRUE(run.err.contains(c.answer)) << run.err.toStdString();
+    }
+    EXPECT_EQ(exams(), 1);
+}
+
 TEST_F(CliDatabaseTest, ExportThatCannotWriteKeepsThePreviousFileAndSaysWhy)
 {
     const QString file =
@@ -331,7 +352,7 @@ TEST_F(CliDatabaseTest, ExportMeasuresTheAmplitudesAsTheRestoreDoes)
         ExamData exported;
         PointTable points;
         LeadSamples read;
-        ASSERT_TRUE(readExamFile(out, exported, points, read).ok) << c.what;
+        ASSERT_TRUE(readExamFile(out, exported, points, read)) << c.what;
 
         // What the restore computes from the same recording and points.
         MeasurementSet expected;

@@ -1,6 +1,7 @@
 #include "report/pdfpage.h"
 #include "report/sampleexam.h"
 #include "storage/examfile.h"
+#include "storage/storagefailure.h"
 #include "support/clirun.h"
 
 #include <QDir>
@@ -126,7 +127,7 @@ TEST(CliReportRefusals, ADamagedFileOrWrongArgumentsWriteNothing)
 
     const CliRun toFile = runCli({QStringLiteral("report"), exam, out});
     EXPECT_EQ(toFile.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(toFile.err).contains(QString::fromUtf8(kHeaderChecksumMessage)))
+    EXPECT_TRUE(QString::fromUtf8(toFile.err).contains(storageMessage(StorageFailure::HeaderChecksum)))
         << toFile.err.toStdString();
     const CliRun intoFolder = runCli({QStringLiteral("report"), QStringLiteral("--into"), folder, exam});
     EXPECT_EQ(intoFolder.exitCode, 1);

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "commands.h"
 #include "storage/examchecksum.h"
 
@@ -6,15 +7,15 @@
 namespace quorvex::cli {
 
 // Prints the exam-file checksum (seed -1) of a whole file's bytes, in decimal.
-int checksumCommand(const QStringList& args)
+int checksumCommand(CommandLine& line)
 {
-    if (args.size() != 1) {
-        printError(QStringLiteral("usage: quorvex-cli checksum FILE"));
-        return 2;
-    }
-    QFile file(args.front());
+    line.addArgument(QStringLiteral("FILE"), QStringLiteral("The file, of any size."));
+    if (!line.parse(1, 1))
+        return line.exitStatus();
+    const QString path = line.arguments().front();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("cannot open %1: %2").arg(args.front(), file.errorString()));
+        printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
         return 1;
     }
     std::int32_t h = -1;
@@ -24,7 +25,7 @@ int checksumCommand(const QStringList& args)
     while ((n = file.read(block, sizeof block)) > 0)
         h = examChecksum(h, reinterpret_cast<const std::uint8_t*>(block), std::uint32_t(n));
     if (n < 0) {
-        printError(QStringLiteral("cannot read %1: %2").arg(args.front(), file.errorString()));
+        printError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return 1;
     }
     printOut(QByteArray::number(h) + '\n');

@@ -1,7 +1,9 @@
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 #include "storage/examfile.h"
 
 #include <QJsonArray>
@@ -11,27 +13,26 @@
 namespace quorvex::cli {
 
 // Checks both checksums of an exam file and prints the exam it carries as one JSON object.
-int crvInfoCommand(const QStringList& args)
+int crvInfoCommand(CommandLine& line)
 {
-    if (args.size() != 1) {
-        printError(QStringLiteral("usage: quorvex-cli crv-info FILE.crv"));
-        return 2;
-    }
-    const QString& path = args.front();
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam file."));
+    if (!line.parse(1, 1))
+        return line.exitStatus();
+    const QString path = line.arguments().front();
     ExamData exam;
     PointTable points;
     LeadSamples samples;
-    const ExamFileReadResult result = readExamFile(path, exam, points, samples);
-    if (!result.ok) {
-        printError(result.message.isEmpty() ? QStringLiteral("cannot open %1").arg(path) : result.message);
+    const ResultOf<int, StorageFailure> read = readExamFile(path, exam, points, samples);
+    if (!read) {
+        printError(examFileFailure(path, read.status()));
         return 1;
     }
 
     QJsonObject info;
-    for (const ExamFileField& field : examFileTextFields(exam))
-        info.insert(QLatin1String(field.name), field.text);
-    info.insert(QLatin1String("Ganho"), int(exam.Ganho));
-    info.insert(QLatin1String("Filtro"), int(exam.Filtro));
+    for (const ExamField* field : ExamField::fileFields()) {
+        info.insert(QLatin1String(field->name),
+                    field->byte ? QJsonValue(int(exam.*field->byte)) : QJsonValue(field->text(exam)));
+    }
     QJsonArray table;
     for (const auto& row : exam.TabelaValores) {
         QJsonArray cells;
@@ -48,10 +49,9 @@ int crvInfoCommand(const QStringList& args)
         pointJson.insert(QLatin1String(row == PointTable::X ? "x" : "y"), values);
     }
     info.insert(QLatin1String("points"), pointJson);
-    info.insert(QLatin1String("Medicamentos"), exam.Medicamentos.text());
-    info.insert(QLatin1String("Dados"), exam.Dados.text());
-    info.insert(QLatin1String("Laudo"), exam.Laudo.text());
-    info.insert(QLatin1String("ecgBytes"), result.ecgBytes);
+    for (const ExamField* field : ExamField::fileSections())
+        info.insert(QLatin1String(field->name), field->text(exam));
+    info.insert(QLatin1String("ecgBytes"), read.value());
     printOut(QJsonDocument(info).toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "acquisition/capturepipeline.h"
+#include "commandline.h"
 #include "commands.h"
 
 #include <QFile>
@@ -7,12 +8,14 @@ namespace quorvex::cli {
 
 // Runs a raw device byte stream through the capture store as acquisition does (every byte into
 // the history ring), then rebuilds the recording from the history and prints it as CSV.
-int decodeCommand(const QStringList& args)
+int decodeCommand(CommandLine& line)
 {
-    bool tilde = false;
-    QString path;
-    if (!parseVariantAndFile(args, "decode [--tilde] FILE", tilde, path))
-        return 2;
+    addTildeOption(line);
+    line.addArgument(QStringLiteral("FILE"), QStringLiteral("The bytes received from the device."));
+    if (!line.parse(1, 1))
+        return line.exitStatus();
+    const bool tilde = line.isSet(QLatin1String(kTildeOption));
+    const QString path = line.arguments().front();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));

@@ -1,4 +1,5 @@
 #include "acquisition/capturepipeline.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/computations.h"
 #include "measurement/measurementset.h"
@@ -23,29 +24,20 @@ public:
 } // namespace
 
 // Writes a stored exam of a patient as an exam file.
-int exportCommand(const QStringList& args)
+int exportCommand(CommandLine& line)
 {
-    QString database;
-    QString patient;
-    QStringList rest;
-    bool bad = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--database") && i + 1 < args.size())
-            database = args[++i];
-        else if (a == QLatin1String("--patient") && i + 1 < args.size())
-            patient = args[++i];
-        else if (a.startsWith(QLatin1String("--")))
-            bad = true;
-        else
-            rest.append(a);
-    }
-    if (bad || patient.isEmpty() || rest.size() != 2) {
-        printError(
-            QStringLiteral("usage: quorvex-cli export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv"));
-        return 2;
-    }
-    auto module = openDatabase(database, false);
+    addDatabaseOption(line);
+    line.addValue(QStringLiteral("patient"), QStringLiteral("NAME"),
+                  QStringLiteral("The patient's name, exactly as stored (required)."));
+    line.addArgument(QStringLiteral("EXAM-NUMBER"), QStringLiteral("The exam's number."));
+    line.addArgument(QStringLiteral("OUT.crv"), QStringLiteral("The exam file to write."));
+    if (!line.parse(2, 2))
+        return line.exitStatus();
+    const QString patient = line.value(QStringLiteral("patient"));
+    if (patient.isEmpty())
+        return line.usageError();
+    const QStringList rest = line.arguments();
+    auto module = openDatabase(line.value(QLatin1String(kDatabaseOption)), false);
     if (!module)
         return 1;
 
@@ -73,20 +65,34 @@ int exportCommand(const QStringList& args)
     });
 
     exam.Nome = patient;
-    if (store.findPatientByName() < 0) {
+    const ResultOf<int, StorageFailure> patientFound = store.findPatientByName();
+    if (!patientFound) {
+        printError(storageMessage(patientFound));
+        return 1;
+    }
+    if (patientFound.value() < 0) {
         printError(QStringLiteral("patient not found: %1").arg(patient));
         return 1;
     }
     store.loadPatient();
-    if (store.findExamByNumber(rest[0]) == -1) {
+    const ResultOf<int, StorageFailure> examFound = store.findExamByNumber(rest[0]);
+    if (!examFound) {
+        printError(storageMessage(examFound));
+        return 1;
+    }
+    if (examFound.value() == -1) {
         printError(QStringLiteral("exam %1 not found for patient %2").arg(rest[0], patient));
         return 1;
     }
-    store.restoreExamRecord();
+    if (const Result<StorageFailure> restored = store.restoreExamRecord(); !restored) {
+        printError(storageMessage(restored));
+        return 1;
+    }
     // The library's writer: on any failure the previous file of that name stays as it was.
-    QString why;
-    if (!saveExamFile(rest[1], buildExamFile(exam, measurement.points, samples), &why)) {
-        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], why));
+    const Result<StorageFailure> saved =
+        saveExamFile(rest[1], buildExamFile(exam, measurement.points, samples));
+    if (!saved) {
+        printError(QStringLiteral("cannot write %1: %2").arg(rest[1], saved.detail()));
         return 1;
     }
     return 0;

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "commands.h"
 #include "users/passwordhash.h"
 
@@ -44,12 +45,10 @@ bool readPassword(std::string& line)
 
 // Reads a password from standard input and prints its salted hash, the value for a password
 // setting such as Engenharia in the program's settings file.
-int hashPasswordCommand(const QStringList& args)
+int hashPasswordCommand(CommandLine& commandLine)
 {
-    if (!args.isEmpty()) {
-        printError(QStringLiteral("usage: quorvex-cli hash-password   (the password on standard input)"));
-        return 2;
-    }
+    if (!commandLine.parse(0, 0))
+        return commandLine.exitStatus();
     std::string line;
     if (!readPassword(line) || line.empty()) {
         printError(QStringLiteral("no password given: type it as the first line of standard input"));

@@ -1,5 +1,6 @@
 #include "app/settings/appsettings.h"
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
@@ -41,6 +42,14 @@ private:
 
 } // namespace
 
+void addDatabaseOption(CommandLine& line)
+{
+    line.addValue(
+        QLatin1String(kDatabaseOption), QStringLiteral("FILE"),
+        QStringLiteral("The SQLite database file; without it, the database of the program's settings "
+                       "file."));
+}
+
 std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool create)
 {
     const auto mode =
@@ -57,48 +66,47 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool creat
         // Only the program creates its default database, on its first start.
         settings.openMode = mode;
     }
-    QString message;
-    auto module = DataModule::open(SqlDatabase::connect(settings, &message), &message);
-    if (!module) {
-        printError(message);
+    QString why;
+    std::unique_ptr<Database> connection = SqlDatabase::connect(settings, &why);
+    if (!connection) {
+        printError(why);
         if (!create && !settings.postgres && !QFileInfo::exists(settings.file))
             printError(QStringLiteral("no database there; quorvex-cli import --create makes a new one"));
         return nullptr;
     }
+    ResultOf<std::unique_ptr<DataModule>, StorageFailure> opened = DataModule::open(std::move(connection));
+    if (!opened) {
+        printError(storageMessage(opened));
+        return nullptr;
+    }
+    std::unique_ptr<DataModule> module = std::move(opened.value());
     if (!module->notice().isEmpty())
         printError(module->notice());
     return module;
 }
 
 // Files exam files into the database as "Importar dados" does.
-int importCommand(const QStringList& args)
+int importCommand(CommandLine& line)
 {
+    line.addFlag(QStringLiteral("yes"),
+                 QStringLiteral("Answers yes when asked whether to store an exam again."));
+    line.addFlag(QStringLiteral("no"), QStringLiteral("Answers no when asked whether to store an exam again "
+                                                      "(the default; the last of --yes and --no counts)."));
+    line.addFlag(QStringLiteral("create"),
+                 QStringLiteral("Makes the database when its file does not exist."));
+    addDatabaseOption(line);
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam files."),
+                     QStringLiteral("FILE.crv..."));
+    if (!line.parse(1, CommandLine::kAny))
+        return line.exitStatus();
     bool answer = false;
-    bool create = false;
-    QString database;
-    QStringList files;
-    bool bad = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--yes"))
-            answer = true;
-        else if (a == QLatin1String("--no"))
-            answer = false;
-        else if (a == QLatin1String("--create"))
-            create = true;
-        else if (a == QLatin1String("--database") && i + 1 < args.size())
-            database = args[++i];
-        else if (a.startsWith(QLatin1String("--")))
-            bad = true;
-        else
-            files.append(a);
+    for (const QString& option : line.optionNames()) {
+        if (option == QLatin1String("yes") || option == QLatin1String("no"))
+            answer = option == QLatin1String("yes");
     }
-    if (bad || files.isEmpty()) {
-        printError(QStringLiteral(
-            "usage: quorvex-cli import [--yes|--no] [--create] [--database FILE] FILE.crv..."));
-        return 2;
-    }
-    auto module = openDatabase(database, create);
+    const QStringList files = line.arguments();
+    auto module =
+        openDatabase(line.value(QLatin1String(kDatabaseOption)), line.isSet(QStringLiteral("create")));
     if (!module)
         return 1;
 
@@ -115,10 +123,9 @@ int importCommand(const QStringList& args)
         measurement = MeasurementSet();
         texts = ExamWindowTexts();
         samples.resetForNewExam();
-        const ExamFileReadResult read = readExamFile(path, exam, measurement.points, samples);
-        if (!read.ok) {
-            printError(messages.prefix +
-                       (read.message.isEmpty() ? QStringLiteral("not a readable exam file") : read.message));
+        const ResultOf<int, StorageFailure> read = readExamFile(path, exam, measurement.points, samples);
+        if (!read) {
+            printError(messages.prefix + examFileFailure(path, read.status()));
             status = 1;
             continue;
         }
@@ -130,11 +137,14 @@ int importCommand(const QStringList& args)
             measurement.st[std::size_t(k)] = exam.TabelaValores[4][std::size_t(k)];
         exam.SaveAborted = false;
         // A declined re-save or an exam already reported is not stored, and is no failure.
-        const StoreResult result = store.importExam();
-        if (result.failed())
+        const FilingResult filed = store.importExam();
+        if (!filed) {
+            printError(messages.prefix + storageMessage(filed));
             status = 1;
-        printOut((path + (result.stored() ? QStringLiteral(": stored\n") : QStringLiteral(": not stored\n")))
-                     .toUtf8());
+        }
+        const bool stored = filed && filed.value() == ExamFiling::Stored;
+        printOut(
+            (path + (stored ? QStringLiteral(": stored\n") : QStringLiteral(": not stored\n"))).toUtf8());
     }
     return status;
 }

@@ -1,4 +1,5 @@
 #include "acquisition/capturepipeline.h"
+#include "commandline.h"
 #include "commands.h"
 #include "measurement/computations.h"
 #include "storage/examdata.h"
@@ -26,12 +27,14 @@ QJsonArray textArray(const Texts& texts)
 
 // Reads an exam file, decodes its recording and recomputes every result from its point table,
 // as the measurement clicks it records would; prints the results as JSON.
-int measureCommand(const QStringList& args)
+int measureCommand(CommandLine& line)
 {
-    bool tilde = false;
-    QString path;
-    if (!parseVariantAndFile(args, "measure [--tilde] FILE.crv", tilde, path))
-        return 2;
+    addTildeOption(line);
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam file."));
+    if (!line.parse(1, 1))
+        return line.exitStatus();
+    const bool tilde = line.isSet(QLatin1String(kTildeOption));
+    const QString path = line.arguments().front();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
@@ -49,10 +52,9 @@ int measureCommand(const QStringList& args)
 
     ExamData exam;
     MeasurementSet set;
-    const ExamFileReadResult read = readExamFile(bytes, exam, set.points, samples);
-    if (!read.ok) {
-        printError(read.message.isEmpty() ? QStringLiteral("%1: not a readable exam file").arg(path)
-                                          : read.message);
+    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, set.points, samples);
+    if (!read) {
+        printError(examFileFailure(path, read.status()));
         return 1;
     }
     capture.finishRecording();

@@ -1,7 +1,8 @@
-#include "acquisition/framedecoder.h"
+#include "acquisition/capturepipeline.h"
 #include "acquisition/gainfilterstatus.h"
 #include "app/settings/appsettings.h"
 #include "capture/leadsamples.h"
+#include "commandline.h"
 #include "commands.h"
 #include "display/pixelcanvas.h"
 #include "platform/qt/qtpdfrenderer.h"
@@ -20,60 +21,9 @@ namespace quorvex::cli {
 
 namespace {
 
-constexpr const char* kUsage = "report [--landscape] [--amplitudes] [--no-grid] [--tilde] [--position N] "
-                               "FILE.crv (OUT.pdf | --into DIR)";
-
 // The review position the main window shows an opened exam at, at its designed size: the end of the
 // recording less the review's two columns (908 samples).
 constexpr int kDesignedReviewSamples = 908;
-
-struct ReportArguments
-{
-    ReportOptions options;
-    bool tilde = false;
-    int position = -1; // the designed review position when not given
-    QString examFile;
-    QString output;     // OUT.pdf
-    QString intoFolder; // --into DIR
-};
-
-// False (after printing the usage line) when the arguments are not those of the usage line.
-bool parseReportArguments(const QStringList& args, ReportArguments& out)
-{
-    QStringList files;
-    bool bad = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--landscape")) {
-            out.options.landscape = true;
-        } else if (a == QLatin1String("--amplitudes")) {
-            out.options.amplitudes = true;
-        } else if (a == QLatin1String("--no-grid")) {
-            out.options.grid = false;
-        } else if (a == QLatin1String("--tilde")) {
-            out.tilde = true;
-        } else if (a == QLatin1String("--position") && i + 1 < args.size()) {
-            bool ok = false;
-            out.position = args[++i].toInt(&ok);
-            bad = bad || !ok || out.position < 0;
-        } else if (a == QLatin1String("--into") && i + 1 < args.size() && out.intoFolder.isEmpty()) {
-            out.intoFolder = args[++i];
-        } else if (a.startsWith(QLatin1String("--"))) {
-            bad = true;
-        } else {
-            files.append(a);
-        }
-    }
-    const int expected = out.intoFolder.isEmpty() ? 2 : 1;
-    if (bad || files.size() != expected || out.intoFolder.isNull() != (expected == 2)) {
-        printError(QStringLiteral("usage: quorvex-cli ") + QString::fromLatin1(kUsage));
-        return false;
-    }
-    out.examFile = files[0];
-    if (expected == 2)
-        out.output = files[1];
-    return true;
-}
 
 } // namespace
 
@@ -89,61 +39,90 @@ std::unique_ptr<QCoreApplication> reportApplication(int& argc, char** argv)
 // Writes the report page of an exam file as a PDF file: the patient, physicians, report text and
 // measured values as the file holds them, the twelve leads from the review position and the
 // rhythm strip (D2) from the start of the recording.
-int reportCommand(const QStringList& args)
+int reportCommand(CommandLine& line)
 {
-    ReportArguments a;
-    if (!parseReportArguments(args, a))
-        return 2;
+    line.addFlag(QStringLiteral("landscape"),
+                 QStringLiteral("The page in landscape (\"Paisagem\"); portrait otherwise."));
+    line.addFlag(QStringLiteral("amplitudes"),
+                 QStringLiteral("With the table of wave amplitudes (\"c/ Amplitudes\")."));
+    line.addFlag(QStringLiteral("no-grid"), QStringLiteral("Without the millimetre grid."));
+    addTildeOption(line);
+    line.addValue(QStringLiteral("position"), QStringLiteral("N"),
+                  QStringLiteral("The first sample of the twelve leads (the review position); by default\n"
+                                 "where the program opens the exam."));
+    line.addValue(
+        QStringLiteral("into"), QStringLiteral("DIR"),
+        QStringLiteral("Writes the file inside DIR, named by the program's rule, and prints its path."));
+    line.addArgument(QStringLiteral("FILE.crv"), QStringLiteral("The exam file."));
+    line.addArgument(QStringLiteral("OUT.pdf"),
+                     QStringLiteral("The PDF file to write, unless --into is given."),
+                     QStringLiteral("[OUT.pdf]"));
+    if (!line.parse(1, 2))
+        return line.exitStatus();
 
-    QFile file(a.examFile);
+    ReportOptions options;
+    options.landscape = line.isSet(QStringLiteral("landscape"));
+    options.amplitudes = line.isSet(QStringLiteral("amplitudes"));
+    options.grid = !line.isSet(QStringLiteral("no-grid"));
+    const bool tilde = line.isSet(QLatin1String(kTildeOption));
+    const QString intoFolder = line.value(QStringLiteral("into"));
+    const QStringList files = line.arguments();
+    if (line.isSet(QStringLiteral("into")) != (files.size() == 1) ||
+        (line.isSet(QStringLiteral("into")) && intoFolder.isEmpty()))
+        return line.usageError(QStringLiteral("give either OUT.pdf or --into DIR"));
+    int position = -1; // the designed review position when not given
+    if (line.isSet(QStringLiteral("position"))) {
+        bool ok = false;
+        position = line.value(QStringLiteral("position")).toInt(&ok);
+        if (!ok || position < 0)
+            return line.usageError(QStringLiteral("--position takes a sample number, 0 or more"));
+    }
+    const QString examFile = files[0];
+
+    QFile file(examFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("cannot open %1: %2").arg(a.examFile, file.errorString()));
+        printError(QStringLiteral("cannot open %1: %2").arg(examFile, file.errorString()));
         return 1;
     }
     if (file.size() > kMaxExamFileSize) {
-        printError(QStringLiteral("%1: too large for an exam file").arg(a.examFile));
+        printError(QStringLiteral("%1: too large for an exam file").arg(examFile));
         return 1;
     }
     const QByteArray bytes = file.readAll();
 
-    LeadSamples samples;
-    DeviceStatus status;
-    FrameDecoder decoder(samples, status);
-    decoder.setVariant(a.tilde ? FrameVariant::Tilde : FrameVariant::Colon);
-    samples.setDecoder(&decoder);
+    CapturePipeline capture;
+    capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
+    LeadSamples& samples = capture.samples();
     ExamData exam;
     PointTable points;
-    const ExamFileReadResult read = readExamFile(bytes, exam, points, samples);
-    if (!read.ok) {
-        printError(read.message.isEmpty() ? QStringLiteral("%1: not a readable exam file").arg(a.examFile)
-                                          : read.message);
+    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, points, samples);
+    if (!read) {
+        printError(examFileFailure(examFile, read.status()));
         return 1;
     }
-    samples.rebuildFromHistory();
+    capture.finishRecording();
 
     const AppSettings settings =
         SettingsFile::installed(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")).load();
     ReportRequest request;
-    request.options = a.options;
+    request.options = options;
     request.texts = reportTextsFromExam(exam);
     request.texts.gainText = GainFilterStatus::gainText(exam.Ganho);
     request.samples = &samples;
-    request.reviewPosition =
-        a.position >= 0 ? a.position : std::max(0, samples.count() - kDesignedReviewSamples);
+    request.reviewPosition = position >= 0 ? position : std::max(0, samples.count() - kDesignedReviewSamples);
     request.gridColour = rgbFromSetting(settings.printGridColour);
     request.traceColour = rgbFromSetting(settings.traceColour);
     // The logo the program shows: "logo.jpg" in the current folder.
     request.logo = QImage(QDir::current().filePath(QStringLiteral("logo.jpg")));
 
-    const QString path =
-        a.intoFolder.isEmpty() ? a.output : reportFilePath(a.intoFolder, exam.Exame, exam.Nome);
+    const QString path = intoFolder.isEmpty() ? files[1] : reportFilePath(intoFolder, exam.Exame, exam.Nome);
     QtPdfRenderer renderer;
     const auto written = writeReportPdf(renderer, request, path);
     if (!written) {
         printError(reportFailureText(written, path));
         return 1;
     }
-    if (!a.intoFolder.isEmpty())
+    if (!intoFolder.isEmpty())
         printOut(QDir::toNativeSeparators(path).toUtf8() + '\n');
     return 0;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "storage/storagefailure.h"
+
+#include <QCoreApplication>
+#include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <memory>
-
-class QCoreApplication;
 
 namespace quorvex {
 class DataModule;
@@ -13,20 +15,26 @@ class DataModule;
 
 namespace quorvex::cli {
 
-// Each command takes its arguments (without the command's name) and returns the exit status.
-// Results go to standard output, messages to standard error.
-int checksumCommand(const QStringList& args);
-int crvInfoCommand(const QStringList& args);
-int decodeCommand(const QStringList& args);
-int measureCommand(const QStringList& args);
-int importCommand(const QStringList& args);
-int exportCommand(const QStringList& args);
-int hashPasswordCommand(const QStringList& args);
+class CommandLine;
+
+// Each command adds its options and arguments to its command line, parses it and returns the exit
+// status. Results go to standard output, messages to standard error.
+int checksumCommand(CommandLine& line);
+int crvInfoCommand(CommandLine& line);
+int decodeCommand(CommandLine& line);
+int measureCommand(CommandLine& line);
+int importCommand(CommandLine& line);
+int exportCommand(CommandLine& line);
+int hashPasswordCommand(CommandLine& line);
 #ifdef QUORVEX_CLI_REPORT
-int reportCommand(const QStringList& args);
+int reportCommand(CommandLine& line);
 // The application object the report command draws with.
 std::unique_ptr<QCoreApplication> reportApplication(int& argc, char** argv);
 #endif
+
+// The option --database FILE of the commands that use the database.
+inline constexpr const char* kDatabaseOption = "database";
+void addDatabaseOption(CommandLine& line);
 
 // The database named by --database (an SQLite file), else by the program's settings file;
 // null after printing why when it cannot be used. A missing SQLite file is an error unless
@@ -34,9 +42,13 @@ std::unique_ptr<QCoreApplication> reportApplication(int& argc, char** argv);
 // is printed too.
 std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool create);
 
-// The arguments "[--tilde] FILE": the frame variant and the file. False (after printing the usage
-// line) when they are not exactly that.
-bool parseVariantAndFile(const QStringList& args, const char* usage, bool& tilde, QString& path);
+// The option --tilde of the commands that decode a recording.
+inline constexpr const char* kTildeOption = "tilde";
+void addTildeOption(CommandLine& line);
+
+// What the user reads when an exam file is refused: the reader's message, or why the file cannot
+// be opened.
+QString examFileFailure(const QString& path, const Result<StorageFailure>& failed);
 
 // Writes a text to standard error as UTF-8, followed by a line feed.
 void printError(const QString& message);

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "commands.h"
 
 #include <QCoreApplication>
@@ -14,24 +15,17 @@ void printError(const QString& message)
     std::fputc('\n', stderr);
 }
 
-bool parseVariantAndFile(const QStringList& args, const char* usage, bool& tilde, QString& path)
+void addTildeOption(CommandLine& line)
 {
-    tilde = false;
-    path.clear();
-    bool extra = false;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--tilde"))
-            tilde = true;
-        else if (path.isEmpty())
-            path = a;
-        else
-            extra = true;
-    }
-    if (path.isEmpty() || extra) {
-        printError(QStringLiteral("usage: quorvex-cli ") + QString::fromLatin1(usage));
-        return false;
-    }
-    return true;
+    line.addFlag(QLatin1String(kTildeOption),
+                 QStringLiteral("The device's frames start with \"~\" (escaped bytes) instead of \":\"."));
+}
+
+QString examFileFailure(const QString& path, const Result<StorageFailure>& failed)
+{
+    if (failed.reason() == StorageFailure::ExamFileUnreadable)
+        return QStringLiteral("cannot open %1: %2").arg(path, failed.detail());
+    return storageMessage(failed);
 }
 
 void printOut(const QByteArray& bytes)
@@ -43,36 +37,59 @@ void printOut(const QByteArray& bytes)
 
 namespace {
 
+using quorvex::cli::CommandLine;
+
 struct Command
 {
     const char* name;
     const char* usage;
-    int (*run)(const QStringList&);
+    const char* description;
+    int (*run)(CommandLine&);
 };
 
 const Command kCommands[] = {
-    {"checksum", "checksum FILE", quorvex::cli::checksumCommand},
-    {"crv-info", "crv-info FILE.crv", quorvex::cli::crvInfoCommand},
-    {"decode", "decode [--tilde] FILE", quorvex::cli::decodeCommand},
-    {"measure", "measure [--tilde] FILE.crv", quorvex::cli::measureCommand},
-    {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...", quorvex::cli::importCommand},
-    {"export", "export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv", quorvex::cli::exportCommand},
-    {"hash-password", "hash-password   (the password on standard input)", quorvex::cli::hashPasswordCommand},
+    {"checksum", "checksum FILE", "Prints the exam-file checksum (seed -1) of the file's bytes, in decimal.",
+     quorvex::cli::checksumCommand},
+    {"crv-info", "crv-info FILE.crv",
+     "Checks both checksums of an exam file and prints the exam it carries as JSON; exit status 0\n"
+     "when the file is valid.",
+     quorvex::cli::crvInfoCommand},
+    {"decode", "decode [--tilde] FILE",
+     "Decodes a raw device byte stream as acquisition does and prints the recording as CSV.",
+     quorvex::cli::decodeCommand},
+    {"measure", "measure [--tilde] FILE.crv",
+     "Replays the measurement of an exam file with its stored points and prints the results as JSON.",
+     quorvex::cli::measureCommand},
+    {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...",
+     "Files exam files into the database as \"Importar dados\" does, printing FILE: stored or\n"
+     "FILE: not stored for each. A declined re-save and an exam already reported are no failure;\n"
+     "anything else that keeps an exam from being stored is told and makes the exit status 1.",
+     quorvex::cli::importCommand},
+    {"export", "export [--database FILE] --patient NAME EXAM-NUMBER OUT.crv",
+     "Writes a stored exam of the patient as an exam file readable by the user alone; when it\n"
+     "cannot be written, an earlier file of that name stays as it was.",
+     quorvex::cli::exportCommand},
+    {"hash-password", "hash-password   (the password on standard input)",
+     "Prints the salted hash of the password on standard input (its first line; not shown on a\n"
+     "terminal): the value for a password setting such as Engenharia in the settings file.",
+     quorvex::cli::hashPasswordCommand},
 #ifdef QUORVEX_CLI_REPORT
     {"report",
      "report [--landscape] [--amplitudes] [--no-grid] [--tilde] [--position N] FILE.crv (OUT.pdf | --into "
      "DIR)",
+     "Writes the report page of an exam file as a PDF file, as the program prints it: the patient,\n"
+     "physicians, report text and measured values as the file holds them. With --into the file is\n"
+     "named by the program's rule inside DIR and its path is printed.",
      quorvex::cli::reportCommand},
 #endif
 };
 
-int usage()
+QString commandList()
 {
     QString text = QStringLiteral("usage: quorvex-cli COMMAND ...\ncommands:");
     for (const Command& c : kCommands)
         text += QStringLiteral("\n  quorvex-cli ") + QString::fromLatin1(c.usage);
-    quorvex::cli::printError(text);
-    return 2;
+    return text + QStringLiteral("\n\"quorvex-cli COMMAND --help\" describes a command and its options.");
 }
 
 } // namespace
@@ -88,12 +105,17 @@ int main(int argc, char* argv[])
 #endif
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty())
-        return usage();
-    const QString name = args.takeFirst();
-    for (const Command& c : kCommands) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
+    const QString name = args.isEmpty() ? QString() : args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        quorvex::cli::printOut((commandList() + QLatin1Char('\n')).toUtf8());
+        return 0;
     }
-    return usage();
+    for (const Command& c : kCommands) {
+        if (name == QLatin1String(c.name)) {
+            CommandLine line(QString::fromLatin1(c.usage), QString::fromUtf8(c.description), args);
+            return c.run(line);
+        }
+    }
+    quorvex::cli::printError(commandList());
+    return CommandLine::kUsageError;
 }
