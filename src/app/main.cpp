@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/programdatabase.h"
 #include "app/programwindows.h"
 #include "app/settings/appsettings.h"
 #include "app/startupprobe.h"
@@ -8,6 +9,9 @@
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtserialdevicelist.h"
 #include "platform/qt/qtserialport.h"
+#include "storage/datamodule.h"
+
+#include <QFileInfo>
 
 #include <memory>
 
@@ -29,7 +33,13 @@ int main(int argc, char* argv[])
     // The long-lived windows, the main window first.
     quorvex::MainWindow window(devices, port, clock, settingsFile, messages);
     messages.setParent(&window);
-    quorvex::ProgramWindows windows(window);
+    // The database, opened once for the whole run (the embedded one is made on the first start).
+    quorvex::ProgramWindows windows(
+        window, quorvex::openProgramDatabase(
+                    quorvex::SettingsFile::pathFor(
+                        QCoreApplication::applicationDirPath(),
+                        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
+                    messages));
 
     // Start-up measurement only: report the first paints and leave.
     std::unique_ptr<quorvex::StartupProbe> probe;

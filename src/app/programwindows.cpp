@@ -3,11 +3,13 @@
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/shellwindow.h"
+#include "storage/datamodule.h"
 #include "windows/saveconfirmationwindow.h"
 
 namespace quorvex {
 
-ProgramWindows::ProgramWindows(MainWindow& main) : m_main(main)
+ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data)
+    : m_main(main), m_dataModule(std::move(data))
 {
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
@@ -18,10 +20,8 @@ ProgramWindows::ProgramWindows(MainWindow& main) : m_main(main)
     m_form5 =
         std::make_unique<ShellWindow>(QStringLiteral("TForm5"), QStringLiteral("Tabela de Valores Medidos"));
     note(*m_form5);
-    // The data module holds the database connection and tables; it opens them when its part is in.
-    m_dataModule = std::make_unique<QObject>();
-    m_dataModule->setObjectName(QStringLiteral("TDataModule1"));
-    note(*m_dataModule);
+    // The data module: the database connection and its tables, opened before the windows.
+    m_order << QStringLiteral("TDataModule1");
     m_userRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroUsuario"),
                                                        QStringLiteral("Cadastro de Usuario"));
     note(*m_userRegistration);
@@ -33,6 +33,10 @@ ProgramWindows::ProgramWindows(MainWindow& main) : m_main(main)
     m_patientRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroPaciente"),
                                                           QStringLiteral("Cadastro do Paciente"));
     note(*m_patientRegistration);
+
+    // At close, a pending edit of the users and exams is posted and both tables are closed.
+    if (m_dataModule)
+        connect(&m_main, &MainWindow::tablesClosing, this, [this] { m_dataModule->shutdown(); });
 
     WindowSequencer& sequencer = m_main.sequencer();
     connect(&sequencer, &WindowSequencer::loginDue, this, &ProgramWindows::showLogin);

@@ -7,6 +7,7 @@
 
 namespace quorvex {
 
+class DataModule;
 class LoginShell;
 class MainWindow;
 class SaveConfirmationWindow;
@@ -20,7 +21,9 @@ class ProgramWindows : public QObject
     Q_OBJECT
 
 public:
-    explicit ProgramWindows(MainWindow& main);
+    // `data` is the clinic's database, or null when it could not be opened (the user was told; the
+    // windows then work without it).
+    ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data);
     ~ProgramWindows() override;
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -29,6 +32,8 @@ public:
     const QStringList& creationOrder() const { return m_order; }
     LoginShell& login() { return *m_login; }
     SaveConfirmationWindow& saveConfirmation() { return *m_form4; }
+    // TDataModule1: the database connection and its three tables; null without a database.
+    DataModule* dataModule() const { return m_dataModule.get(); }
 
 private:
     void showLogin();
@@ -39,7 +44,7 @@ private:
     std::unique_ptr<ShellWindow> m_form2;
     std::unique_ptr<SaveConfirmationWindow> m_form4;
     std::unique_ptr<ShellWindow> m_form5;
-    std::unique_ptr<QObject> m_dataModule;
+    std::unique_ptr<DataModule> m_dataModule;
     std::unique_ptr<ShellWindow> m_userRegistration;
     std::unique_ptr<LoginShell> m_login;
     std::unique_ptr<ShellWindow> m_patientRegistry;

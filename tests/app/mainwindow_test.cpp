@@ -8,6 +8,7 @@
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "storage/datamodule.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -717,7 +718,7 @@ TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)
 {
     WindowRig rig;
     rig.window->show();
-    ProgramWindows windows(*rig.window);
+    ProgramWindows windows(*rig.window, nullptr);
     SaveConfirmationWindow& notice = windows.saveConfirmation();
     rig.clock.advance(100);
     ASSERT_FALSE(rig.window->repaintPending());
@@ -745,7 +746,7 @@ TEST(ProgramWindows, AreCreatedInOrderAndLoginLeadsOnOrEndsTheProgram)
     for (const auto& c : cases) {
         WindowRig rig;
         rig.window->show();
-        ProgramWindows windows(*rig.window);
+        ProgramWindows windows(*rig.window, nullptr);
         EXPECT_EQ(windows.creationOrder(),
                   QStringList({"TForm1", "TForm2", "TForm4", "TForm5", "TDataModule1", "TFrmCadastroUsuario",
                                "TFrmLogin", "TFrmPaciente", "TFrmCadastroPaciente"}));
