@@ -46,6 +46,8 @@ public:
     LeadSamples& samples() { return m_session.samples(); }
     const FrameDecoder& decoder() const { return m_session.decoder(); }
     OpenExam& openExam() { return m_exam; }
+    // Where the program's messages and questions go.
+    MessageSink& messages() { return m_messages; }
     ExamData& exam() { return m_exam.data(); }
     MeasurementSession& measurement() { return m_measurement; }
     WindowSequencer& sequencer() { return m_sequencer; }

@@ -1,15 +1,19 @@
 #include "app/programwindows.h"
 
+#include "acquisition/acquisitionsession.h"
+#include "app/core/openexam.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/shellwindow.h"
 #include "storage/datamodule.h"
+#include "storage/examstore.h"
+#include "storage/examwindowtexts.h"
 #include "windows/saveconfirmationwindow.h"
 
 namespace quorvex {
 
 ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data)
-    : m_main(main), m_dataModule(std::move(data))
+    : m_main(main), m_dataModule(std::move(data)), m_examTexts(std::make_unique<ExamWindowTexts>())
 {
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
@@ -33,6 +37,11 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     m_patientRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroPaciente"),
                                                           QStringLiteral("Cadastro do Paciente"));
     note(*m_patientRegistration);
+
+    if (m_dataModule)
+        m_examStore =
+            std::make_unique<ExamStore>(*m_dataModule, main.openExam().data(), main.openExam().measurement(),
+                                        main.session().samples(), *m_examTexts, main.messages());
 
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)

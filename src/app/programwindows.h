@@ -8,6 +8,8 @@
 namespace quorvex {
 
 class DataModule;
+class ExamStore;
+struct ExamWindowTexts;
 class LoginShell;
 class MainWindow;
 class SaveConfirmationWindow;
@@ -34,6 +36,10 @@ public:
     SaveConfirmationWindow& saveConfirmation() { return *m_form4; }
     // TDataModule1: the database connection and its three tables; null without a database.
     DataModule* dataModule() const { return m_dataModule.get(); }
+    // Moves the open exam between the windows and the database; null without a database.
+    ExamStore* examStore() const { return m_examStore.get(); }
+    // The window texts the exam store reads and writes.
+    ExamWindowTexts& examWindowTexts() { return *m_examTexts; }
 
 private:
     void showLogin();
@@ -45,6 +51,8 @@ private:
     std::unique_ptr<SaveConfirmationWindow> m_form4;
     std::unique_ptr<ShellWindow> m_form5;
     std::unique_ptr<DataModule> m_dataModule;
+    std::unique_ptr<ExamWindowTexts> m_examTexts;
+    std::unique_ptr<ExamStore> m_examStore;
     std::unique_ptr<ShellWindow> m_userRegistration;
     std::unique_ptr<LoginShell> m_login;
     std::unique_ptr<ShellWindow> m_patientRegistry;
