@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -107,6 +108,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     m_timer2 = oneShot(clock, kTimer2Ms); // nothing enables it; its tick only stops it
     m_tmpPDF = oneShot(clock, kPdfMs);    // report output: the print panel composes on these ticks
     m_tmpImpressao = oneShot(clock, kPrintMs);
+    m_tmpImpressao->setCallback([this] { openPrintPanel(); });
 
     wireSession();
     wireControls();
@@ -169,6 +171,8 @@ void MainWindow::wireControls()
         loadLogo();
     });
     connect(&m_sequencer, &WindowSequencer::repaintDue, c.area, qOverload<>(&QWidget::update));
+    if (auto* cancel = c.sPanel43->findChild<QPushButton*>(QStringLiteral("sBitBtn3")))
+        connect(cancel, &QPushButton::clicked, this, &MainWindow::cancelPrintPanel);
 }
 
 void MainWindow::buildMenus()
@@ -221,6 +225,54 @@ void MainWindow::buildMenus()
     QAction* nUsuario = action(bar, "NUsuario", QStringLiteral("Usuário :"));
     nUsuario->setVisible(false);
     bar->addAction(nUsuario);
+    m_nPaciente = nPaciente;
+    m_nUsuario = nUsuario;
+}
+
+void MainWindow::setUserMenuCaption(const QString& caption)
+{
+    m_nUsuario->setText(caption);
+}
+
+void MainWindow::setPatientMenuCaption(const QString& caption)
+{
+    m_nPaciente->setText(caption);
+}
+
+void MainWindow::setMandatoryFields(const std::array<bool, 4>& mandatory)
+{
+    m_settings.mandatoryFields = mandatory;
+}
+
+void MainWindow::showRestoredRecording()
+{
+    showRecording();
+    m_controls.area->update();
+}
+
+void MainWindow::startPrintPanelTimer()
+{
+    m_tmpImpressao->start();
+}
+
+void MainWindow::openPrintPanel()
+{
+    m_controls.sPanel43->show();
+    formResize();
+}
+
+void MainWindow::cancelPrintPanel()
+{
+    m_controls.sPanel43->hide();
+    formResize();
+    m_sequencer.startRepaintTimer();
+    // An exam printed from the registry goes back where it came from.
+    if (m_navigation.ExamOrigin == 10 && m_loginState.loggedIn) {
+        if (m_navigation.ReturnToPatientData)
+            m_sequencer.enablePatientWindowTimer();
+        else
+            m_sequencer.enablePatientRegistryTimer();
+    }
 }
 
 void MainWindow::formResize()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisitionsession.h"
+#include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
 #include "app/mainwindowcontrols.h"
 #include "app/settings/appsettings.h"
@@ -8,10 +9,12 @@
 #include "display/review.h"
 #include "display/tracerenderer.h"
 #include "measurement/measurementsession.h"
+#include "users/sessionstate.h"
 
 #include <QImage>
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
 
 namespace quorvex {
@@ -65,6 +68,23 @@ public:
     // The user who records (the logged-in user's name, kept in `Edit2`).
     void setCollectorName(const QString& name);
 
+    // Who is logged in (nobody, at level Medico, at start).
+    SessionState& loginState() { return m_loginState; }
+    // Where the open exam goes next, as the patient registry set it.
+    ExamNavigation& navigation() { return m_navigation; }
+    // Captions of the menu items `NUsuario` (who is logged in) and `NPaciente` (the patient).
+    void setUserMenuCaption(const QString& caption);
+    void setPatientMenuCaption(const QString& caption);
+    // The registration window's mandatory-field switches, kept in the settings at the end.
+    void setMandatoryFields(const std::array<bool, 4>& mandatory);
+    // A restored exam's recording shown: the review at its end and the strip.
+    void showRestoredRecording();
+    // `tmpImpressao`: the print panel opens 500 ms later.
+    void startPrintPanelTimer();
+    // The print panel: entered on the tick of `tmpImpressao`, left by its "Cancelar".
+    void openPrintPanel();
+    void cancelPrintPanel();
+
     // The review redraw from the position of `sScrollBar1`.
     void sScrollBar1Change();
     // The last-eight-seconds strip.
@@ -97,6 +117,10 @@ private:
     bool printPanelShown() const;
     void Button7Click();
 
+    SessionState m_loginState;
+    ExamNavigation m_navigation;
+    QAction* m_nUsuario = nullptr;
+    QAction* m_nPaciente = nullptr;
     SerialDeviceList& m_devices;
     SettingsFile m_settingsFile;
     AppSettings m_settings;
