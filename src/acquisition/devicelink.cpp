@@ -231,7 +231,8 @@ void DeviceLink::start()
     } else {
         m_devices.select(0);
         m_port.clearInput();
-        if (m_devices.count() > 0 && !m_port.isOpen()) {
+        // A port left open on a device no longer listed (the one recorded last) moves to device 0.
+        if (m_devices.count() > 0 && (!m_port.isOpen() || m_port.path() != m_devices.selectedPath())) {
             openSelected();
             m_port.setRts(false);
             m_port.setDtr(true);

@@ -296,6 +296,28 @@ TEST(DeviceLink, ASwappedDeviceFoundByProbingRecordsOnlyItsOwnPatient)
     EXPECT_EQ(rig.view.serialNumber, QStringLiteral("N0077"));
 }
 
+TEST(DeviceLink, APortConfirmedWithoutAnAnswerLeavesNoSerialNumberOfAnotherDevice)
+{
+    LinkRig rig({"/dev/ttyUSB0", "/dev/ttyACM3"});
+    rig.answering = {"/dev/ttyACM3"};
+    rig.link.setDevicePort(3);
+    rig.link.startStop();
+    rig.run(500);
+    rig.link.startStop();
+    ASSERT_EQ(rig.view.serialNumber, QStringLiteral("N0042"));
+
+    // A device that streams without being asked, on the first port; the remembered one is gone.
+    rig.devices.plug({"/dev/ttyUSB0", "/dev/ttyUSB1"});
+    rig.answering = {"/dev/ttyUSB0"};
+    rig.streaming = true;
+    rig.link.startStop();
+    rig.run(500);
+    ASSERT_EQ(rig.view.statusText, kLinkOk);
+    EXPECT_EQ(countOf(rig.port.sent, kStart), 1); // none on this path
+    EXPECT_TRUE(rig.link.state().identification.isEmpty());
+    EXPECT_EQ(rig.view.serialNumber, QStringLiteral("     "));
+}
+
 struct ReplugCase
 {
     const char* name;
