@@ -59,6 +59,36 @@ TEST(CliDecode, PrintsTheRecordingOldestFirst)
     }
 }
 
+TEST(CliDecode, TellsHowMuchOfTheStreamArrivedWhole)
+{
+    for (const bool tilde : {false, true}) {
+        const FrameVariant variant = tilde ? FrameVariant::Tilde : FrameVariant::Colon;
+        std::vector<std::uint8_t> stream;
+        int whole = 0;
+        for (int i = 0; i < 300; ++i) {
+            testing::FrameSpec f;
+            for (int k = 0; k < 12; ++k)
+                f.samples[k] = 100 + (i + k) % 50; // no 0x3A, 0x7D or 0x7E in any frame
+            std::vector<std::uint8_t> one;
+            testing::appendFrame(one, f, variant);
+            if (i % 100 == 10)
+                one.back() ^= 0x01; // three wrong checksums
+            else if (i == 200)
+                one.resize(12); // one frame cut short by the next
+            else
+                ++whole;
+            stream.insert(stream.end(), one.begin(), one.end());
+        }
+        const testing::CliRun run = runDecode(stream, tilde);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QByteArray("frames received: ") + QByteArray::number(whole) +
+                               "\nframes dropped (wrong checksum or cut short): 4\n"
+                               "bytes lost to receive-ring overflow: 0\n")
+            << (tilde ? "tilde" : "colon");
+        EXPECT_EQ(run.out.trimmed().split('\n').size(), whole + 1);
+    }
+}
+
 TEST(CliDecode, WrongArgumentsGiveTheUsage)
 {
     for (const QStringList& args :
