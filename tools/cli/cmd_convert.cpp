@@ -56,7 +56,7 @@ int convertCommand(CommandLine& line)
     addTildeOption(line);
     addDatabaseOption(line);
     line.addValue(QStringLiteral("patient"), QStringLiteral("NAME"),
-                  QStringLiteral("Converts a stored exam of the patient, named exactly as stored; the first\n"
+                  QStringLiteral("Converts a stored exam of the patient, named exactly as stored; the first "
                                  "argument is then the exam's number."));
     line.addArgument(QStringLiteral("FILE.crv"),
                      QStringLiteral("The exam file, or with --patient the exam's number."),
