@@ -68,7 +68,15 @@ TEST(CliDecode, TellsHowMuchOfTheStreamArrivedWhole)
         for (int i = 0; i < 300; ++i) {
             testing::FrameSpec f;
             for (int k = 0; k < 12; ++k)
-                f.samples[k] = 100 + (i + k) % 50; // no 0x3A, 0x7D or 0x7E in any frame
+                f.samples[k] = 100 + (i + k) % 50;
+            // No start byte inside a frame, its checksum included, even a spoilt one.
+            auto holdsStart = [&f, variant] {
+                const auto body = testing::frameBody(f, variant);
+                return std::any_of(body.begin(), body.end(),
+                                   [](std::uint8_t b) { return b == 0x3A || (b ^ 0x01) == 0x3A; });
+            };
+            while (holdsStart())
+                ++f.samples[0];
             std::vector<std::uint8_t> one;
             testing::appendFrame(one, f, variant);
             if (i % 100 == 10)
