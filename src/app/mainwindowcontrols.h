@@ -34,14 +34,24 @@ struct MainWindowControls
     static constexpr int kRightPanelWidth = 170; // `sPanel1`; its left edge is the width of the traces
     static constexpr int kScrollBarSize = 17;
     static constexpr int kStatusPanels = 5;
+    static constexpr int kPrintPreviewSize = 150; // the print panel's page picture, either orientation
 
     // Builds every control: the central widget with the drawing area and the bottom strip, the
     // controls on the drawing area, the engineering panel and the status bar.
     static MainWindowControls build(QMainWindow& window);
     // Places the drawing area's controls for its current size.
     void place();
-    // An electrode panel: red without contact, green otherwise.
-    static QString electrodeStyle(bool off);
+    // What an electrode panel shows: grey until the device has reported, then red without
+    // contact and green with it.
+    enum class Electrode
+    {
+        Unknown,
+        Contact,
+        Off,
+    };
+    static QString electrodeStyle(Electrode shown);
+    // The status bar's first panel when the recording has a gap, and when it has none.
+    static QString gapNoticeStyle(bool shown);
 
     DrawingArea* area = nullptr;
     EngineeringPanel* engineering = nullptr; // `sPanel16`
@@ -67,9 +77,13 @@ struct MainWindowControls
     QToolButton* sSpeedButton1 = nullptr;
     PictureButton* image1 = nullptr; // the logo
     QWidget* sPageControl1 = nullptr;
-    QWidget* sPanel43 = nullptr; // the print panel
-    QRadioButton* sRadioButton1 = nullptr;
-    QRadioButton* sRadioButton2 = nullptr;
+    QWidget* sPanel43 = nullptr;           // the print panel
+    QRadioButton* sRadioButton1 = nullptr; // "Retrato"
+    QRadioButton* sRadioButton2 = nullptr; // "Paisagem"
+    QCheckBox* ckbMedicoes = nullptr;      // "c/ Amplitudes"
+    QPushButton* sBitBtn3 = nullptr;       // "Cancelar"
+    QPushButton* sBitBtn4 = nullptr;       // OK
+    QLabel* printPreview = nullptr;        // the page as it will be printed, small
 
     // On the drawing area: measurement mode's scroll bars, prompt and lead tags, the report's
     // cover panels and the message banner.
@@ -91,7 +105,8 @@ struct MainWindowControls
     QLineEdit* edit1 = nullptr; // the collection field
     QLineEdit* edit2 = nullptr; // the collector's name
 
-    // `StatusBar1`: five panels, and the nine electrode panels over the fourth.
+    // `StatusBar1`: five panels (the first tells of a recording with a gap), and the nine
+    // electrode panels over the fourth.
     std::array<QLabel*, kStatusPanels> statusPanels{};
     std::array<QLabel*, StatusReport::kElectrodePanels> electrodePanels{};
 };

@@ -69,6 +69,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     note(*m_patientRegistration);
     m_patientRegistry->setRegistrationWindows(*m_patientRegistration, *m_userRegistration);
 
+    // The print panel shows its waiting notice in the save-confirmation window and prints what the
+    // patient window shows.
+    m_main.attachProgramWindows(m_form4.get(), m_examTexts.get());
+
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)
         connect(&m_main, &MainWindow::tablesClosing, this, [this] { m_dataModule->shutdown(); });
@@ -76,7 +80,7 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     connect(m_login.get(), &LoginWindow::loggedIn, this, [this] {
         applyLogin();
         // The return target of printing is reset.
-        m_main.navigation().ExamOrigin = 0;
+        m_main.openExam().setOrigin(0);
     });
     connect(m_userRegistration.get(), &UserRegistrationWindow::loggedInAsMaster, this,
             &ProgramWindows::applyLogin);
@@ -87,7 +91,8 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     PatientRegistry* registry = m_registry.get();
     connect(registry, &PatientRegistry::patientWindowDue, &sequencer,
             &WindowSequencer::enablePatientWindowTimer);
-    connect(registry, &PatientRegistry::printPanelDue, this, [this] { m_main.startPrintPanelTimer(); });
+    connect(registry, &PatientRegistry::printPanelDue, &m_main, &MainWindow::printFromRegistry);
+    connect(registry, &PatientRegistry::standardExportDue, &m_main, &MainWindow::exportOpenExam);
     connect(registry, &PatientRegistry::patientMenuChanged, this,
             [this](const QString& caption) { m_main.setPatientMenuCaption(caption); });
     connect(registry, &PatientRegistry::userMenuChanged, this,
@@ -104,7 +109,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] { m_form2->exec(); });
 }
 
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows()
+{
+    m_main.attachProgramWindows(nullptr, nullptr);
+}
 
 void ProgramWindows::applyLogin()
 {

@@ -193,7 +193,7 @@ TEST_P(PatientRegistryTest, OnlyARegisteredUserAddsPatients)
     m_texts.txtNome = QStringLiteral("antigo");
     QSignalSpy caption(m_registry.get(), &PatientRegistry::patientMenuChanged);
     ASSERT_TRUE(m_registry->includePatient());
-    EXPECT_TRUE(m_navigation.ReturnToPatientData);
+    EXPECT_TRUE(m_exam.returnToPatientData());
     EXPECT_TRUE(m_texts.txtNome.isEmpty());
     EXPECT_EQ(m_texts.txtCPF, QStringLiteral("   .   .   -  "));
     EXPECT_EQ(m_texts.txtNascimento, QStringLiteral("  /  /    "));
@@ -289,8 +289,8 @@ TEST_P(PatientRegistryTest, ANewExamGetsTheNextNumberAndGoesToThePatientWindow)
     EXPECT_EQ(m_texts.Edit03, QStringLiteral("1"));
     EXPECT_EQ(m_texts.sComboBox1, QStringLiteral("Ano(s)"));
     EXPECT_EQ(m_texts.Edit06, QStringLiteral("0"));
-    EXPECT_EQ(m_navigation.ExamOrigin, 10);
-    EXPECT_TRUE(m_navigation.ReturnToPatientData);
+    EXPECT_EQ(m_exam.origin(), 10);
+    EXPECT_TRUE(m_exam.returnToPatientData());
     EXPECT_TRUE(m_navigation.ckbNovoExame);
     EXPECT_TRUE(m_navigation.clinicalEditing);
     EXPECT_EQ(samples().count(), 0);
@@ -317,7 +317,7 @@ TEST_P(PatientRegistryTest, AStoredExamOpensForViewingOrEditing)
         EXPECT_EQ(m_exam.data().Exame.text(), QStringLiteral("202400007"));
         EXPECT_EQ(m_exam.data().ViewOnly, !editing);
         EXPECT_FALSE(m_navigation.ckbNovoExame);
-        EXPECT_EQ(m_navigation.ExamOrigin, 10);
+        EXPECT_EQ(m_exam.origin(), 10);
         EXPECT_GT(samples().count(), 500);
         EXPECT_EQ(windowDue.size(), 1);
         EXPECT_EQ(m_registry->closeReason(), RegistryCloseReason::ExamOpened);
@@ -337,14 +337,14 @@ TEST_P(PatientRegistryTest, PrintingRestoresTheExamForThePrintPanel)
     fileExam(QStringLiteral("Maria Souza"), QStringLiteral("202400007"));
     select(QStringLiteral("Maria Souza"));
     QSignalSpy printDue(m_registry.get(), &PatientRegistry::printPanelDue);
-    m_navigation.ReturnToPatientData = true;
+    m_exam.setReturnToPatientData(true);
     ASSERT_TRUE(m_registry->print());
     EXPECT_EQ(printDue.size(), 1);
-    EXPECT_FALSE(m_navigation.ReturnToPatientData);
+    EXPECT_FALSE(m_exam.returnToPatientData());
     EXPECT_FALSE(m_exam.data().ExamEditable);
     EXPECT_TRUE(m_exam.data().ViewOnly);
     EXPECT_FALSE(m_navigation.clinicalEditing);
-    EXPECT_EQ(m_navigation.ExamOrigin, 10);
+    EXPECT_EQ(m_exam.origin(), 10);
     EXPECT_EQ(m_texts.Edit03, QStringLiteral("1"));
     EXPECT_EQ(m_texts.sComboBox1, QStringLiteral("Mês(es)"));
     EXPECT_EQ(m_registry->closeReason(), RegistryCloseReason::ExamOpened);
@@ -399,13 +399,13 @@ TEST_P(PatientRegistryTest, AUserIsChosenForChangeOrDeletion)
 TEST_P(PatientRegistryTest, LogoutAndLeavingSayWhyTheRegistryCloses)
 {
     activate();
-    m_navigation.ExamOrigin = 10;
-    m_navigation.ReturnToPatientData = true;
+    m_exam.setOrigin(OpenExam::kFromRegistry);
+    m_exam.setReturnToPatientData(true);
     QSignalSpy caption(m_registry.get(), &PatientRegistry::userMenuChanged);
     m_registry->logout();
     EXPECT_FALSE(m_session.loggedIn);
-    EXPECT_EQ(m_navigation.ExamOrigin, 0);
-    EXPECT_FALSE(m_navigation.ReturnToPatientData);
+    EXPECT_EQ(m_exam.origin(), 0);
+    EXPECT_FALSE(m_exam.returnToPatientData());
     EXPECT_EQ(m_registry->closeReason(), RegistryCloseReason::Logout);
     ASSERT_EQ(caption.size(), 1);
     EXPECT_EQ(caption.front().front().toString(), QStringLiteral("Usuário : Login"));

@@ -7,11 +7,6 @@ namespace quorvex {
 // their way back. One instance, held by the main window.
 struct ExamNavigation
 {
-    // 10 when the open exam came from the patient registry (to be created, changed or printed);
-    // 0, 1 and 2 for the other ways back to the registry.
-    int ExamOrigin = 0;
-    // After printing (or saving), open the patient data window again rather than the registry.
-    bool ReturnToPatientData = false;
     // The patient data window's hidden `ckbNovoExame`: the open exam is a new one.
     bool ckbNovoExame = false;
     // The patient data window opens on its first page, "Dados do Paciente".

@@ -142,7 +142,7 @@ Result<UsersFailure> PatientRegistry::includePatient()
         return UsersFailure::NoUserRegistered;
     if (m_session.userRegistration < 0)
         return UsersFailure::UserNotAllowed;
-    m_navigation.ReturnToPatientData = true;
+    m_exam.setReturnToPatientData(true);
     m_texts.patientMenuCaption = kNewPatientCaption;
     Q_EMIT patientMenuChanged(m_texts.patientMenuCaption);
     m_texts.txtNome.clear();
@@ -162,7 +162,7 @@ Result<UsersFailure> PatientRegistry::editPatient()
     DataTable* table = patients();
     if (!m_store || !table || !table->isActive() || !table->hasCurrent())
         return UsersFailure::NoPatientToEdit;
-    m_navigation.ReturnToPatientData = true;
+    m_exam.setReturnToPatientData(true);
     m_texts.patientMenuCaption = kNewPatientCaption;
     loadCurrentPatient();
     return {};
@@ -251,7 +251,7 @@ Result<UsersFailure> PatientRegistry::includeExam()
     if (!m_store || !table || !table->isActive() || !table->hasCurrent())
         return UsersFailure::NoPatientForExam;
     ExamData& exam = m_exam.data();
-    m_navigation.ReturnToPatientData = true;
+    m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
     loadCurrentPatient();
     NewExam::startNewExam(m_exam, m_samples, m_texts);
@@ -261,7 +261,7 @@ Result<UsersFailure> PatientRegistry::includeExam()
     Q_EMIT patientWindowDue();
     exam.ExamEditable = true;
     exam.ViewOnly = false;
-    m_navigation.ExamOrigin = 10;
+    m_exam.setOrigin(OpenExam::kFromRegistry);
     exam.CarimboColeta.clear();
     clearReport();
     computeAge();
@@ -276,7 +276,7 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
     DataTable* table = patients();
     if (!m_store || !table || !table->isActive() || !table->hasCurrent())
         return UsersFailure::NoPatientRow;
-    m_navigation.ReturnToPatientData = true;
+    m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
     loadCurrentPatient();
     m_exam.data().ViewOnly = !forEditing;
@@ -286,7 +286,7 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
     }
     m_navigation.ckbNovoExame = false;
     Q_EMIT patientWindowDue();
-    m_navigation.ExamOrigin = 10;
+    m_exam.setOrigin(OpenExam::kFromRegistry);
     closeFor(RegistryCloseReason::ExamOpened);
     return {};
 }
@@ -300,7 +300,7 @@ Result<UsersFailure> PatientRegistry::print()
     if (!patientHasExams())
         return UsersFailure::NothingToPrint;
     ExamData& exam = m_exam.data();
-    m_navigation.ReturnToPatientData = false;
+    m_exam.setReturnToPatientData(false);
     loadCurrentPatient();
     if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
         m_messages.show(storageMessage(restored));
@@ -312,7 +312,7 @@ Result<UsersFailure> PatientRegistry::print()
     exam.ViewOnly = true;
     Q_EMIT printPanelDue();
     computeAge();
-    m_navigation.ExamOrigin = 10;
+    m_exam.setOrigin(OpenExam::kFromRegistry);
     closeFor(RegistryCloseReason::ExamOpened);
     return {};
 }
@@ -376,8 +376,8 @@ void PatientRegistry::logout()
 {
     m_session.loggedIn = false;
     Q_EMIT userMenuChanged(userMenuCaption(m_session));
-    m_navigation.ReturnToPatientData = false;
-    m_navigation.ExamOrigin = 0;
+    m_exam.setReturnToPatientData(false);
+    m_exam.setOrigin(0);
     closeFor(RegistryCloseReason::Logout);
 }
 
