@@ -90,6 +90,12 @@ bool GridRows::select(int index)
     return true;
 }
 
+bool GridRows::followCurrent()
+{
+    findCurrent();
+    return m_current >= 0;
+}
+
 void GridRows::findCurrent()
 {
     m_current = -1;

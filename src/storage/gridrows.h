@@ -31,6 +31,9 @@ public:
     bool mayExtend(bool forward) const { return forward ? m_moreAfter : m_moreBefore; }
     // Makes the row at `index` the table's current row.
     bool select(int index);
+    // The table's current row, moved elsewhere (a search), found again in the run without reading
+    // the table; false when it lies outside the run (reload() then reads the run around it).
+    bool followCurrent();
     // Forgets the rows (the table was closed).
     void clear();
 

@@ -60,6 +60,19 @@ TEST_P(GridRowsTest, AGridShowsARunOfRowsAroundTheCurrentOneAndGrowsAtBothEnds)
     EXPECT_TRUE(rows.mayExtend(true));
     EXPECT_TRUE(rows.mayExtend(false));
 
+    // A search that moves within the run is followed without a read; outside it, it is not.
+    ASSERT_EQ(patients.locateBeginsWith(QStringLiteral("Nome"), QStringLiteral("P15")),
+              DataTable::Lookup::Found);
+    EXPECT_TRUE(rows.followCurrent());
+    EXPECT_EQ(rows.currentIndex(), 6);
+    ASSERT_EQ(patients.locateBeginsWith(QStringLiteral("Nome"), QStringLiteral("P2")),
+              DataTable::Lookup::Found);
+    EXPECT_FALSE(rows.followCurrent());
+    EXPECT_EQ(rows.currentIndex(), -1);
+    ASSERT_EQ(patients.locateBeginsWith(QStringLiteral("Nome"), QStringLiteral("P12")),
+              DataTable::Lookup::Found);
+    EXPECT_TRUE(rows.followCurrent());
+
     EXPECT_EQ(rows.extend(false, 5), 5);
     EXPECT_EQ(names(rows).front(), QStringLiteral("P04"));
     EXPECT_EQ(rows.currentIndex(), 8);

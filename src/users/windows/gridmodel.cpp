@@ -72,6 +72,12 @@ bool GridModel::reload()
     return ok;
 }
 
+bool GridModel::followCurrent()
+{
+    // Rows already shown are not read again: the grid only moves its selection.
+    return m_rows.followCurrent() || reload();
+}
+
 bool GridModel::select(int row)
 {
     return m_rows.select(row);

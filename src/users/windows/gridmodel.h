@@ -35,6 +35,9 @@ public:
     int currentRow() const { return m_rows.currentIndex(); }
     // Makes the grid's row the table's current row.
     bool select(int row);
+    // The table's current row found again among the rows shown, or, when it lies elsewhere, the
+    // run around it read again; false on a failure.
+    bool followCurrent();
 
 private:
     GridRows m_rows;

@@ -2,6 +2,7 @@
 
 #include "app/core/patientregistry.h"
 #include "platform/messagesink.h"
+#include "storage/datatable.h"
 #include "users/sessionstate.h"
 #include "users/windows/gridmodel.h"
 #include "users/windows/patientregistrationwindow.h"
@@ -80,6 +81,12 @@ GridModel* model(DataTable* table, const Column (&columns)[N], QObject* parent)
         titles.append(QString::fromUtf8(c.title));
     }
     return new GridModel(*table, fields, titles, parent);
+}
+
+// The key of the table's current row; -1 without one.
+qint64 currentKey(DataTable* table)
+{
+    return table && table->isActive() && table->hasCurrent() ? table->currentKey() : -1;
 }
 
 // The line edit of a search box: the search runs at each key press, on the text before the key.
@@ -352,12 +359,16 @@ bool PatientRegistryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The search runs as the key is pressed, on the text that stands in the box before it.
     if (event->type() == QEvent::KeyPress) {
-        if (watched == m_txtNome && m_registry.searchPatient(m_txtNome->text())) {
-            m_patients->reload();
-            showCurrent(m_dbGrid2, m_patients);
-            refreshExamGrid();
-        } else if (watched == m_sEdit1 && m_registry.searchUser(m_sEdit1->text())) {
-            m_users->reload();
+        if (watched == m_txtNome && m_patients) {
+            const qint64 before = currentKey(m_registry.patients());
+            // A key that leaves the same patient current changes nothing on the screen.
+            if (m_registry.searchPatient(m_txtNome->text()) && currentKey(m_registry.patients()) != before) {
+                m_patients->followCurrent();
+                showCurrent(m_dbGrid2, m_patients);
+                refreshExamGrid();
+            }
+        } else if (watched == m_sEdit1 && m_users && m_registry.searchUser(m_sEdit1->text())) {
+            m_users->followCurrent();
             showCurrent(m_dbGrid3, m_users);
         }
     }
