@@ -2,12 +2,17 @@
 #include "app/mainwindow.h"
 #include "app/programwindows.h"
 #include "fakes/fakeclock.h"
+#include "fakes/fakedocumentviewer.h"
+#include "fakes/fakefilechooser.h"
 #include "fakes/fakemessagesink.h"
+#include "fakes/fakepdfrenderer.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 #include "platform/databasesettings.h"
 #include "platform/qt/sqldatabase.h"
+#include "report/sampleexam.h"
 #include "storage/datamodule.h"
+#include "storage/examstore.h"
 #include "users/passwordhash.h"
 #include "users/windows/loginwindow.h"
 #include "users/windows/patientregistrationwindow.h"
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +48,7 @@ struct ProgramRig
     {
         window = std::make_unique<MainWindow>(
             devices, port, clock, SettingsFile(dir.filePath(QStringLiteral("Quorvex.INI"))), messages);
+        window->attachDocumentServices(pdf, viewer, files);
         window->show();
         QString why;
         auto opened = DataModule::open(
@@ -67,6 +74,23 @@ struct ProgramRig
                               {name, QStringLiteral("Fem.")})
                         .ok);
     }
+    // An exam of the patient with a recording, filed as an exam file would be.
+    void addExam(const QString& patient, const QString& number)
+    {
+        ExamData& e = window->exam();
+        e.Nome = patient;
+        e.Exame = number;
+        e.DataColeta = QStringLiteral("04/03/2024");
+        e.HoraColeta = QStringLiteral("09:15:42");
+        e.CarimboColeta = e.HoraColeta;
+        e.Ganho = 1;
+        testing::recordSampleEcg(window->samples());
+        windows->examStore()->showExamData();
+        const FilingResult filed = windows->examStore()->importExam();
+        ASSERT_TRUE(filed && filed.value() == ExamFiling::Stored) << storageMessage(filed).toStdString();
+        e = ExamData();
+        messages.shown.clear();
+    }
     QString userMenu() const { return window->findChild<QAction*>(QStringLiteral("NUsuario"))->text(); }
     QString patientMenu() const { return window->findChild<QAction*>(QStringLiteral("NPaciente"))->text(); }
 
@@ -75,6 +99,9 @@ struct ProgramRig
     FakeSerialPort port;
     FakeClock clock;
     FakeMessageSink messages;
+    FakePdfRenderer pdf;
+    FakeDocumentViewer viewer;
+    FakeFileChooser files;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ProgramWindows> windows;
 };
@@ -373,6 +400,26 @@ TEST(UserWindows, TheFirstUserIsRegisteredAsMasterAndNoPasswordStaysInTheWindow)
     });
     click(&registry, "cmdAlteracao");
     EXPECT_EQ(change.seen, QStringLiteral("TFrmCadastroUsuario"));
+}
+
+// "Exportar exame" beside "Exportar dados": the selected exam is restored, then the save dialog
+// offers the standard formats under the reports' name rule.
+TEST(UserWindows, TheRegistryExportsTheSelectedExamInAStandardFormat)
+{
+    ProgramRig rig;
+    rig.addUser(QStringLiteral("Dr. Chefe"), QStringLiteral("Master"), QStringLiteral("chefe"),
+                QStringLiteral("chefe123"));
+    rig.addExam(QStringLiteral("Maria/Souza"), QStringLiteral("202400007"));
+    PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+    registry.show();
+    click(&registry, "cmdExportaExame");
+    ASSERT_EQ(rig.files.offers.size(), 1u) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+    const FakeFileChooser::Offer& offer = rig.files.offers[0];
+    EXPECT_EQ(offer.caption, QStringLiteral("Exportar exame"));
+    EXPECT_EQ(QFileInfo(offer.suggestedPath).fileName(), QStringLiteral("202400007Maria_Souza.dcm"));
+    EXPECT_EQ(offer.types.size(), 4u);
+    EXPECT_EQ(rig.window->exam().Exame.text(), QStringLiteral("202400007"));
+    EXPECT_TRUE(rig.messages.shown.isEmpty()) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
