@@ -108,11 +108,16 @@ PatientRegistrationWindow::PatientRegistrationWindow(PatientRegistration& regist
     buttons->addStretch(1);
     buttons->addWidget(m_cmdSalva);
     buttons->addWidget(cancela);
+    // The fields in a box of their own, in the middle of the window it covers.
+    auto* box = new QWidget(this);
+    box->setFixedWidth(620);
+    auto* fields = new QVBoxLayout(box);
+    fields->addLayout(form);
+    fields->addLayout(switches);
+    fields->addLayout(buttons);
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
-    column->addLayout(form);
-    column->addLayout(switches);
-    column->addLayout(buttons);
+    column->addWidget(box, 0, Qt::AlignHCenter);
     column->addStretch(1);
     for (QWidget* w : {static_cast<QWidget*>(m_txtCPF), static_cast<QWidget*>(m_txtNascimento)})
         w->setMaximumWidth(160);

@@ -158,6 +158,11 @@ QWidget* PatientRegistryWindow::buildPatientsTab()
     m_dbGrid2->setModel(m_patients);
     m_dbGrid1->setModel(m_exams);
     m_dbGrid2->horizontalHeader()->resizeSection(0, 320);
+    // Every exam column wide enough for its title; the physicians' names wider.
+    m_dbGrid1->resizeColumnsToContents();
+    m_dbGrid1->horizontalHeader()->resizeSection(1, 200);
+    m_dbGrid1->horizontalHeader()->resizeSection(2, 120);
+    m_dbGrid1->horizontalHeader()->resizeSection(5, 160);
     m_txtNome = searchBox(tab, "txtNome");
     m_txtNome->installEventFilter(this);
 
