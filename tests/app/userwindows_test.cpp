@@ -219,12 +219,13 @@ TEST(UserWindows, TheLoginWindowShowsItsHintOnlyWhileNoUserExistsAndTellsWhatFai
     EXPECT_EQ(login.geometry(), rig.window->geometry());
     login.hide();
 
+    // A password as long as the user window lets it be (12 characters) is typed whole here.
     rig.addUser(QStringLiteral("Dra. Ana"), QStringLiteral("Médico"), QStringLiteral("ana.lima"),
-                QStringLiteral("segredo1"));
+                QStringLiteral("segredo-1234"));
     login.show();
     EXPECT_FALSE(child<QLabel>(&login, "Label1")->isVisible());
     auto* password = child<QLineEdit>(&login, "txtSenha");
-    EXPECT_EQ(password->maxLength(), 10);
+    EXPECT_EQ(password->maxLength(), 12);
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 
     // Enter in the login goes to the password; Enter there tries.
@@ -238,7 +239,7 @@ TEST(UserWindows, TheLoginWindowShowsItsHintOnlyWhileNoUserExistsAndTellsWhatFai
     EXPECT_EQ(rig.window->loginState().profileLevel, ProfileLevel::None);
 
     password->clear();
-    QTest::keyClicks(password, QStringLiteral("segredo1"));
+    QTest::keyClicks(password, QStringLiteral("segredo-1234"));
     click(&login, "cmdLogin");
     EXPECT_FALSE(login.isVisible());
     EXPECT_TRUE(password->text().isEmpty());

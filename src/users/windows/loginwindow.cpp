@@ -16,7 +16,8 @@ namespace quorvex {
 
 namespace {
 
-constexpr int kPasswordLength = 10;
+// As long as the user window lets a password be (a shorter box would lock such a user out).
+constexpr int kPasswordLength = 12;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
