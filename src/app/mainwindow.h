@@ -11,12 +11,15 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 namespace quorvex {
 
 class Clock;
+class MeasuredValuesWindow;
+class MeasurementBinding;
 class MeasurementOverlay;
 class MessageSink;
 class SerialDeviceList;
@@ -65,6 +68,15 @@ public:
     // The user who records (the logged-in user's name, kept in `Edit2`).
     void setCollectorName(const QString& name);
 
+    // The measured-values window (TForm5): "Tabela" shows it, the results appear in it, and its
+    // position is written to the settings at close.
+    void attachTableWindow(MeasuredValuesWindow& window);
+    // After a stored exam was restored: the measurement step from its points, the amplitude table
+    // from its samples, the result panels, the review and the strip.
+    void afterExamRestored();
+    const QImage& measurementPicture() const { return m_measurementPicture; }
+    const QImage& printPicture() const { return m_printPicture; }
+
     // The review redraw from the position of `sScrollBar1`.
     void sScrollBar1Change();
     // The last-eight-seconds strip.
@@ -96,6 +108,7 @@ private:
     void chooseColour(bool grid);
     bool printPanelShown() const;
     void Button7Click();
+    void measurementLeft(bool redrawReview);
 
     SerialDeviceList& m_devices;
     SettingsFile m_settingsFile;
@@ -116,6 +129,8 @@ private:
 
     MainWindowControls m_controls;
     MeasurementOverlay* m_overlay = nullptr;
+    MeasurementBinding* m_measurementBinding = nullptr;
+    QPointer<MeasuredValuesWindow> m_tableWindow;
 
     // `Timer2` (nothing enables it) and the report output's `tmpPDF` and `tmpImpressao`.
     std::unique_ptr<Timer> m_timer2;
