@@ -40,6 +40,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
                                                           QStringLiteral("Cadastro do Paciente"));
     note(*m_patientRegistration);
 
+    // The print panel shows its waiting notice in the save-confirmation window and prints what the
+    // patient window shows.
+    m_main.attachProgramWindows(m_form4.get(), m_examTexts.get());
+
     if (m_dataModule)
         m_examStore =
             std::make_unique<ExamStore>(*m_dataModule, main.openExam().data(), main.openExam().measurement(),
@@ -57,7 +61,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] { m_form2->exec(); });
 }
 
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows()
+{
+    m_main.attachProgramWindows(nullptr, nullptr);
+}
 
 void ProgramWindows::showLogin()
 {

@@ -17,6 +17,9 @@ struct CollectionStamp;
 class OpenExam
 {
 public:
+    // `ExamOrigin` of an exam the patient registry opened to be created, changed or printed.
+    static constexpr int kFromRegistry = 10;
+
     // today: the date decoded once at start; examCounter: the settings' running counter.
     OpenExam(QDate today, int examCounter);
 
@@ -35,6 +38,15 @@ public:
 
     // The open exam may be edited and recorded.
     bool recordingAllowed() const { return m_data.ExamEditable && m_data.RecordingAllowed; }
+
+    // `ExamOrigin`: kFromRegistry when the patient registry opened the exam; 0, 1 or 2 for the
+    // other ways back to the registry.
+    int origin() const { return m_origin; }
+    void setOrigin(int origin) { m_origin = origin; }
+    // `ReturnToPatientData`: once the print panel closes, the patient data window opens again
+    // (true) or the patient registry (false), for an exam the registry opened.
+    bool returnToPatientData() const { return m_returnToPatientData; }
+    void setReturnToPatientData(bool patientData) { m_returnToPatientData = patientData; }
 
     // The end of a recording: time, date, collector, gain and filter go into the record, and the
     // date into the collection field.
@@ -57,6 +69,8 @@ private:
     QDate m_today;
     int m_examCounter;
     QString m_collectionField;
+    int m_origin = 0;
+    bool m_returnToPatientData = false;
 };
 
 } // namespace quorvex

@@ -1,0 +1,45 @@
+#include "platform/qt/dialogfilechooser.h"
+
+#include <QFileDialog>
+
+namespace quorvex {
+
+namespace {
+
+QString bareSuffix(const FileType& type)
+{
+    return type.suffix.startsWith(QLatin1Char('.')) ? type.suffix.mid(1) : type.suffix;
+}
+
+} // namespace
+
+std::optional<ChosenFile> DialogFileChooser::chooseFileToSave(const QString& caption,
+                                                              const QString& suggestedPath,
+                                                              const std::vector<FileType>& types)
+{
+    QFileDialog dialog(m_parent, caption);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList titles;
+    for (const FileType& t : types)
+        titles.append(t.title);
+    dialog.setNameFilters(titles);
+    if (!types.empty()) {
+        dialog.selectNameFilter(titles.front());
+        dialog.setDefaultSuffix(bareSuffix(types.front()));
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &titles, &types](const QString& f) {
+                         const qsizetype i = titles.indexOf(f);
+                         if (i >= 0)
+                             dialog.setDefaultSuffix(bareSuffix(types[std::size_t(i)]));
+                     });
+    dialog.selectFile(suggestedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ChosenFile{dialog.selectedFiles().front(),
+                      int(std::max<qsizetype>(0, titles.indexOf(dialog.selectedNameFilter())))};
+}
+
+} // namespace quorvex
