@@ -190,6 +190,12 @@ void MainWindow::wireControls()
     });
     connect(&m_sequencer, &WindowSequencer::repaintDue, c.area, qOverload<>(&QWidget::update));
     connect(m_print, &PrintBinding::layoutDue, this, &MainWindow::formResize);
+    // The print panel takes the drawing area: measurement mode is left first, without drawing the
+    // review, which print mode draws at its own width.
+    connect(m_print, &PrintBinding::opening, this, [this] {
+        if (m_measurement.isOn())
+            m_measurementBinding->leave(false);
+    });
     if (auto* exportButton = engineering->findChild<QPushButton*>(QStringLiteral("ExportarExame")))
         connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportOpenExam);
 }

@@ -482,6 +482,31 @@ TEST_F(MeasurementWindowTest, LaudoPacienteLeavesTheModeWithoutTheReviewAndCalls
     EXPECT_EQ(due.count(), 1);
 }
 
+// The registry's "Impressão" may reach a main window left measuring: the print panel takes the
+// drawing area, and the way back to measuring is closed until it goes.
+TEST_F(MeasurementWindowTest, ThePrintPanelEndsMeasurementModeAndKeepsItClosedWhileShown)
+{
+    record();
+    enterMeasurement();
+    clickAt(QPoint(300, 300));
+    window->printFromRegistry();
+    clock.advance(500);
+    ASSERT_TRUE(window->printMode());
+    EXPECT_FALSE(window->measurement().isOn());
+    EXPECT_TRUE(overlay()->isHidden());
+    EXPECT_TRUE(find("sPageControl1")->isHidden());
+    EXPECT_FALSE(button("SpeedButton8")->isEnabled());
+    EXPECT_FALSE(button("SpeedButton9")->isEnabled());
+    EXPECT_FALSE(find<QAction>("Medies1")->isEnabled());
+    // The step placed stays for when measuring resumes.
+    EXPECT_EQ(window->measurement().intervalStep(), 1);
+
+    button("sBitBtn3")->click(); // "Cancelar"
+    ASSERT_FALSE(window->printMode());
+    enterMeasurement();
+    EXPECT_EQ(text("sPanel39"), QStringLiteral("Posicione cursor no final da P"));
+}
+
 TEST_F(MeasurementWindowTest, ARestoredExamResumesAfterItsLastPointOrIsFinishedForViewing)
 {
     record();
