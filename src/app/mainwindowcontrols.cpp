@@ -326,6 +326,8 @@ void buildRightPanel(MainWindowControls& c, QWidget* parent)
     pages->setObjectName(QStringLiteral("sPageControl1"));
     pages->addTab(buildIntervalPage(c, pages), QStringLiteral("Intervalos"));
     pages->addTab(buildStPage(c, pages), QStringLiteral("Desnível ST"));
+    // Both page tabs fit side by side in the narrow panel.
+    pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
     pages->hide();
     c.sPageControl1 = pages;
     col->addWidget(pages, 1);
