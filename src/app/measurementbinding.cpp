@@ -6,6 +6,7 @@
 #include "app/measurementoverlay.h"
 #include "capture/leadsamples.h"
 #include "measurement/measurementsession.h"
+#include "measurement/recordinggaps.h"
 #include "platform/messagesink.h"
 #include "windows/measuredvalueswindow.h"
 
@@ -162,6 +163,11 @@ void MeasurementBinding::toggle()
 
 void MeasurementBinding::enter()
 {
+    // A recording that joins two stretches of the stream would give false intervals and rates.
+    if (m_samples.recordingHasGaps()) {
+        m_messages.show(recordingGapsMessage(m_samples.integrity()));
+        return;
+    }
     applyControls(true);
     const bool intervals = m_controls.sPageControl1->currentIndex() == int(MeasurementPage::Intervals);
     m_controls.sPanel13->setVisible(intervals);

@@ -7,6 +7,7 @@
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "measurement/recordinggaps.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
 #include "support/clirun.h"
@@ -137,11 +138,20 @@ protected:
     QString text(const char* name) const { return find<QLabel>(name)->text(); }
 
     // "Registra ECG", the stream as the device sends it (48 bytes every 10 ms), "Parar registro".
-    void record()
+    // With `heldUp`, the window is held up once for as long as 6000 bytes take to arrive, so that
+    // the receive ring overflows.
+    void record(bool heldUp = false)
     {
         button("SpeedButton6")->click();
         const QByteArray& stream = simulatedRecording().stream;
         for (qsizetype at = 0; at < stream.size(); at += 48) {
+            if (heldUp && at == 19968) {
+                const QByteArray burst = stream.mid(at, 6000);
+                port.receive(reinterpret_cast<const std::uint8_t*>(burst.constData()),
+                             std::size_t(burst.size()));
+                at += 6000 - 48;
+                continue;
+            }
             if (streaming) {
                 const QByteArray chunk = stream.mid(at, 48);
                 port.receive(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
@@ -274,6 +284,20 @@ TEST_F(MeasurementWindowTest, EnteringAndLeavingSwitchTheControls)
     // The review is back at its position.
     const int n = window->samples().count() - 2 * window->traceLayout().halfWidth;
     EXPECT_EQ(scrollBar("sScrollBar1")->maximum(), n);
+}
+
+TEST_F(MeasurementWindowTest, ARecordingWithAGapIsNotMeasured)
+{
+    record(true);
+    ASSERT_TRUE(window->samples().recordingHasGaps());
+    ASSERT_GT(window->samples().integrity().bytesLost, 0);
+    button("SpeedButton9")->click();
+    EXPECT_FALSE(window->measurement().isOn());
+    EXPECT_EQ(messages.shown, QStringList{recordingGapsMessage(window->samples().integrity())});
+    EXPECT_TRUE(find("sPageControl1")->isHidden());
+    EXPECT_TRUE(overlay()->isHidden());
+    EXPECT_FALSE(button("SpeedButton9")->isHidden());
+    EXPECT_TRUE(button("SpeedButton9")->isEnabled());
 }
 
 TEST_F(MeasurementWindowTest, AnExamThatMayNotBeRecordedKeepsItsRecordButtonDisabledAfterTheMode)
