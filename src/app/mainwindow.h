@@ -11,12 +11,15 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 namespace quorvex {
 
 class Clock;
+class MeasuredValuesWindow;
+class MeasurementBinding;
 class DocumentViewer;
 class FileChooser;
 class MeasurementOverlay;
@@ -94,6 +97,15 @@ public:
     // save dialog; the outcome is told through the program's messages.
     void exportOpenExam();
 
+    // The measured-values window (TForm5): "Tabela" shows it, the results appear in it, and its
+    // position is written to the settings at close.
+    void attachTableWindow(MeasuredValuesWindow& window);
+    // After a stored exam was restored: the measurement step from its points, the amplitude table
+    // from its samples, the result panels, the review and the strip.
+    void afterExamRestored();
+    const QImage& measurementPicture() const { return m_measurementPicture; }
+    const QImage& printPicture() const { return m_printPicture; }
+
     // The review redraw from the position of `sScrollBar1`.
     void sScrollBar1Change();
     // The last-eight-seconds strip.
@@ -131,6 +143,7 @@ private:
     void chooseColour(ColourSetting which);
     bool printPanelShown() const;
     void Button7Click();
+    void measurementLeft(bool redrawReview);
 
     SerialDeviceList& m_devices;
     SettingsFile m_settingsFile;
@@ -151,6 +164,8 @@ private:
 
     MainWindowControls m_controls;
     MeasurementOverlay* m_overlay = nullptr;
+    MeasurementBinding* m_measurementBinding = nullptr;
+    QPointer<MeasuredValuesWindow> m_tableWindow;
     PrintBinding* m_print = nullptr;
     FileChooser* m_files = nullptr;
     bool m_loggedIn = false;

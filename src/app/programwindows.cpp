@@ -8,6 +8,7 @@
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
+#include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"
 
 namespace quorvex {
@@ -21,8 +22,9 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
     note(*m_form4);
-    m_form5 =
-        std::make_unique<ShellWindow>(QStringLiteral("TForm5"), QStringLiteral("Tabela de Valores Medidos"));
+    m_form5 = std::make_unique<MeasuredValuesWindow>();
+    m_form5->move(main.settings().tableWindowLeft, main.settings().tableWindowTop);
+    main.attachTableWindow(*m_form5);
     note(*m_form5);
     // The data module: the database connection and its tables, opened before the windows.
     m_order << QStringLiteral("TDataModule1");
@@ -46,6 +48,8 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
         m_examStore =
             std::make_unique<ExamStore>(*m_dataModule, main.openExam().data(), main.openExam().measurement(),
                                         main.session().samples(), *m_examTexts, main.messages());
+    if (m_examStore)
+        m_examStore->setAfterRestore([&main] { main.afterExamRestored(); });
 
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)

@@ -12,6 +12,7 @@ class ExamStore;
 struct ExamWindowTexts;
 class LoginShell;
 class MainWindow;
+class MeasuredValuesWindow;
 class SaveConfirmationWindow;
 class ShellWindow;
 
@@ -34,6 +35,8 @@ public:
     const QStringList& creationOrder() const { return m_order; }
     LoginShell& login() { return *m_login; }
     SaveConfirmationWindow& saveConfirmation() { return *m_form4; }
+    // TForm5: the measured-values window.
+    MeasuredValuesWindow& tableWindow() { return *m_form5; }
     // TDataModule1: the database connection and its three tables; null without a database.
     DataModule* dataModule() const { return m_dataModule.get(); }
     // Moves the open exam between the windows and the database; null without a database.
@@ -49,7 +52,7 @@ private:
     QStringList m_order;
     std::unique_ptr<ShellWindow> m_form2;
     std::unique_ptr<SaveConfirmationWindow> m_form4;
-    std::unique_ptr<ShellWindow> m_form5;
+    std::unique_ptr<MeasuredValuesWindow> m_form5;
     std::unique_ptr<DataModule> m_dataModule;
     std::unique_ptr<ExamWindowTexts> m_examTexts;
     std::unique_ptr<ExamStore> m_examStore;

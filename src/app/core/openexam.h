@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/measurementset.h"
+#include "measurement/measurementsteps.h"
 #include "storage/examdata.h"
 
 #include <QDate>
@@ -53,6 +54,14 @@ public:
     // `Edit1`: the collection field; a non-empty field is the sign that the exam has a recording.
     const QString& collectionField() const { return m_collectionField; }
     void setCollectionField(const QString& text) { m_collectionField = text; }
+
+    // The measured-values table (`TabelaValores`: the table window's amplitude and ST rows and its
+    // ten values, which the exam file and the report take) takes the results of these groups from
+    // the measurement, as they are shown in the main window.
+    void showResults(ResultGroups groups);
+    // A page of measurement mode started again: the interval page blanks the whole table (its ST
+    // row too, while the main window keeps its ST texts), the ST page the ST row.
+    void blankTableAfterRestart(MeasurementPage page);
 
 private:
     ExamData m_data;
