@@ -31,6 +31,8 @@ public:
     static QString examNumber(int year, int counter);
     // A new exam: the counter grows by one, then the number is formed from it.
     void advanceExamNumber();
+    // A new exam whose counter was given elsewhere (by a server that workstations share).
+    void advanceExamNumber(int givenCounter);
 
     // The open exam may be edited and recorded.
     bool recordingAllowed() const { return m_data.ExamEditable && m_data.RecordingAllowed; }
@@ -42,12 +44,35 @@ public:
     const QString& collectionField() const { return m_collectionField; }
     void setCollectionField(const QString& text) { m_collectionField = text; }
 
+    // The measured values as shown (the measured-values window's table and panels) into the
+    // record's value table, as an exam file carries them; and back, cut to what the cells show.
+    void takeMeasuredValues();
+    void showMeasuredValues();
+
+    // The exam was read from an exam file and is not in the database yet: a save files it with its
+    // patient (as an import does) instead of storing it under the registry's current patient.
+    bool isUnfiledFile() const { return m_unfiledFile; }
+    void setUnfiledFile(bool unfiled) { m_unfiledFile = unfiled; }
+
+    // `ExamOrigin`: how the open exam was reached; 10 from the patient registry, 2 once the
+    // patient window has been left for the main window or the registry. Printing reads it to
+    // decide where to go afterwards.
+    int examOrigin() const { return m_examOrigin; }
+    void setExamOrigin(int origin) { m_examOrigin = origin; }
+    // `ReturnToPatientData`: after printing, the patient window opens again rather than the
+    // registry.
+    bool returnToPatientData() const { return m_returnToPatientData; }
+    void setReturnToPatientData(bool back) { m_returnToPatientData = back; }
+
 private:
     ExamData m_data;
     MeasurementSet m_measurement;
     QDate m_today;
     int m_examCounter;
     QString m_collectionField;
+    bool m_unfiledFile = false;
+    int m_examOrigin = 0;
+    bool m_returnToPatientData = false;
 };
 
 } // namespace quorvex
