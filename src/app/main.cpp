@@ -11,6 +11,7 @@
 #include "platform/qt/qtserialport.h"
 #include "storage/datamodule.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <memory>
@@ -18,6 +19,15 @@
 int main(int argc, char* argv[])
 {
     quorvex::Application app(argc, argv);
+
+    // `quorvex FILE.crv`: an exam file to open (a double click on it on the desktop).
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(QStringLiteral("Eletrocardiograma de repouso de 12 derivações."));
+    arguments.addHelpOption();
+    arguments.addPositionalArgument(QStringLiteral("exame"),
+                                    QStringLiteral("Arquivo de exame (.crv) a abrir para visualização."),
+                                    QStringLiteral("[exame.crv]"));
+    arguments.process(app);
 
     const quorvex::SettingsFile settingsFile = quorvex::SettingsFile::forRunningProgram();
     // Extra device paths (a pseudo-terminal standing for the device) from the settings, or else
@@ -50,5 +60,7 @@ int main(int argc, char* argv[])
     }
 
     window.show();
+    if (const QStringList files = arguments.positionalArguments(); !files.isEmpty())
+        windows.openExamFileAtStart(files.front());
     return quorvex::Application::exec();
 }

@@ -2,9 +2,13 @@
 
 #include "acquisition/acquisitionsession.h"
 #include "app/core/openexam.h"
+#include "app/core/patientform.h"
+#include "app/exambinding.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/patientwindow.h"
 #include "app/shellwindow.h"
+#include "platform/qt/qtfilechooser.h"
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
@@ -12,12 +16,18 @@
 
 namespace quorvex {
 
-ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data)
-    : m_main(main), m_dataModule(std::move(data)), m_examTexts(std::make_unique<ExamWindowTexts>())
+ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data,
+                               std::unique_ptr<FileChooser> files)
+    : m_main(main), m_files(files ? std::move(files) : std::make_unique<QtFileChooser>(&main)),
+      m_dataModule(std::move(data)), m_examTexts(std::make_unique<ExamWindowTexts>())
 {
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
-    m_form2 = std::make_unique<ShellWindow>(QStringLiteral("TForm2"), QStringLiteral("Dados do Paciente"));
+    m_patientForm = std::make_unique<PatientForm>(main.openExam(), *m_examTexts, main.samples(),
+                                                  main.session().selections(), main.clock());
+    if (m_dataModule)
+        m_patientForm->setCounterDatabase(&m_dataModule->database());
+    m_form2 = std::make_unique<PatientWindow>(*m_patientForm, main.clock(), &main);
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
     note(*m_form4);
@@ -43,6 +53,8 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
             std::make_unique<ExamStore>(*m_dataModule, main.openExam().data(), main.openExam().measurement(),
                                         main.session().samples(), *m_examTexts, main.messages());
 
+    m_exams = new ExamBinding(main, *m_patientForm, *m_form2, *m_form4, m_examStore.get(), *m_files, this);
+
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)
         connect(&m_main, &MainWindow::tablesClosing, this, [this] { m_dataModule->shutdown(); });
@@ -50,7 +62,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     WindowSequencer& sequencer = m_main.sequencer();
     connect(&sequencer, &WindowSequencer::loginDue, this, &ProgramWindows::showLogin);
     connect(&sequencer, &WindowSequencer::patientRegistryDue, this, &ProgramWindows::showPatientRegistry);
-    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] { m_form2->exec(); });
+    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] {
+        m_form2->exec();
+        m_exams->showPatientMenuCaption();
+    });
 }
 
 ProgramWindows::~ProgramWindows() = default;
@@ -58,16 +73,30 @@ ProgramWindows::~ProgramWindows() = default;
 void ProgramWindows::showLogin()
 {
     // Going on opens the patient registry; leaving ends the program.
-    if (m_login->exec() == QDialog::Accepted)
-        m_main.sequencer().enablePatientRegistryTimer();
-    else
+    if (m_login->exec() != QDialog::Accepted) {
         m_main.sequencer().enableCloseTimer();
+        return;
+    }
+    // An exam named on the command line opens first; otherwise the patient registry.
+    if (!m_exams->openCommandLineExamAfterLogin())
+        m_main.sequencer().enablePatientRegistryTimer();
+}
+
+void ProgramWindows::setUser(const LoggedInUser& user)
+{
+    m_exams->setUser(user);
+}
+
+bool ProgramWindows::openExamFileAtStart(const QString& path)
+{
+    return m_exams->openExamFileAtStart(path);
 }
 
 void ProgramWindows::showPatientRegistry()
 {
     // Closed to let the user work in the main window: neither timer is enabled.
     m_patientRegistry->exec();
+    m_exams->showPatientMenuCaption();
 }
 
 } // namespace quorvex

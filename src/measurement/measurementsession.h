@@ -66,6 +66,8 @@ public:
     void click();
     // Acquisition went off, or the link was lost: the interval page starts again.
     void resetIntervalStep() { m_intervalStep = 0; }
+    // The clinical data of the exam were reset: the ST page starts again.
+    void resetStStep() { m_stStep = 0; }
 
 Q_SIGNALS:
     void promptChanged(const QString& prompt);

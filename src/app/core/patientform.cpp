@@ -8,6 +8,7 @@
 #include "storage/clinicalvalues.h"
 #include "storage/examcounter.h"
 #include "storage/examfield.h"
+#include "storage/examfile.h"
 #include "storage/examwindowtexts.h"
 
 namespace quorvex {
@@ -45,6 +46,16 @@ constexpr std::array<QString Texts::*, 6> kEmptiedTexts = {
     &Texts::txtMedico, &Texts::txtCRMSolicit, &Texts::Edit17,
     &Texts::Memo1,     &Texts::Memo2,         &Texts::sComboBox1,
 };
+
+void applyWindowFields(ExamData& d, const ExamWindowTexts& texts)
+{
+    for (const ExamField& f : ExamField::all()) {
+        if (!f.controlText)
+            continue;
+        const QString& shown = texts.*f.controlText;
+        f.setText(d, f.id == ExamFieldId::Nascimento ? shown.trimmed() : shown);
+    }
+}
 
 } // namespace
 
@@ -177,13 +188,41 @@ void PatientForm::showExamData()
 
 void PatientForm::takeWindowFields()
 {
-    ExamData& d = m_exam.data();
-    for (const ExamField& f : ExamField::all()) {
-        if (!f.controlText)
-            continue;
-        const QString& shown = m_texts.*f.controlText;
-        f.setText(d, f.id == ExamFieldId::Nascimento ? shown.trimmed() : shown);
-    }
+    applyWindowFields(m_exam.data(), m_texts);
+}
+
+Result<StorageFailure> PatientForm::readExamFile(const QString& path)
+{
+    const ResultOf<int, StorageFailure> read =
+        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, m_samples);
+    if (!read)
+        return read.status();
+    // The clinical data, values and points all came from the file; what else a reset clears
+    // follows, then the file's measured values are shown.
+    clearResults(m_exam.measurement());
+    Q_EMIT examDataReset();
+    m_exam.showMeasuredValues();
+    m_samples.rebuildFromHistory();
+    const ExamData& d = m_exam.data();
+    m_texts.patientMenuCaption =
+        QString::fromLatin1(kPatientMenu) + (isPatientDataComplete(d.Nome, d.Idade, d.Peso, d.Altura)
+                                                 ? d.Nome.text()
+                                                 : QStringLiteral("Dados do paciente incompleto ."));
+    showExamData();
+    return {};
+}
+
+QByteArray PatientForm::examFileBytes()
+{
+    m_exam.takeMeasuredValues();
+    ExamData written = m_exam.data();
+    applyWindowFields(written, m_texts);
+    return buildExamFile(written, m_exam.measurement().points, m_samples);
+}
+
+bool PatientForm::patientDataComplete() const
+{
+    return isPatientDataComplete(m_texts.Edit01, m_texts.Edit03, m_texts.Edit06, m_texts.Edit07);
 }
 
 void PatientForm::tickPhrase(int phrase, bool ticked)

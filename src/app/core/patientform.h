@@ -101,6 +101,18 @@ public:
     // short date text.
     void takeWindowFields();
 
+    // Reading an exam file ("Abre arquivos salvos", "Importar dados", a file named on the command
+    // line): when the file is sound its exam replaces the open one, clinical data, measured values,
+    // points and recording (rebuilt into the lead samples), and the windows show it; otherwise
+    // nothing changes and the result says why.
+    [[nodiscard]] Result<StorageFailure> readExamFile(const QString& path);
+    // The exam file of the open exam: the window's fields, the measured values as shown, the points
+    // and the recording.
+    QByteArray examFileBytes();
+    // The patient data an exam file needs: a name of 4 characters or more, the age, weight and
+    // height.
+    bool patientDataComplete() const;
+
     // The report phrases: ticking appends the phrase, unticking writes the report again from the
     // ticked phrases.
     bool isTicked(int phrase) const { return m_ticked[std::size_t(phrase)]; }
