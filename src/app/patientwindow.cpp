@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +37,8 @@ constexpr std::array<const char*, 7> kAlwaysDisabled = {"Edit01", "Edit02", "sEd
 constexpr std::array<const char*, 13> kClinicalFields = {"Edit03", "Edit04", "Edit05", "Edit06", "Edit07",
                                                          "Edit09", "Edit10", "Edit11", "Edit12", "sComboBox1",
                                                          "Edit17", "Edit18", "Memo1"};
+// Room for three digits.
+constexpr int kNumberFieldWidth = 64;
 // A date picker at its minimum shows no date: an exam without a date of birth.
 const QDate kNoDate(1900, 1, 1);
 
@@ -130,7 +134,8 @@ PatientWindow::PatientWindow(PatientForm& form, Clock& clock, QWidget* mainWindo
     connect(ecg, &QPushButton::clicked, this, &PatientWindow::ecgClicked);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_status);
+    buttons->addStretch(1);
     buttons->addWidget(back);
     buttons->addWidget(m_save);
     buttons->addWidget(ecg);
@@ -180,6 +185,7 @@ QWidget* PatientWindow::buildDataPage()
     birth->setSpecialValueText(QStringLiteral(" "));
     place(QStringLiteral("Data Nascimento :"), birth, 2, 2);
     m_age = lineEdit(page, "Edit03", kNumberFieldLength);
+    m_age->setFixedWidth(kNumberFieldWidth);
     auto* ageRow = new QHBoxLayout;
     ageRow->addWidget(m_age);
     QStringList units;
@@ -189,40 +195,51 @@ QWidget* PatientWindow::buildDataPage()
     grid->addWidget(caption(QStringLiteral("Idade:"), page), 2, 4);
     grid->addLayout(ageRow, 2, 5);
 
-    // The number fields, three digits each; the pressures right-aligned.
+    // The number fields, three digits each, in two groups; the pressures right-aligned.
     const struct
     {
         const char* name;
         const char* label;
-        int row;
-        int column;
+        int group;
     } numbers[] = {
-        {"Edit06", "Peso(kg):", 3, 0},
-        {"Edit07", "Altura(cm):", 3, 2},
-        {"Edit19", "IMC:", 3, 4},
-        {"Edit09", "P.A. Sistólica   (mmHg) :", 4, 0},
-        {"Edit10", "P.A. Diastólica (mmHg):", 4, 2},
-        {"Edit04", "C.T:", 5, 0},
-        {"Edit11", "C.H.D.L.:", 5, 2},
-        {"Edit05", "C.L.D.L.:", 5, 4},
-        {"Edit12", "Triglicérides (mg/dL):", 6, 0},
-        {"Edit18", "Glicemia(mg/dL):", 6, 2},
+        {"Edit06", "Peso(kg):", 0},
+        {"Edit07", "Altura(cm):", 0},
+        {"Edit19", "IMC:", 0},
+        {"Edit09", "P.A. Sistólica   (mmHg) :", 0},
+        {"Edit10", "P.A. Diastólica (mmHg):", 0},
+        {"Edit04", "C.T:", 1},
+        {"Edit11", "C.H.D.L.:", 1},
+        {"Edit05", "C.L.D.L.:", 1},
+        {"Edit12", "Triglicérides (mg/dL):", 1},
+        {"Edit18", "Glicemia(mg/dL):", 1},
     };
+    QGroupBox* groups[] = {new QGroupBox(QStringLiteral("Medidas"), page),
+                           new QGroupBox(QStringLiteral("Exames laboratoriais"), page)};
+    QFormLayout* forms[] = {new QFormLayout(groups[0]), new QFormLayout(groups[1])};
     for (const auto& n : numbers) {
         const QLatin1String name(n.name);
         // The body-mass index is computed, not typed.
         QLineEdit* e =
             lineEdit(page, n.name, name == QLatin1String("Edit19") ? capacityOf(n.name) : kNumberFieldLength);
+        e->setFixedWidth(kNumberFieldWidth);
         if (name == QLatin1String("Edit09") || name == QLatin1String("Edit10"))
             e->setAlignment(Qt::AlignRight);
-        place(QString::fromUtf8(n.label), e, n.row, n.column);
+        forms[n.group]->addRow(QString::fromUtf8(n.label), e);
     }
-    place(QStringLiteral("Medicamento :"), lineEdit(page, "Edit17", capacityOf("Edit17")), 7, 0, 5);
+    auto* values = new QHBoxLayout;
+    values->addWidget(groups[0]);
+    values->addWidget(groups[1]);
+    values->addStretch(1);
+    grid->addLayout(values, 3, 0, 1, 6);
+    place(QStringLiteral("Medicamento :"), lineEdit(page, "Edit17", capacityOf("Edit17")), 4, 0, 5);
     auto* clinical = new QPlainTextEdit(page);
     clinical->setObjectName(QStringLiteral("Memo1"));
-    grid->addWidget(new QLabel(QStringLiteral("Dados Clinicos:"), page), 8, 0, 1, 6);
-    grid->addWidget(clinical, 9, 0, 1, 6);
-    grid->setRowStretch(9, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Dados Clinicos:"), page), 5, 0, 1, 6);
+    grid->addWidget(clinical, 6, 0, 1, 6);
+    grid->setRowStretch(6, 1);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
 
     // Set by the patient registry for a new exam; never shown.
     m_newExam = new QCheckBox(page);

@@ -777,5 +777,50 @@ TEST(CommandLineExamFile, ADamagedFileIsToldAndNothingOpens)
     rig.pastLogin();
 }
 
+TEST(Shot, Pages)
+{
+    const QString dir = qEnvironmentVariable("QUORVEX_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    ExamRig rig;
+    rig.logIn(3, QStringLiteral("Dra. Lia Moreira"), QStringLiteral("CRM 123456"));
+    rig.addPatient(QStringLiteral("Maria Aparecida Santos"));
+    rig.texts().sEdit1 = QStringLiteral("Rua das Acácias, 120 - Campinas");
+    rig.texts().sEdit2 = QStringLiteral("123.456.789-09");
+    rig.texts().Edit08 = QStringLiteral("Fem.");
+    rig.newExam();
+    rig.form().computeAgeFromBirthDate();
+    const auto set = [&](QString ExamWindowTexts::*t, const char* v) {
+        rig.texts().*t = QString::fromUtf8(v);
+    };
+    set(&ExamWindowTexts::Edit06, " 68");
+    set(&ExamWindowTexts::Edit07, "162");
+    set(&ExamWindowTexts::Edit19, " 25");
+    set(&ExamWindowTexts::Edit09, "130");
+    set(&ExamWindowTexts::Edit10, " 85");
+    set(&ExamWindowTexts::Edit04, "210");
+    set(&ExamWindowTexts::Edit11, " 48");
+    set(&ExamWindowTexts::Edit05, "135");
+    set(&ExamWindowTexts::Edit12, "160");
+    set(&ExamWindowTexts::Edit18, " 98");
+    set(&ExamWindowTexts::Edit17, "Losartana 50 mg, sinvastatina 20 mg");
+    set(&ExamWindowTexts::Memo1,
+        "Hipertensa há 10 anos. Palpitações ocasionais. Exame de rotina pré-operatório.");
+    set(&ExamWindowTexts::txtMedico, "Dr. Paulo Mendes");
+    set(&ExamWindowTexts::txtCRMSolicit, "CRM 98765");
+    rig.form().windowTextsReplaced();
+    rig.window->resize(1100, 760);
+    rig.form2().show();
+    for (int i : {182, 199, 12})
+        rig.in2<QListWidget>("sCheckListBox1")->item(i)->setCheckState(Qt::Checked);
+    rig.form2().showDataPage();
+    QApplication::processEvents();
+    rig.form2().grab().save(dir + "/patient-window-data.png");
+    rig.form2().showReportPage();
+    QApplication::processEvents();
+    rig.form2().grab().save(dir + "/patient-window-report.png");
+    rig.form2().close();
+}
+
 } // namespace
 } // namespace quorvex
