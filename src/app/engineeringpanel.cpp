@@ -74,6 +74,7 @@ EngineeringPanel::EngineeringPanel(QWidget* parent) : QFrame(parent)
     const std::initializer_list<QWidget*> rows[] = {
         {button(this, "SpeedButton1", QStringLiteral("Abre arquivos salvos")),
          button(this, "SpeedButton2", QStringLiteral("Salvar")),
+         button(this, "ExportarExame", QStringLiteral("Exportar exame")),
          button(this, "SpeedButton3", QStringLiteral("Imprime laudo")), m_checkBox1, m_sCheckBox3,
          sCheckBox2},
         {m_ckbFiltro, m_filtro60, m_filtro40, m_filtro05, m_comboBox1, m_nrDeviceBox1},

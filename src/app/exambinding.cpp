@@ -1,12 +1,12 @@
 #include "app/exambinding.h"
 
 #include "app/core/examcontrols.h"
+#include "app/core/examfiletransfer.h"
 #include "app/core/openexam.h"
 #include "app/core/patientform.h"
 #include "app/engineeringpanel.h"
 #include "app/mainwindow.h"
 #include "app/patientwindow.h"
-#include "platform/filechooser.h"
 #include "platform/messagesink.h"
 #include "storage/examfile.h"
 #include "storage/examstore.h"
@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace quorvex {
@@ -35,9 +34,10 @@ T* named(const QObject& parent, const char* name)
 } // namespace
 
 ExamBinding::ExamBinding(MainWindow& main, PatientForm& form, PatientWindow& window,
-                         SaveConfirmationWindow& saved, ExamStore* store, FileChooser& files, QObject* parent)
+                         SaveConfirmationWindow& saved, ExamStore* store, ExamFileTransfer& files,
+                         QObject* parent)
     : QObject(parent), m_main(main), m_form(form), m_window(window), m_saved(saved), m_store(store),
-      m_files(files), m_patientMenu(named<QAction>(main, "NPaciente"))
+      m_patientMenu(named<QAction>(main, "NPaciente"))
 {
     connect(&window, &PatientWindow::saveClicked, this, &ExamBinding::savePatientWindow);
     connect(&window, &PatientWindow::ecgClicked, this, &ExamBinding::ecg);
@@ -49,10 +49,19 @@ ExamBinding::ExamBinding(MainWindow& main, PatientForm& form, PatientWindow& win
     connect(m_patientMenu, &QAction::triggered, this, &ExamBinding::openPatientWindow);
     connect(named<QPushButton>(main, "sSpeedButton6"), &QPushButton::clicked, &main.sequencer(),
             &WindowSequencer::enablePatientRegistryTimer);
-    connect(named<QPushButton>(main, "SpeedButton1"), &QPushButton::clicked, this,
-            &ExamBinding::openExamFile);
-    connect(named<QPushButton>(main, "SpeedButton2"), &QPushButton::clicked, this,
-            &ExamBinding::writeExamFile);
+    connect(named<QPushButton>(main, "SpeedButton1"), &QPushButton::clicked, &files,
+            &ExamFileTransfer::readChosenFile);
+    connect(named<QPushButton>(main, "SpeedButton2"), &QPushButton::clicked, &files,
+            &ExamFileTransfer::writeOpenExam);
+    connect(&files, &ExamFileTransfer::patientDataIncomplete, this, &ExamBinding::showIncompletePatientData);
+    connect(&files, &ExamFileTransfer::examFileWritten, this, &ExamBinding::showExamFileWritten);
+    connect(&files, &ExamFileTransfer::examFileNotWritten, this,
+            [this](const Result<StorageFailure>& failure) {
+                named<QLabel>(m_main, "StatusBar1Panel4")->setText(storageMessage(failure));
+            });
+    connect(&files, &ExamFileTransfer::examFileRead, this, &ExamBinding::showExamFileRead);
+    connect(&files, &ExamFileTransfer::examFileNotRead, this, &ExamBinding::tellUnreadable);
+    connect(&files, &ExamFileTransfer::examNotFiled, this, &ExamBinding::tell);
 
     connect(&form, &PatientForm::clinicalEditingChanged, this, &ExamBinding::applyClinicalEditing);
     connect(&form, &PatientForm::newExamStarted, &main, &MainWindow::showExam);
@@ -175,64 +184,25 @@ void ExamBinding::openPatientWindow()
     m_main.sequencer().enablePatientWindowTimer();
 }
 
-QString ExamBinding::examFileFolder() const
+void ExamBinding::showIncompletePatientData()
 {
-    const QDir desktop(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    const QString folder = desktop.filePath(QString::fromLatin1(kFolderName));
-    return QDir(folder).exists() ? folder : desktop.path();
+    m_saved.setUpperText(QString::fromUtf8(kIncompletePatientTitle));
+    m_saved.setLowerText(QString::fromUtf8(kIncompletePatientHint));
+    m_saved.show();
 }
 
-void ExamBinding::openExamFile()
+void ExamBinding::showExamFileWritten(const QString& chosenPath)
 {
-    const QString path = m_files.openFileName(examFileFolder(), QString::fromLatin1(kExamFileFilter));
-    if (path.isEmpty())
-        return;
-    if (const Result<StorageFailure> read = m_form.readExamFile(path); !read) {
-        tellUnreadable(path, read);
-        return;
-    }
-    showPatientMenuCaption();
-    m_main.showExam();
-    // Filed at once, with its patient when the patient is new.
-    m_main.openExam().setUnfiledFile(true);
-    if (!m_store) {
-        tell(StorageFailure::NoConnection);
-        return;
-    }
-    const FilingResult filed = m_store->importExam();
-    if (!filed)
-        tell(filed.status());
-    else if (filed.value() == ExamFiling::Stored)
-        m_main.openExam().setUnfiledFile(false);
-}
-
-void ExamBinding::writeExamFile()
-{
-    if (!m_form.patientDataComplete()) {
-        m_saved.setUpperText(QString::fromUtf8(kIncompletePatientTitle));
-        m_saved.setLowerText(QString::fromUtf8(kIncompletePatientHint));
-        m_saved.show();
-        return;
-    }
-    const ExamWindowTexts& texts = m_form.texts();
-    const QString suggested =
-        QDir(examFileFolder())
-            .filePath(defaultExamFileName(texts.Edit02, texts.Edit01) + QStringLiteral(".crv"));
-    const QString chosen = m_files.saveFileName(suggested, QString::fromLatin1(kExamFileFilter));
-    if (chosen.isEmpty())
-        return;
-    m_saved.setLowerText(QDir::toNativeSeparators(chosen));
+    m_saved.setLowerText(QDir::toNativeSeparators(chosenPath));
     m_saved.setUpperText(QString::fromUtf8(kExamFileSaved));
-    const Result<StorageFailure> written = saveExamFile(examFilePath(chosen), m_form.examFileBytes());
-    if (!written) {
-        named<QLabel>(m_main, "StatusBar1Panel4")->setText(storageMessage(written));
-        return;
-    }
     named<QProgressBar>(m_main, "ProgressBar1")->setValue(0);
     m_saved.show();
-    if (!m_main.settingsFile().saveExamCounter(m_main.openExam().examCounter()))
-        m_main.messages().show(QStringLiteral("Não foi possível gravar as configurações em:\n") +
-                               m_main.settingsFile().locations().join(QLatin1Char('\n')));
+}
+
+void ExamBinding::showExamFileRead()
+{
+    showPatientMenuCaption();
+    m_main.showExam();
 }
 
 bool ExamBinding::openExamFileAtStart(const QString& path)

@@ -11,8 +11,8 @@ class QAction;
 
 namespace quorvex {
 
+class ExamFileTransfer;
 class ExamStore;
-class FileChooser;
 class MainWindow;
 class PatientForm;
 class PatientWindow;
@@ -29,12 +29,11 @@ class ExamBinding : public QObject
     Q_OBJECT
 
 public:
-    // The folder on the desktop where the dialogs of exam files open.
-    static constexpr const char* kFolderName = "ORN";
-
     // `store` is null without a database: nothing can be saved then, and the user is told.
+    // `files` runs the exam file operations; their outcomes are shown here, whichever window's
+    // button started them.
     ExamBinding(MainWindow& main, PatientForm& form, PatientWindow& window, SaveConfirmationWindow& saved,
-                ExamStore* store, FileChooser& files, QObject* parent = nullptr);
+                ExamStore* store, ExamFileTransfer& files, QObject* parent = nullptr);
 
     // The logged-in user (none until the login says so).
     void setUser(const LoggedInUser& user);
@@ -47,12 +46,6 @@ public:
     // returned; otherwise nothing happens and the patient registry follows as usual.
     bool openCommandLineExamAfterLogin();
 
-    // "Abre arquivos salvos" (also the registry's "Importar dados"): an exam file is chosen, read,
-    // shown and filed into the database.
-    void openExamFile();
-    // "Salvar" (also the registry's "Exportar dados"): the open exam is written to a file the
-    // user chooses.
-    void writeExamFile();
     // The patient menu item shows the caption the operations left in the window texts.
     void showPatientMenuCaption();
 
@@ -68,14 +61,16 @@ private:
     // A failure of the store shown in a message box.
     void tell(const Result<StorageFailure>& failure);
     void tellUnreadable(const QString& path, const Result<StorageFailure>& failure);
-    QString examFileFolder() const;
+    // The outcomes of the exam file operations.
+    void showIncompletePatientData();
+    void showExamFileWritten(const QString& chosenPath);
+    void showExamFileRead();
 
     MainWindow& m_main;
     PatientForm& m_form;
     PatientWindow& m_window;
     SaveConfirmationWindow& m_saved;
     ExamStore* m_store;
-    FileChooser& m_files;
     QAction* m_patientMenu;
     bool m_commandLineExam = false;
 };

@@ -5,8 +5,11 @@
 #include "app/programwindows.h"
 #include "app/settings/appsettings.h"
 #include "app/startupprobe.h"
+#include "platform/qt/desktopdocumentviewer.h"
+#include "platform/qt/dialogfilechooser.h"
 #include "platform/qt/messageboxsink.h"
 #include "platform/qt/qtclock.h"
+#include "platform/qt/qtpdfrenderer.h"
 #include "platform/qt/qtserialdevicelist.h"
 #include "platform/qt/qtserialport.h"
 #include "storage/datamodule.h"
@@ -43,13 +46,20 @@ int main(int argc, char* argv[])
     // The long-lived windows, the main window first.
     quorvex::MainWindow window(devices, port, clock, settingsFile, messages);
     messages.setParent(&window);
+    // Reports are written with the toolkit's PDF writer and open in the desktop's viewer.
+    quorvex::QtPdfRenderer pdf;
+    quorvex::DesktopDocumentViewer viewer;
+    quorvex::DialogFileChooser files(&window);
+    window.attachDocumentServices(pdf, viewer, files);
     // The database, opened once for the whole run (the embedded one is made on the first start).
     quorvex::ProgramWindows windows(
-        window, quorvex::openProgramDatabase(
-                    quorvex::SettingsFile::pathFor(
-                        QCoreApplication::applicationDirPath(),
-                        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
-                    messages));
+        window,
+        quorvex::openProgramDatabase(
+            quorvex::SettingsFile::pathFor(
+                QCoreApplication::applicationDirPath(),
+                QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
+            messages),
+        &files);
 
     // Start-up measurement only: report the first paints and leave.
     std::unique_ptr<quorvex::StartupProbe> probe;

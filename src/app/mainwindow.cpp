@@ -5,7 +5,10 @@
 #include "app/engineeringpanel.h"
 #include "app/measurementoverlay.h"
 #include "app/picturebutton.h"
+#include "app/printbinding.h"
 #include "capture/leadsamples.h"
+#include "export/examexport.h"
+#include "export/exportexambuilder.h"
 #include "platform/clock.h"
 #include "platform/messagesink.h"
 #include "platform/timer.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -34,8 +38,6 @@ namespace quorvex {
 
 namespace {
 constexpr int kTimer2Ms = 1;
-constexpr int kPdfMs = 10;
-constexpr int kPrintMs = 500;
 
 QAction* action(QObject* parent, const char* name, const QString& caption)
 {
@@ -105,8 +107,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     loadLogo();
 
     m_timer2 = oneShot(clock, kTimer2Ms); // nothing enables it; its tick only stops it
-    m_tmpPDF = oneShot(clock, kPdfMs);    // report output: the print panel composes on these ticks
-    m_tmpImpressao = oneShot(clock, kPrintMs);
+    m_print = new PrintBinding(*this, m_controls, m_settings, m_printPicture, clock, m_messages);
 
     wireSession();
     wireControls();
@@ -169,6 +170,9 @@ void MainWindow::wireControls()
         loadLogo();
     });
     connect(&m_sequencer, &WindowSequencer::repaintDue, c.area, qOverload<>(&QWidget::update));
+    connect(m_print, &PrintBinding::layoutDue, this, &MainWindow::formResize);
+    if (auto* exportButton = engineering->findChild<QPushButton*>(QStringLiteral("ExportarExame")))
+        connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportOpenExam);
 }
 
 void MainWindow::buildMenus()
@@ -199,12 +203,13 @@ void MainWindow::buildMenus()
     QAction* cordoEcg1 = action(configuraes1, "CordoECG1", QStringLiteral("Cor do ECG"));
     QAction* impressao =
         action(configuraes1, "CordaGardedeimpresso1", QStringLiteral("Cor da Grade de impressão"));
-    impressao->setEnabled(false); // enabled only while the report preview shows
+    impressao->setEnabled(false); // enabled only in print mode
     configuraes1->addAction(cordaGrade1);
     configuraes1->addAction(cordoEcg1);
     configuraes1->addAction(impressao);
-    connect(cordaGrade1, &QAction::triggered, this, [this] { chooseColour(true); });
-    connect(cordoEcg1, &QAction::triggered, this, [this] { chooseColour(false); });
+    connect(cordaGrade1, &QAction::triggered, this, [this] { chooseColour(ColourSetting::Grid); });
+    connect(cordoEcg1, &QAction::triggered, this, [this] { chooseColour(ColourSetting::Trace); });
+    connect(impressao, &QAction::triggered, this, [this] { chooseColour(ColourSetting::PrintGrid); });
 
     QAction* sobre1 = action(bar, "Sobre1", QStringLiteral("Sobre"));
     bar->addAction(sobre1);
@@ -237,8 +242,10 @@ void MainWindow::formResize()
     const int chest = area.chestColumnLeft();
     const int top = MainWindowControls::kTopBarHeight;
     m_controls.sPanel40->setGeometry(350, top, std::max(0, chest - 350), area.labelColumnHeight());
-    m_controls.sPanel42->setGeometry(chest + 350, top, std::max(0, m_controls.scrollBar2->x() - chest - 325),
-                                     area.labelColumnHeight());
+    // The right cover ends where the traces end, not over the right-hand panel.
+    const int rightCover =
+        std::min(m_controls.scrollBar2->x() - chest - 325, m_controls.sPanel1->x() - chest - 350);
+    m_controls.sPanel42->setGeometry(chest + 350, top, std::max(0, rightCover), area.labelColumnHeight());
 
     if (m_measurement.isOn()) {
         m_controls.scrollBar2->setMaximum(995 - clientHeight);
@@ -301,7 +308,7 @@ void MainWindow::setCollectorName(const QString& name)
     m_controls.edit2->setText(name);
 }
 
-void MainWindow::chooseColour(bool grid)
+void MainWindow::chooseColour(ColourSetting which)
 {
     m_sequencer.startRepaintTimer();
     QColorDialog dialog(this);
@@ -309,19 +316,62 @@ void MainWindow::chooseColour(bool grid)
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     for (int i = 0; i < QColorDialog::customCount(); ++i)
         QColorDialog::setCustomColor(i, Qt::white);
-    int& setting = grid ? m_settings.gridColour : m_settings.traceColour;
+    int& setting = which == ColourSetting::Grid    ? m_settings.gridColour
+                   : which == ColourSetting::Trace ? m_settings.traceColour
+                                                   : m_settings.printGridColour;
     dialog.setCurrentColor(QColor(rgbFromSetting(setting)));
     if (dialog.exec() == QDialog::Accepted && dialog.selectedColor().isValid()) {
         setting = settingFromRgb(dialog.selectedColor().rgb());
-        m_renderer.setColours(rgbFromSetting(m_settings.gridColour), rgbFromSetting(m_settings.traceColour));
-        formResize();
-        m_controls.area->update();
+        // The screen's colours take effect at once; the print grid's on the next page.
+        if (which != ColourSetting::PrintGrid) {
+            m_renderer.setColours(rgbFromSetting(m_settings.gridColour),
+                                  rgbFromSetting(m_settings.traceColour));
+            formResize();
+            m_controls.area->update();
+        }
     } else {
         m_sequencer.startRepaintTimer();
     }
-    // The report preview is composed again with the new colour.
-    if (printPanelShown())
-        m_tmpImpressao->start();
+    // In print mode the panel and the review are drawn again with the new colour.
+    if (which == ColourSetting::PrintGrid || m_print->printMode())
+        m_print->openPrintPanelLater();
+}
+
+bool MainWindow::printMode() const
+{
+    return m_print->printMode();
+}
+
+void MainWindow::openPrintPanel()
+{
+    m_print->openPrintPanel();
+}
+
+void MainWindow::printFromRegistry()
+{
+    m_exam.setReturnToPatientData(false);
+    m_exam.setOrigin(OpenExam::kFromRegistry);
+    m_print->openPrintPanelLater();
+}
+
+void MainWindow::attachDocumentServices(PdfRenderer& renderer, DocumentViewer& viewer, FileChooser& files)
+{
+    m_print->attachOutput(renderer, viewer);
+    m_files = &files;
+}
+
+void MainWindow::attachProgramWindows(SaveConfirmationWindow* notice, const ExamWindowTexts* texts)
+{
+    m_print->attachWindows(notice, texts);
+}
+
+void MainWindow::exportOpenExam()
+{
+    Q_ASSERT(m_files); // the program attaches its file dialogs at start
+    if (!m_files)
+        return;
+    const ExportExam exam = buildExportExam(m_exam.data(), m_exam.measurement(), m_session.samples());
+    (void)chooseAndExport(exam, reportsFolder(m_settings), *m_files, m_messages);
 }
 
 void MainWindow::Button7Click()

@@ -17,11 +17,17 @@
 namespace quorvex {
 
 class Clock;
+class DocumentViewer;
+class FileChooser;
 class MeasurementOverlay;
 class MessageSink;
+class PdfRenderer;
+class PrintBinding;
+class SaveConfirmationWindow;
 class SerialDeviceList;
 class SerialPort;
 class Timer;
+struct ExamWindowTexts;
 
 // The main window `TForm1`: it assembles the acquisition session, the open exam, the live picture
 // with its renderer and review, the measurement session, the window sequence and the controls,
@@ -67,6 +73,29 @@ public:
 
     // The user who records (the logged-in user's name, kept in `Edit2`).
     void setCollectorName(const QString& name);
+    // `SessionState.loggedIn`: a user is logged in (the print panel then gives the user back to
+    // the registry or the patient data window).
+    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+    bool loggedIn() const { return m_loggedIn; }
+
+    // Where reports and exports go: the PDF writer, the desktop's viewer, the file dialogs.
+    void attachDocumentServices(PdfRenderer& renderer, DocumentViewer& viewer, FileChooser& files);
+    // The save-confirmation window and the patient window's texts, while the program's windows
+    // exist (null detaches them).
+    void attachProgramWindows(SaveConfirmationWindow* notice, const ExamWindowTexts* texts);
+
+    // `PrintMode`: the print panel is shown.
+    bool printMode() const;
+    // `openPrintPanel` ("Imprime laudo"): print mode at once.
+    void openPrintPanel();
+    // The registry's "Impressão", once it has restored the selected exam and before it closes:
+    // after printing or cancelling the registry opens again; the print panel opens 500 ms later
+    // (`tmpImpressao`).
+    void printFromRegistry();
+    PrintBinding& printing() { return *m_print; }
+    // "Exportar exame": the open exam in a standard format, the format and file chosen in the
+    // save dialog; the outcome is told through the program's messages.
+    void exportOpenExam();
 
     // The review redraw from the position of `sScrollBar1`.
     void sScrollBar1Change();
@@ -99,7 +128,13 @@ private:
     void setRhythmLead(int lead);
     void leadClicked(int lead);
     void leadDropped(int lead);
-    void chooseColour(bool grid);
+    enum class ColourSetting
+    {
+        Grid,
+        Trace,
+        PrintGrid
+    };
+    void chooseColour(ColourSetting which);
     bool printPanelShown() const;
     void Button7Click();
 
@@ -123,11 +158,12 @@ private:
 
     MainWindowControls m_controls;
     MeasurementOverlay* m_overlay = nullptr;
+    PrintBinding* m_print = nullptr;
+    FileChooser* m_files = nullptr;
+    bool m_loggedIn = false;
 
-    // `Timer2` (nothing enables it) and the report output's `tmpPDF` and `tmpImpressao`.
+    // `Timer2`: nothing enables it.
     std::unique_ptr<Timer> m_timer2;
-    std::unique_ptr<Timer> m_tmpPDF;
-    std::unique_ptr<Timer> m_tmpImpressao;
 };
 
 } // namespace quorvex

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -138,6 +139,25 @@ void buildTopBar(MainWindowControls& c, QWidget* parent)
     c.sPanel5 = bar;
 }
 
+// The picture of a page in one orientation, for the buttons beside "Retrato" and "Paisagem".
+QIcon pageIcon(bool landscape)
+{
+    const QSize page = landscape ? QSize(30, 21) : QSize(21, 30);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QRect sheet(QPoint((32 - page.width()) / 2, (32 - page.height()) / 2), page);
+    p.fillRect(sheet, Qt::white);
+    p.setPen(QColor(0x1d, 0x4e, 0x89));
+    p.drawRect(sheet.adjusted(0, 0, -1, -1));
+    // Three rows of trace.
+    for (int row = 1; row <= 3; ++row) {
+        const int y = sheet.top() + row * page.height() / 4;
+        p.drawLine(sheet.left() + 3, y, sheet.right() - 3, y);
+    }
+    return QIcon(pixmap);
+}
+
 QWidget* buildPrintPanel(MainWindowControls& c, QWidget* parent)
 {
     // The print panel `sPanel43`, hidden until printing.
@@ -145,18 +165,32 @@ QWidget* buildPrintPanel(MainWindowControls& c, QWidget* parent)
     print->setObjectName(QStringLiteral("sPanel43"));
     print->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(print);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setColumnStretch(1, 1);
+    c.printPreview = new QLabel(print);
+    c.printPreview->setObjectName(QStringLiteral("printPreview"));
+    c.printPreview->setFixedSize(MainWindowControls::kPrintPreviewSize,
+                                 MainWindowControls::kPrintPreviewSize);
+    c.printPreview->setAlignment(Qt::AlignCenter);
     auto* portraitButton = new QToolButton(print);
     portraitButton->setObjectName(QStringLiteral("sSpeedButton2"));
+    portraitButton->setIcon(pageIcon(false));
+    portraitButton->setIconSize(QSize(26, 26));
+    portraitButton->setAutoRaise(true);
     c.sRadioButton1 = new QRadioButton(QStringLiteral("Retrato"), print);
     c.sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
     auto* landscapeButton = new QToolButton(print);
     landscapeButton->setObjectName(QStringLiteral("sSpeedButton5"));
+    landscapeButton->setIcon(pageIcon(true));
+    landscapeButton->setIconSize(QSize(26, 26));
+    landscapeButton->setAutoRaise(true);
     c.sRadioButton2 = new QRadioButton(QStringLiteral("Paisagem"), print);
     c.sRadioButton2->setObjectName(QStringLiteral("sRadioButton2"));
-    auto* amplitudes = new QCheckBox(QStringLiteral("c/ Amplitudes"), print);
-    amplitudes->setObjectName(QStringLiteral("ckbMedicoes"));
-    auto* cancel = button(print, "sBitBtn3", QStringLiteral("Cancelar"));
-    auto* ok = button(print, "sBitBtn4", QStringLiteral("OK"));
+    c.ckbMedicoes = new QCheckBox(QStringLiteral("c/ Amplitudes"), print);
+    c.ckbMedicoes->setObjectName(QStringLiteral("ckbMedicoes"));
+    c.sBitBtn3 = button(print, "sBitBtn3", QStringLiteral("Cancelar"));
+    c.sBitBtn4 = button(print, "sBitBtn4", QStringLiteral("OK"));
     auto* plain = button(print, "Button6", QStringLiteral("Button6"));
     plain->hide(); // never visible
     QRadioButton* portrait = c.sRadioButton1;
@@ -165,14 +199,17 @@ QWidget* buildPrintPanel(MainWindowControls& c, QWidget* parent)
                      [portrait] { portrait->setChecked(true); });
     QObject::connect(landscapeButton, &QToolButton::clicked, landscape,
                      [landscape] { landscape->setChecked(true); });
-    grid->addWidget(portraitButton, 0, 0);
-    grid->addWidget(c.sRadioButton1, 0, 1);
-    grid->addWidget(landscapeButton, 1, 0);
-    grid->addWidget(c.sRadioButton2, 1, 1);
-    grid->addWidget(amplitudes, 2, 0, 1, 2);
-    grid->addWidget(cancel, 3, 0);
-    grid->addWidget(ok, 3, 1);
-    grid->addWidget(plain, 4, 0);
+    grid->addWidget(c.printPreview, 0, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(portraitButton, 1, 0);
+    grid->addWidget(c.sRadioButton1, 1, 1);
+    grid->addWidget(landscapeButton, 2, 0);
+    grid->addWidget(c.sRadioButton2, 2, 1);
+    grid->addWidget(c.ckbMedicoes, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(c.sBitBtn3);
+    buttons->addWidget(c.sBitBtn4);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addWidget(plain, 5, 0);
     print->hide();
     return print;
 }
@@ -253,6 +290,13 @@ void buildAreaControls(MainWindowControls& c, QWidget* parent)
     c.sPanel13 = panel(parent, "sPanel13", QStringLiteral("aVF"));
     c.sPanel40 = panel(parent, "sPanel40");
     c.sPanel42 = panel(parent, "sPanel42");
+    // Blank: they hide the review beyond the stretch that is printed.
+    for (QLabel* cover : {c.sPanel40, c.sPanel42}) {
+        cover->setAutoFillBackground(true);
+        QPalette palette = cover->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        cover->setPalette(palette);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{c.scrollBar1, c.scrollBar2, c.sPanel39, c.sPanel12,
                                                       c.sPanel13, c.sPanel40, c.sPanel42})
         w->hide();

@@ -34,6 +34,7 @@ struct MainWindowControls
     static constexpr int kRightPanelWidth = 170; // `sPanel1`; its left edge is the width of the traces
     static constexpr int kScrollBarSize = 17;
     static constexpr int kStatusPanels = 5;
+    static constexpr int kPrintPreviewSize = 150; // the print panel's page picture, either orientation
 
     // Builds every control: the central widget with the drawing area and the bottom strip, the
     // controls on the drawing area, the engineering panel and the status bar.
@@ -67,9 +68,13 @@ struct MainWindowControls
     QToolButton* sSpeedButton1 = nullptr;
     PictureButton* image1 = nullptr; // the logo
     QWidget* sPageControl1 = nullptr;
-    QWidget* sPanel43 = nullptr; // the print panel
-    QRadioButton* sRadioButton1 = nullptr;
-    QRadioButton* sRadioButton2 = nullptr;
+    QWidget* sPanel43 = nullptr;           // the print panel
+    QRadioButton* sRadioButton1 = nullptr; // "Retrato"
+    QRadioButton* sRadioButton2 = nullptr; // "Paisagem"
+    QCheckBox* ckbMedicoes = nullptr;      // "c/ Amplitudes"
+    QPushButton* sBitBtn3 = nullptr;       // "Cancelar"
+    QPushButton* sBitBtn4 = nullptr;       // OK
+    QLabel* printPreview = nullptr;        // the page as it will be printed, small
 
     // On the drawing area: measurement mode's scroll bars, prompt and lead tags, the report's
     // cover panels and the message banner.

@@ -1,6 +1,7 @@
 #include "app/programwindows.h"
 
 #include "acquisition/acquisitionsession.h"
+#include "app/core/examfiletransfer.h"
 #include "app/core/openexam.h"
 #include "app/core/patientform.h"
 #include "app/exambinding.h"
@@ -8,7 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/patientwindow.h"
 #include "app/shellwindow.h"
-#include "platform/qt/qtfilechooser.h"
+#include "platform/qt/dialogfilechooser.h"
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
@@ -16,10 +17,10 @@
 
 namespace quorvex {
 
-ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data,
-                               std::unique_ptr<FileChooser> files)
-    : m_main(main), m_files(files ? std::move(files) : std::make_unique<QtFileChooser>(&main)),
-      m_dataModule(std::move(data)), m_examTexts(std::make_unique<ExamWindowTexts>())
+ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data, FileChooser* files)
+    : m_main(main), m_ownFiles(files ? nullptr : std::make_unique<DialogFileChooser>(&main)),
+      m_files(files ? files : m_ownFiles.get()), m_dataModule(std::move(data)),
+      m_examTexts(std::make_unique<ExamWindowTexts>())
 {
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
@@ -48,12 +49,19 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
                                                           QStringLiteral("Cadastro do Paciente"));
     note(*m_patientRegistration);
 
+    // The print panel shows its waiting notice in the save-confirmation window and prints what the
+    // patient window shows.
+    m_main.attachProgramWindows(m_form4.get(), m_examTexts.get());
+
     if (m_dataModule)
         m_examStore =
             std::make_unique<ExamStore>(*m_dataModule, main.openExam().data(), main.openExam().measurement(),
                                         main.session().samples(), *m_examTexts, main.messages());
 
-    m_exams = new ExamBinding(main, *m_patientForm, *m_form2, *m_form4, m_examStore.get(), *m_files, this);
+    m_examFiles = std::make_unique<ExamFileTransfer>(*m_patientForm, main.openExam(), m_examStore.get(),
+                                                     *m_files, main.settingsFile(), main.messages());
+    m_exams =
+        new ExamBinding(main, *m_patientForm, *m_form2, *m_form4, m_examStore.get(), *m_examFiles, this);
 
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)
@@ -68,7 +76,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     });
 }
 
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows()
+{
+    m_main.attachProgramWindows(nullptr, nullptr);
+}
 
 void ProgramWindows::showLogin()
 {

@@ -11,6 +11,7 @@ namespace quorvex {
 
 class DataModule;
 class ExamBinding;
+class ExamFileTransfer;
 class ExamStore;
 struct ExamWindowTexts;
 class LoginShell;
@@ -30,10 +31,9 @@ class ProgramWindows : public QObject
 
 public:
     // `data` is the clinic's database, or null when it could not be opened (the user was told; the
-    // windows then work without it). `files` are the open and save dialogs (the desktop's when
-    // none are given).
-    ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data,
-                   std::unique_ptr<FileChooser> files = {});
+    // windows then work without it). `files` are the open and save dialogs (the toolkit's when
+    // none are given); they outlive the windows.
+    ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data, FileChooser* files = nullptr);
     ~ProgramWindows() override;
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -53,6 +53,9 @@ public:
     PatientForm& patientForm() { return *m_patientForm; }
     // The open exam's way through the windows, and its file dialogs.
     ExamBinding& exams() { return *m_exams; }
+    // The exam file operations ("Salvar", "Abre arquivos salvos", the registry's "Exportar dados"
+    // and "Importar dados").
+    ExamFileTransfer& examFiles() { return *m_examFiles; }
 
     // The user the login let in: the patient window's profile rules and signature.
     void setUser(const LoggedInUser& user);
@@ -65,7 +68,8 @@ private:
 
     MainWindow& m_main;
     QStringList m_order;
-    std::unique_ptr<FileChooser> m_files;
+    std::unique_ptr<FileChooser> m_ownFiles;
+    FileChooser* m_files;
     std::unique_ptr<PatientForm> m_patientForm;
     std::unique_ptr<PatientWindow> m_form2;
     std::unique_ptr<SaveConfirmationWindow> m_form4;
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<DataModule> m_dataModule;
     std::unique_ptr<ExamWindowTexts> m_examTexts;
     std::unique_ptr<ExamStore> m_examStore;
+    std::unique_ptr<ExamFileTransfer> m_examFiles;
     ExamBinding* m_exams = nullptr;
     std::unique_ptr<ShellWindow> m_userRegistration;
     std::unique_ptr<LoginShell> m_login;

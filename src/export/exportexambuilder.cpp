@@ -3,6 +3,7 @@
 #include "capture/leadsamples.h"
 #include "measurement/measurementset.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 
 #include <QRegularExpression>
 
@@ -59,10 +60,56 @@ QDateTime collectionTime(const QString& dateText, const QString& timeText)
     const QDate date = dateFromShortText(dateText);
     if (!date.isValid())
         return {};
-    QTime time = QTime::fromString(timeText.trimmed(), QString::fromLatin1(kLongTimeFormat));
+    QTime time = QTime::fromString(timeText, QString::fromLatin1(kLongTimeFormat));
     if (!time.isValid())
         time = QTime(0, 0);
     return QDateTime(date, time);
+}
+
+// The export being built, and the fields that only make a value together.
+struct Gathered
+{
+    ExportExam exam;
+    QString collectionDate;
+    QString collectionTime;
+};
+
+// How one field of the exam field table goes into the export: its value as a trimmed text (a
+// byte's in decimal).
+struct Carried
+{
+    ExamFieldId id;
+    void (*take)(Gathered& g, const QString& value);
+};
+
+using Id = ExamFieldId;
+
+constexpr Carried kCarried[] = {
+    {Id::Exame, [](Gathered& g, const QString& v) { g.exam.examNumber = v; }},
+    {Id::Nome, [](Gathered& g, const QString& v) { g.exam.patientName = v; }},
+    {Id::CPF, [](Gathered& g, const QString& v) { g.exam.patientId = v; }},
+    {Id::Nascimento, [](Gathered& g, const QString& v) { g.exam.birthDate = dateFromShortText(v); }},
+    {Id::Sexo, [](Gathered& g, const QString& v) { g.exam.sex = sexFrom(v); }},
+    {Id::Idade, [](Gathered& g, const QString& v) { g.exam.age = positiveInteger(v); }},
+    {Id::UnidadeIdade, [](Gathered& g, const QString& v) { g.exam.ageUnit = ageUnitFrom(v); }},
+    {Id::Peso, [](Gathered& g, const QString& v) { g.exam.weightKg = positiveNumber(v); }},
+    {Id::Altura, [](Gathered& g, const QString& v) { g.exam.heightCm = positiveNumber(v); }},
+    {Id::Sistolica, [](Gathered& g, const QString& v) { g.exam.systolicMmHg = positiveInteger(v); }},
+    {Id::Diastolica, [](Gathered& g, const QString& v) { g.exam.diastolicMmHg = positiveInteger(v); }},
+    {Id::DataColeta, [](Gathered& g, const QString& v) { g.collectionDate = v; }},
+    {Id::HoraColeta, [](Gathered& g, const QString& v) { g.collectionTime = v; }},
+    {Id::NomeColeta, [](Gathered& g, const QString& v) { g.exam.recordedBy = v; }},
+    {Id::MedSol, [](Gathered& g, const QString& v) { g.exam.requestingPhysician = v; }},
+    {Id::MedLaudo, [](Gathered& g, const QString& v) { g.exam.reportingPhysician = v; }},
+    {Id::Dados, [](Gathered& g, const QString& v) { g.exam.clinicalData = v; }},
+    {Id::Laudo, [](Gathered& g, const QString& v) { g.exam.reportText = v; }},
+    {Id::Ganho, [](Gathered& g, const QString& v) { g.exam.gainIndex = v.toInt(); }},
+    {Id::Filtro, [](Gathered& g, const QString& v) { g.exam.filterIndex = v.toInt(); }},
+};
+
+QString fieldValue(const ExamField& field, const ExamData& exam)
+{
+    return field.text ? field.text(exam).trimmed() : QString::number(exam.*field.byte);
 }
 
 } // namespace
@@ -80,29 +127,14 @@ std::optional<double> resultValue(const QString& text)
 ExportExam buildExportExam(const ExamData& exam, const MeasurementSet& measurements,
                            const LeadSamples& samples)
 {
-    ExportExam e;
-    e.examNumber = exam.Exame.text().trimmed();
-    e.patientName = exam.Nome.text().trimmed();
-    e.patientId = exam.CPF.text().trimmed();
+    Gathered g;
+    for (const Carried& c : kCarried)
+        c.take(g, fieldValue(ExamField::of(c.id), exam));
+    ExportExam& e = g.exam;
+    // A patient without a taxpayer number is known to other systems by the registry's number.
     if (e.patientId.isEmpty() && exam.idPaciente >= 0)
         e.patientId = QString::number(exam.idPaciente);
-    e.birthDate = dateFromShortText(exam.Nascimento);
-    e.sex = sexFrom(exam.Sexo);
-    e.age = positiveInteger(exam.Idade);
-    e.ageUnit = ageUnitFrom(exam.UnidadeIdade);
-    e.weightKg = positiveNumber(exam.Peso);
-    e.heightCm = positiveNumber(exam.Altura);
-    e.systolicMmHg = positiveInteger(exam.Sistolica);
-    e.diastolicMmHg = positiveInteger(exam.Diastolica);
-
-    e.recordedAt = collectionTime(exam.DataColeta, exam.HoraColeta);
-    e.recordedBy = exam.NomeColeta.text().trimmed();
-    e.requestingPhysician = exam.MedSol.text().trimmed();
-    e.reportingPhysician = exam.MedLaudo.text().trimmed();
-    e.clinicalData = exam.Dados.text().trimmed();
-    e.reportText = exam.Laudo.text().trimmed();
-    e.gainIndex = exam.Ganho;
-    e.filterIndex = exam.Filtro;
+    e.recordedAt = collectionTime(g.collectionDate, g.collectionTime);
 
     for (int i = 0; i < kIntervalCount; ++i) {
         const QString text = measurements.intervals[i].trimmed();
@@ -116,7 +148,7 @@ ExportExam buildExportExam(const ExamData& exam, const MeasurementSet& measureme
         for (int i = 0; i < e.frames; ++i)
             out[i] = std::int16_t(samples.sample(k, i) - kMiddleCount);
     }
-    return e;
+    return std::move(g.exam);
 }
 
 } // namespace quorvex

@@ -2,6 +2,8 @@
 
 #include "platform/result.h"
 
+#include <QString>
+
 namespace quorvex {
 
 // Why an exam could not be written in a standard format.
@@ -12,5 +14,8 @@ enum class ExportFailure
     Encoding,    // the format's library refused the data; the detail holds its text
     CannotWrite  // the file could not be written; the detail holds the system's text
 };
+
+// The message that tells the user why the exam was not written to `path`.
+QString exportFailureText(const Result<ExportFailure>& failure, const QString& path);
 
 } // namespace quorvex

@@ -65,9 +65,7 @@ struct ExamRig
             if (opened)
                 data = std::move(opened.value());
         }
-        auto chooser = std::make_unique<FakeFileChooser>();
-        files = chooser.get();
-        windows = std::make_unique<ProgramWindows>(*window, std::move(data), std::move(chooser));
+        windows = std::make_unique<ProgramWindows>(*window, std::move(data), &files);
     }
     // The login (going on) and the patient registry (closed) open and close.
     void pastLogin()
@@ -156,7 +154,7 @@ struct ExamRig
     FakeSerialPort port;
     FakeClock clock; // 05/03/2024 14:07:09
     FakeMessageSink messages;
-    FakeFileChooser* files = nullptr;
+    FakeFileChooser files;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ProgramWindows> windows;
 };
@@ -462,7 +460,7 @@ TEST(PatientWindow, SaveStoresTheExamAndGoesBackToTheRegistry)
     EXPECT_FALSE(rig.form2().isVisible());
     EXPECT_EQ(rig.storedExams(), 1);
     EXPECT_EQ(rig.exam().Idade.text(), QStringLiteral("64"));
-    EXPECT_EQ(rig.window->openExam().examOrigin(), 2);
+    EXPECT_EQ(rig.window->openExam().origin(), 2);
     EXPECT_FALSE(rig.window->openExam().returnToPatientData());
     EXPECT_EQ(rig.in1<QAction>("NPaciente")->text(), QStringLiteral("    Paciente  :  "));
     EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TFrmPaciente"));
@@ -524,7 +522,7 @@ TEST(PatientWindow, EcgLeavesTheUserInTheMainWindowToRecord)
     }
     EXPECT_TRUE(rig.in1("SpeedButton9")->isEnabled());
     EXPECT_EQ(rig.in1<QPushButton>("SpeedButton4")->text(), QStringLiteral("Laudo Paciente"));
-    EXPECT_EQ(rig.window->openExam().examOrigin(), 2);
+    EXPECT_EQ(rig.window->openExam().origin(), 2);
     EXPECT_EQ(rig.nextWindow(1000), QStringLiteral("(none)"));
 }
 
@@ -542,8 +540,28 @@ TEST(PatientWindow, BackToTheDatabaseOpensTheRegistryWithoutSaving)
     EXPECT_FALSE(rig.form2().isVisible());
     EXPECT_EQ(rig.storedExams(), 0);
     EXPECT_FALSE(rig.window->openExam().returnToPatientData());
-    EXPECT_EQ(rig.window->openExam().examOrigin(), 2);
+    EXPECT_EQ(rig.window->openExam().origin(), 2);
     EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TFrmPaciente"));
+}
+
+// The print panel of an exam the registry opened for changing gives the user back the patient
+// data window, with the exam as it was.
+TEST(PatientWindow, PrintingTheExamItShowsComesBackToIt)
+{
+    ExamRig rig;
+    rig.pastLogin();
+    rig.logIn(4);
+    rig.window->setLoggedIn(true);
+    rig.addPatient(QStringLiteral("Maria Silva"));
+    rig.newExam();
+    rig.record();
+    rig.window->openExam().setOrigin(OpenExam::kFromRegistry);
+    rig.window->openExam().setReturnToPatientData(true);
+    rig.in1<QPushButton>("SpeedButton3")->click();
+    ASSERT_TRUE(rig.window->printMode());
+    rig.in1<QPushButton>("sBitBtn3")->click(); // Cancel
+    EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TForm2"));
+    EXPECT_EQ(rig.in2<QLineEdit>("Edit01")->text(), QStringLiteral("Maria Silva"));
 }
 
 TEST(MainWindowExamButtons, SaveAsksFirstThenStoresAndOpensTheRegistry)
@@ -623,28 +641,30 @@ TEST(EngineeringExamFiles, OpenReadsShowsAndFilesTheExam)
     ExamRig rig;
     // Cancelled: nothing.
     rig.in1<QPushButton>("SpeedButton1")->click();
-    EXPECT_EQ(rig.files->filters, QStringList{QStringLiteral("ECG+dados(*.crv)")});
+    ASSERT_EQ(rig.files.offers.size(), 1);
+    EXPECT_TRUE(rig.files.offers[0].open);
+    ASSERT_EQ(rig.files.offers[0].types.size(), 1);
+    EXPECT_EQ(rig.files.offers[0].types[0].title, QStringLiteral("ECG+dados(*.crv)"));
     EXPECT_TRUE(rig.messages.shown.isEmpty());
 
     // A damaged file: told, nothing taken.
     QByteArray damaged = sampleExamFile(QStringLiteral("Carla Dias"), QStringLiteral("202400077"));
     damaged[damaged.size() - 1] = char(damaged.back() ^ 0x55);
-    rig.files->openAnswer = writeFile(rig.dir.filePath(QStringLiteral("dano.crv")), damaged);
+    rig.files.answer(writeFile(rig.dir.filePath(QStringLiteral("dano.crv")), damaged));
     rig.in1<QPushButton>("SpeedButton1")->click();
     EXPECT_EQ(rig.messages.shown, QStringList{QStringLiteral("Arquivo com problema , ECG com CRC inválido")});
     EXPECT_TRUE(rig.exam().Nome.isEmpty());
 
     // A file that cannot be opened is told too.
     rig.messages.shown.clear();
-    rig.files->openAnswer = rig.dir.filePath(QStringLiteral("sumiu.crv"));
+    rig.files.answer(rig.dir.filePath(QStringLiteral("sumiu.crv")));
     rig.in1<QPushButton>("SpeedButton1")->click();
     ASSERT_EQ(rig.messages.shown.size(), 1);
     EXPECT_TRUE(rig.messages.shown.front().contains(QStringLiteral("sumiu.crv")));
 
     rig.messages.shown.clear();
-    rig.files->openAnswer =
-        writeFile(rig.dir.filePath(QStringLiteral("bom.crv")),
-                  sampleExamFile(QStringLiteral("Carla Dias"), QStringLiteral("202400077")));
+    rig.files.answer(writeFile(rig.dir.filePath(QStringLiteral("bom.crv")),
+                               sampleExamFile(QStringLiteral("Carla Dias"), QStringLiteral("202400077"))));
     rig.in1<QPushButton>("SpeedButton1")->click();
     EXPECT_EQ(rig.exam().Nome.text(), QStringLiteral("Carla Dias"));
     EXPECT_EQ(rig.in2<QLineEdit>("Edit01")->text(), QStringLiteral("Carla Dias"));
@@ -669,7 +689,7 @@ TEST(EngineeringExamFiles, SaveWritesTheFileTheUserChoseAndTheCounter)
     EXPECT_EQ(notice.upperText(), QStringLiteral("Dados do paciente incompleto"));
     EXPECT_EQ(notice.lowerText(), QStringLiteral("Digite dados do paciente para salvar"));
     EXPECT_TRUE(notice.isVisible());
-    EXPECT_TRUE(rig.files->suggestedPaths.isEmpty());
+    EXPECT_TRUE(rig.files.offers.empty());
     notice.close();
 
     rig.addPatient(QStringLiteral("Maria Silva"));
@@ -680,19 +700,21 @@ TEST(EngineeringExamFiles, SaveWritesTheFileTheUserChoseAndTheCounter)
     rig.texts().Edit07 = QStringLiteral("175");
     // Cancelled: nothing written.
     rig.in1<QPushButton>("SpeedButton2")->click();
-    ASSERT_EQ(rig.files->suggestedPaths.size(), 1);
-    EXPECT_TRUE(rig.files->suggestedPaths.front().endsWith(QStringLiteral("202400002Maria Silva.crv")));
+    ASSERT_EQ(rig.files.offers.size(), 1);
+    EXPECT_FALSE(rig.files.offers[0].open);
+    EXPECT_TRUE(rig.files.offers[0].suggestedPath.endsWith(QStringLiteral("202400002Maria Silva.crv")));
     EXPECT_FALSE(notice.isVisible());
 
     // The chosen name is cut at its first dot; the folders stay.
     QDir(rig.dir.path()).mkpath(QStringLiteral("v1.2"));
-    rig.files->saveAnswer = rig.dir.filePath(QStringLiteral("v1.2/exame.final"));
+    const QString chosen = rig.dir.filePath(QStringLiteral("v1.2/exame.final"));
+    rig.files.answer(chosen);
     rig.in1<QPushButton>("SpeedButton2")->click();
     const QString written = rig.dir.filePath(QStringLiteral("v1.2/exame.crv"));
     ASSERT_TRUE(QFile::exists(written));
     EXPECT_TRUE(notice.isVisible());
     EXPECT_EQ(notice.upperText(), QStringLiteral("Gravação dos dados com sucesso"));
-    EXPECT_EQ(notice.lowerText(), rig.files->saveAnswer);
+    EXPECT_EQ(notice.lowerText(), chosen);
     EXPECT_EQ(
         QSettings(rig.settingsPath(), QSettings::IniFormat).value(QStringLiteral("Form/Exames")).toInt(), 2);
     // What was written reads back with the window's fields.
@@ -707,7 +729,7 @@ TEST(EngineeringExamFiles, SaveWritesTheFileTheUserChoseAndTheCounter)
 
     // A folder that cannot be written: told in the status bar, no success window.
     notice.close();
-    rig.files->saveAnswer = rig.dir.filePath(QStringLiteral("nao/existe/exame.crv"));
+    rig.files.answer(rig.dir.filePath(QStringLiteral("nao/existe/exame.crv")));
     rig.in1<QPushButton>("SpeedButton2")->click();
     EXPECT_FALSE(notice.isVisible());
     EXPECT_EQ(rig.in1<QLabel>("StatusBar1Panel4")->text(), QStringLiteral("Cannot open output file"));

@@ -4,30 +4,50 @@
 
 #include <QStringList>
 
+#include <deque>
+
 namespace quorvex {
 
-// Answers the dialogs with the prepared paths (empty: cancelled) and records what they offered.
+// Records what each dialog offered and answers from one queue, in the order the dialogs open
+// (cancel when it is empty).
 class FakeFileChooser : public FileChooser
 {
 public:
-    QString openFileName(const QString& folder, const QString& filter) override
+    struct Offer
     {
-        offeredFolders.append(folder);
-        filters.append(filter);
-        return openAnswer;
-    }
-    QString saveFileName(const QString& suggestedPath, const QString& filter) override
-    {
-        suggestedPaths.append(suggestedPath);
-        filters.append(filter);
-        return saveAnswer;
-    }
+        QString caption;
+        QString suggestedPath; // the folder, for an open dialog
+        std::vector<FileType> types;
+        bool open = false;
+    };
 
-    QString openAnswer;
-    QString saveAnswer;
-    QStringList offeredFolders;
-    QStringList suggestedPaths;
-    QStringList filters;
+    std::optional<ChosenFile> chooseFileToSave(const QString& caption, const QString& suggestedPath,
+                                               const std::vector<FileType>& types) override
+    {
+        offers.push_back({caption, suggestedPath, types});
+        return next();
+    }
+    std::optional<ChosenFile> chooseFileToOpen(const QString& caption, const QString& folder,
+                                               const std::vector<FileType>& types) override
+    {
+        offers.push_back({caption, folder, types, true});
+        return next();
+    }
+    // Answers the next dialog with `path`.
+    void answer(const QString& path) { answers.push_back(ChosenFile{path}); }
+
+    std::vector<Offer> offers;
+    std::deque<std::optional<ChosenFile>> answers;
+
+private:
+    std::optional<ChosenFile> next()
+    {
+        if (answers.empty())
+            return std::nullopt;
+        const std::optional<ChosenFile> a = answers.front();
+        answers.pop_front();
+        return a;
+    }
 };
 
 } // namespace quorvex

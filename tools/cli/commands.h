@@ -25,6 +25,7 @@ int decodeCommand(CommandLine& line);
 int measureCommand(CommandLine& line);
 int importCommand(CommandLine& line);
 int exportCommand(CommandLine& line);
+int convertCommand(CommandLine& line);
 int hashPasswordCommand(CommandLine& line);
 #ifdef QUORVEX_CLI_REPORT
 int reportCommand(CommandLine& line);

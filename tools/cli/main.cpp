@@ -69,6 +69,13 @@ const Command kCommands[] = {
      "Writes a stored exam of the patient as an exam file readable by the user alone; when it\n"
      "cannot be written, an earlier file of that name stays as it was.",
      quorvex::cli::exportCommand},
+    {"convert",
+     "convert --to dicom|scp|aecg|edf [--tilde] (FILE.crv | [--database FILE] --patient NAME EXAM-NUMBER) "
+     "OUT",
+     "Writes an exam file, or a stored exam of the patient, in a standard format: DICOM 12-lead ECG,\n"
+     "SCP-ECG, HL7 aECG or EDF+. A damaged exam file is refused with the reader's message and nothing\n"
+     "is written; an earlier file of that name stays as it was when the new one cannot be written.",
+     quorvex::cli::convertCommand},
     {"hash-password", "hash-password   (the password on standard input)",
      "Prints the salted hash of the password on standard input (its first line; not shown on a\n"
      "terminal): the value for a password setting such as Engenharia in the settings file.",

@@ -16,6 +16,9 @@ struct CollectionStamp;
 class OpenExam
 {
 public:
+    // `ExamOrigin` of an exam the patient registry opened to be created, changed or printed.
+    static constexpr int kFromRegistry = 10;
+
     // today: the date decoded once at start; examCounter: the settings' running counter.
     OpenExam(QDate today, int examCounter);
 
@@ -37,6 +40,15 @@ public:
     // The open exam may be edited and recorded.
     bool recordingAllowed() const { return m_data.ExamEditable && m_data.RecordingAllowed; }
 
+    // `ExamOrigin`: kFromRegistry when the patient registry opened the exam; 0, 1 or 2 for the
+    // other ways back to the registry.
+    int origin() const { return m_origin; }
+    void setOrigin(int origin) { m_origin = origin; }
+    // `ReturnToPatientData`: once the print panel closes, the patient data window opens again
+    // (true) or the patient registry (false), for an exam the registry opened.
+    bool returnToPatientData() const { return m_returnToPatientData; }
+    void setReturnToPatientData(bool patientData) { m_returnToPatientData = patientData; }
+
     // The end of a recording: time, date, collector, gain and filter go into the record, and the
     // date into the collection field.
     void stampCollection(const CollectionStamp& stamp);
@@ -54,16 +66,6 @@ public:
     bool isUnfiledFile() const { return m_unfiledFile; }
     void setUnfiledFile(bool unfiled) { m_unfiledFile = unfiled; }
 
-    // `ExamOrigin`: how the open exam was reached; 10 from the patient registry, 2 once the
-    // patient window has been left for the main window or the registry. Printing reads it to
-    // decide where to go afterwards.
-    int examOrigin() const { return m_examOrigin; }
-    void setExamOrigin(int origin) { m_examOrigin = origin; }
-    // `ReturnToPatientData`: after printing, the patient window opens again rather than the
-    // registry.
-    bool returnToPatientData() const { return m_returnToPatientData; }
-    void setReturnToPatientData(bool back) { m_returnToPatientData = back; }
-
 private:
     ExamData m_data;
     MeasurementSet m_measurement;
@@ -71,7 +73,7 @@ private:
     int m_examCounter;
     QString m_collectionField;
     bool m_unfiledFile = false;
-    int m_examOrigin = 0;
+    int m_origin = 0;
     bool m_returnToPatientData = false;
 };
 

@@ -315,12 +315,12 @@ FilingResult PatientForm::save(ExamStore* store)
 void PatientForm::leaveForRegistry()
 {
     m_exam.setReturnToPatientData(false);
-    m_exam.setExamOrigin(2);
+    m_exam.setOrigin(2);
 }
 
 void PatientForm::leaveForMainWindow()
 {
-    m_exam.setExamOrigin(2);
+    m_exam.setOrigin(2);
 }
 
 } // namespace quorvex
