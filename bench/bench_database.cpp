@@ -22,6 +22,14 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#ifdef QUORVEX_BENCH_REVIEW
+#include "display/review.h"
+#include "display/tracerenderer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -330,6 +338,51 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
     }
 }
 
+#ifdef QUORVEX_BENCH_REVIEW
+// Opening a stored exam, as the registry's "Visualizar  Exame" does: the row found by its number
+// and restored with its 40000-byte recording, the lead samples rebuilt from the recording, and the
+// review drawn on a live picture of a 1600 x 1050 window.
+void openExam(benchmark::State& state, const Engine* engine)
+{
+    auto m = openGenerated(*engine);
+    if (!m) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    auto w = std::make_unique<Workbench>();
+    ExamStore store(*m, w->exam, w->measurement, w->samples, w->texts, w->sink);
+    w->fill(QStringLiteral("Maria Santos Silva"), QStringLiteral("202412345"), 1);
+    if (!store.findPatientByName()) {
+        state.SkipWithError("patient search failed");
+        return;
+    }
+    store.showExamData();
+    if (const FilingResult filed = store.saveExamRecord(); !filed || filed.value() != ExamFiling::Stored) {
+        state.SkipWithError(qPrintable(filed ? w->sink.last : storageMessage(filed)));
+        return;
+    }
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    TraceRenderer renderer(picture, w->samples);
+    renderer.setLayout(TraceLayout::compute(995, 1400, 705));
+    renderer.drawInitialGrid();
+    Review review(renderer, w->samples);
+    for (auto _ : state) {
+        // Another exam was open before.
+        state.PauseTiming();
+        w->exam = ExamData();
+        w->samples.resetForAcquisition();
+        state.ResumeTiming();
+        const bool restored =
+            store.findExamByNumber(QStringLiteral("202412345")) && store.restoreExamRecord();
+        w->samples.rebuildFromHistory();
+        const ReviewBar bar = review.showRecording(false);
+        benchmark::DoNotOptimize(picture.constBits());
+        if (!restored || w->samples.historyWrite() != 39999 || !bar.visible)
+            state.SkipWithError("the exam was not opened");
+    }
+}
+#endif
+
 void importFiles(benchmark::State& state, const Engine* engine)
 {
     auto m = openGenerated(*engine);
@@ -398,6 +451,10 @@ void importFiles(benchmark::State& state, const Engine* engine)
 int main(int argc, char** argv)
 {
     using namespace quorvex;
+#ifdef QUORVEX_BENCH_REVIEW
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+#endif
     static const std::vector<Engine> list = engines();
     // Wall-clock times: what the user waits for, fsync and server round trips included.
     for (const Engine& e : list) {
@@ -414,6 +471,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BM_SaveAndRestoreExam/" + n).c_str(), saveAndRestore, &e)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+#ifdef QUORVEX_BENCH_REVIEW
+        benchmark::RegisterBenchmark(("BM_OpenExam/" + n).c_str(), openExam, &e)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+#endif
         benchmark::RegisterBenchmark(("BM_Import1000Files/" + n).c_str(), importFiles, &e)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()

@@ -647,13 +647,17 @@ TEST(EngineeringExamFiles, OpenReadsShowsAndFilesTheExam)
     EXPECT_EQ(rig.files.offers[0].types[0].title, QStringLiteral("ECG+dados(*.crv)"));
     EXPECT_TRUE(rig.messages.shown.isEmpty());
 
-    // A damaged file: told, nothing taken.
+    // A damaged file: told, and the open exam stays as it was.
+    rig.exam().Nome = QStringLiteral("Paula Reis");
+    rig.texts().Memo2 = QStringLiteral("Laudo em curso");
     QByteArray damaged = sampleExamFile(QStringLiteral("Carla Dias"), QStringLiteral("202400077"));
     damaged[damaged.size() - 1] = char(damaged.back() ^ 0x55);
     rig.files.answer(writeFile(rig.dir.filePath(QStringLiteral("dano.crv")), damaged));
     rig.in1<QPushButton>("SpeedButton1")->click();
     EXPECT_EQ(rig.messages.shown, QStringList{QStringLiteral("Arquivo com problema , ECG com CRC inválido")});
-    EXPECT_TRUE(rig.exam().Nome.isEmpty());
+    EXPECT_EQ(rig.exam().Nome.text(), QStringLiteral("Paula Reis"));
+    EXPECT_EQ(rig.texts().Memo2, QStringLiteral("Laudo em curso"));
+    EXPECT_EQ(rig.storedExams(), 0);
 
     // A file that cannot be opened is told too.
     rig.messages.shown.clear();
