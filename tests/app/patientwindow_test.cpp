@@ -1,4 +1,5 @@
 #include "acquisition/linkrig.h"
+#include "app/core/examfiletransfer.h"
 #include "app/core/openexam.h"
 #include "app/core/patientform.h"
 #include "app/exambinding.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
+#include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 #include "storage/reportphrases.h"
 #include "windows/saveconfirmationwindow.h"
@@ -737,6 +739,48 @@ TEST(EngineeringExamFiles, SaveWritesTheFileTheUserChoseAndTheCounter)
     rig.in1<QPushButton>("SpeedButton2")->click();
     EXPECT_FALSE(notice.isVisible());
     EXPECT_EQ(rig.in1<QLabel>("StatusBar1Panel4")->text(), QStringLiteral("Cannot open output file"));
+}
+
+// The registry's "Exportar dados" restores the selected exam, then writes it; "Importar dados"
+// reads the file back into the open exam and files it, finding the patient by name.
+TEST(ExamFileTransfer, AnExportedStoredExamReadsBackWholeAndIsNotFiledTwice)
+{
+    ExamRig rig;
+    rig.logIn(4);
+    rig.addPatient(QStringLiteral("Maria Silva"));
+    rig.newExam();
+    rig.record();
+    rig.texts().Edit03 = QStringLiteral("64");
+    rig.texts().Edit06 = QStringLiteral(" 70");
+    rig.texts().Edit07 = QStringLiteral("175");
+    rig.texts().Memo2 = QStringLiteral("Ritmo sinusal");
+    ASSERT_TRUE(rig.form().saveFromMainWindow(rig.windows->examStore()));
+    const QString number = rig.exam().Exame.text();
+
+    // Another exam is open when the stored one is exported.
+    rig.newExam();
+    ExamStore& store = *rig.windows->examStore();
+    ASSERT_TRUE(store.findExamByNumber(number));
+    ASSERT_TRUE(store.restoreExamRecord());
+    const int recording = rig.window->samples().recordingSize();
+    const QString path = rig.dir.filePath(QStringLiteral("exportado.crv"));
+    rig.files.answer(path);
+    rig.windows->examFiles().writeOpenExam();
+    ASSERT_TRUE(QFile::exists(path));
+
+    rig.newExam();
+    rig.files.answer(path);
+    rig.windows->examFiles().readChosenFile();
+    EXPECT_EQ(rig.exam().Exame.text(), number);
+    EXPECT_EQ(rig.exam().Nome.text(), QStringLiteral("Maria Silva"));
+    EXPECT_EQ(rig.exam().Peso.text(), QStringLiteral("70"));
+    EXPECT_TRUE(rig.exam().Laudo.text().startsWith(QStringLiteral("Ritmo sinusal")));
+    EXPECT_EQ(rig.window->samples().recordingSize(), recording);
+    // The same patient and an exam already reported: told, and nothing filed twice.
+    EXPECT_EQ(rig.messages.shown,
+              (QStringList{QStringLiteral("Paciente já existe"), QStringLiteral("Exame já existe"),
+                           QStringLiteral("Já foi Laudado")}));
+    EXPECT_EQ(rig.storedExams(), 1);
 }
 
 struct CommandLineCase
