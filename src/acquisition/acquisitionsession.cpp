@@ -7,7 +7,7 @@ namespace quorvex {
 AcquisitionSession::AcquisitionSession(SerialDeviceList& devices, SerialPort& port, Clock& clock,
                                        QObject* parent)
     : QObject(parent), m_devices(devices), m_selections(port, clock, m_capture.status()),
-      m_link(devices, port, clock, m_capture.samples(), m_selections)
+      m_link(devices, port, clock, m_capture, m_selections)
 {
     // The link counts frames as the decoder sees them: a direct call, 240 times a second. Both
     // live exactly as long as the session.
@@ -27,6 +27,10 @@ AcquisitionSession::AcquisitionSession(SerialDeviceList& devices, SerialPort& po
     connect(&m_selections, &GainFilterStatus::filterCaptionChanged, this,
             &AcquisitionSession::filterCaptionChanged);
     connect(&m_selections, &GainFilterStatus::statusChanged, this, &AcquisitionSession::statusChanged);
+    const auto reportIntegrity = [this] { Q_EMIT integrityChanged(integrity()); };
+    connect(this, &AcquisitionSession::statusChanged, this, reportIntegrity);
+    connect(this, &AcquisitionSession::started, this, reportIntegrity);
+    connect(this, &AcquisitionSession::recordingFinished, this, reportIntegrity);
 }
 
 AcquisitionSession::~AcquisitionSession() = default;
@@ -34,6 +38,12 @@ AcquisitionSession::~AcquisitionSession() = default;
 int AcquisitionSession::deviceCount() const
 {
     return m_devices.count();
+}
+
+IntegrityReport AcquisitionSession::integrity() const
+{
+    const LeadSamples& samples = m_capture.samples();
+    return {samples.integrity(), samples.recordingHasGaps()};
 }
 
 } // namespace quorvex

@@ -5,6 +5,7 @@
 #include "acquisition/controllayout.h"
 #include "acquisition/devicelink.h"
 #include "acquisition/gainfilterstatus.h"
+#include "acquisition/integrityreport.h"
 #include "acquisition/statusreport.h"
 
 #include <QObject>
@@ -42,6 +43,9 @@ public:
     const AcquisitionState& state() const { return m_link.state(); }
     // Number of serial devices present now.
     int deviceCount() const;
+    // How whole the stream arrived since acquisition was started, and whether the history (the
+    // recording, after a stop) has a gap.
+    IntegrityReport integrity() const;
 
     // `CheckBox1` ("Corvane"): the frame variant, read at every byte.
     void setFrameVariant(FrameVariant variant) { m_capture.decoder().setVariant(variant); }
@@ -64,7 +68,8 @@ public:
 Q_SIGNALS:
     // 20 or more committed frames wait for the live display (at most once per block of frames).
     void framesReady();
-    // The capture store was reset for a new recording (the device's port was found).
+    // The capture store was reset for a new recording (acquisition was started, or a port found by
+    // probing answered).
     void started();
     // Acquisition stopped and the recording was rebuilt from the history ring.
     void recordingFinished();
@@ -84,6 +89,8 @@ Q_SIGNALS:
     void filterCaptionChanged(const QString& caption);
     // Every two seconds: what the device last reported.
     void statusChanged(const quorvex::StatusReport& report);
+    // Every two seconds and when a recording begins and ends: how whole the stream arrived.
+    void integrityChanged(const quorvex::IntegrityReport& report);
 
 private:
     SerialDeviceList& m_devices;

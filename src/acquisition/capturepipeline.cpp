@@ -13,6 +13,8 @@ void CapturePipeline::beginRecording()
 {
     m_samples.resetReceiveRing();
     m_samples.resetForAcquisition();
+    m_samples.resetIntegrity();
+    m_status = {};
 }
 
 void CapturePipeline::feed(const std::uint8_t* bytes, std::size_t n)

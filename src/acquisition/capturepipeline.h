@@ -30,7 +30,8 @@ public:
     const FrameDecoder& decoder() const { return m_decoder; }
 
     // A recording from a raw byte stream, as acquisition makes it: beginRecording(), feed() with
-    // the stream in any blocks, then finishRecording().
+    // the stream in any blocks, then finishRecording(). The store's figures count the stream
+    // from beginRecording() on.
     void beginRecording();
     // Bytes as the serial port delivers them, each block drained through the history ring and
     // the decoder as the acquisition tick does.

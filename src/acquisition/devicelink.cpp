@@ -1,5 +1,6 @@
 #include "acquisition/devicelink.h"
 
+#include "acquisition/capturepipeline.h"
 #include "acquisition/gainfilterstatus.h"
 #include "capture/leadsamples.h"
 #include "platform/clock.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace quorvex {
 
@@ -34,10 +36,10 @@ private:
 };
 } // namespace
 
-DeviceLink::DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, LeadSamples& samples,
+DeviceLink::DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, CapturePipeline& capture,
                        const GainFilterStatus& selections)
-    : m_devices(devices), m_port(port), m_clock(clock), m_samples(samples), m_selections(selections),
-      m_timer1(clock.createTimer()), m_timer5(clock.createTimer())
+    : m_devices(devices), m_port(port), m_clock(clock), m_capture(capture), m_samples(capture.samples()),
+      m_selections(selections), m_timer1(clock.createTimer()), m_timer5(clock.createTimer())
 {
     m_timer1->setInterval(kTickMs);
     m_timer1->setCallback([this] { tick(); });
@@ -75,6 +77,7 @@ void DeviceLink::startStop()
 
 void DeviceLink::receive(const std::uint8_t* bytes, std::size_t n)
 {
+    m_received += std::int64_t(n);
     m_samples.appendReceived(bytes, n);
 }
 
@@ -94,11 +97,20 @@ void DeviceLink::tick()
         if (s.foundCountdown == 0 && !s.linkReported) {
             s.linkReported = true;
             s.devicePort = m_devices.portNumber();
+            if (m_answerAwaited)
+                identifyAnswer();
+            // A port found by probing: its stream is not joined to what came before the search.
+            if (m_probed) {
+                m_probed = false;
+                m_samples.resetForAcquisition();
+                Q_EMIT started();
+            }
             show(kLinkOk, true);
             s.deviceAnswered = true;
         }
     } else {
-        // The port is silent.
+        // The port is silent: whatever comes next does not continue the stream so far.
+        m_samples.markGap();
         m_port.close();
         ++s.probeIndex;
         if (m_devices.count() == 0) {
@@ -133,13 +145,18 @@ void DeviceLink::giveUp()
 void DeviceLink::probeNext()
 {
     AcquisitionState& s = m_state;
+    // Probing runs at the full rate, also after waiting for a device at the slow one: a device
+    // that answers sends 48 bytes a tick, and a silent port is left after 2 s.
+    m_timer1->setInterval(kTickMs);
     m_devices.select(s.probeIndex);
     s.foundCountdown = AcquisitionState::kFoundFrames;
     s.watchdog = AcquisitionState::kWatchdogTicks;
     s.linkReported = false;
+    m_probed = true;
     Q_EMIT portNumberShown(m_devices.portNumber());
     if (m_devices.count() > 0 && !m_port.isOpen()) {
         openSelected();
+        expectIdentification();
         if (m_sendsStartStop)
             send(kStartCommand);
     }
@@ -163,7 +180,12 @@ void DeviceLink::start()
     s.acquiring = true;
     m_samples.framesDrawn();
     m_samples.resetReceiveRing();
+    m_received = 0;
     s.linkReported = false;
+    m_probed = false;
+    m_answerAwaited = false;
+    // The status bar shows what this acquisition's frames say, nothing before.
+    m_capture.status() = DeviceStatus{};
 
     // Port search: the only device listed, or the one on the remembered port.
     bool found = false;
@@ -193,55 +215,95 @@ void DeviceLink::start()
             send(kStartCommand);
         // Received bytes reach the receive ring during the wait.
         m_clock.wait(kAnswerWaitMs);
-        readIdentification();
+        // The search and the copy stay inside the receive ring: 1999 + 2 and 1999 + 99 < 5000.
+        static_assert(kIdentificationSearch + kIdentificationMax < LeadSamples::kRxSize);
+        takeIdentification(m_samples.receiveRing(), kIdentificationSearch + kIdentificationMax);
         s.foundCountdown = AcquisitionState::kFoundFrames;
         s.watchdog = AcquisitionState::kWatchdogTicks;
         s.probeIndex = 0;
         show(kPortFound, false);
-        const QStringList words = s.identification.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() >= 5 && words.at(4).startsWith(QLatin1Char('N')))
-            s.serialNumber = words.at(4).left(5);
-        else
-            s.serialNumber = kNoIdentification;
-        Q_EMIT serialNumberShown(s.serialNumber);
         m_clock.wait(kSettleWaitMs);
         m_port.clearBuffers();
         // Bytes already in the receive ring stay and are drained by the next tick.
-        m_samples.resetForAcquisition();
+        beginRecording();
         m_timer1->start();
         Q_EMIT started();
     } else {
         m_devices.select(0);
         m_port.clearInput();
-        if (m_devices.count() > 0 && !m_port.isOpen()) {
+        // A port left open on a device no longer listed (the one recorded last) moves to device 0.
+        if (m_devices.count() > 0 && (!m_port.isOpen() || m_port.path() != m_devices.selectedPath())) {
             openSelected();
             m_port.setRts(false);
             m_port.setDtr(true);
         }
+        // No start command here; should this port answer all the same, its identification is
+        // looked for in what it sent.
+        expectIdentification();
         s.foundCountdown = AcquisitionState::kFoundFrames;
         s.watchdog = AcquisitionState::kWatchdogTicks;
         s.probeIndex = 0;
         show(kSearching, true);
+        // Every start begins a recording: nothing of the previous one stays in front of it.
+        beginRecording();
         m_timer1->start();
+        Q_EMIT started();
     }
     Q_EMIT layoutChanged(ControlLayout::Acquiring);
 }
 
-void DeviceLink::readIdentification()
+void DeviceLink::beginRecording()
 {
-    // The search and the copy stay inside the receive ring: 1999 + 2 and 1999 + 99 < 5000.
-    static_assert(kIdentificationSearch + kIdentificationMax < LeadSamples::kRxSize);
-    const std::uint8_t* rx = m_samples.receiveRing();
-    m_state.identification.clear();
-    for (int i = 0; i < kIdentificationSearch; ++i) {
-        if (rx[i] == 'A' && rx[i + 1] == 'N' && rx[i + 2] == 'D') {
-            int n = 0;
-            while (n < kIdentificationMax && rx[i + n] != 0)
-                ++n;
-            m_state.identification = QString::fromLatin1(reinterpret_cast<const char*>(rx + i), n);
-            return;
+    m_samples.resetForAcquisition();
+    m_samples.resetIntegrity();
+}
+
+void DeviceLink::takeIdentification(const std::uint8_t* bytes, int n)
+{
+    // The answer from the three bytes "AND" onward, up to a zero byte, at most 99 characters.
+    AcquisitionState& s = m_state;
+    s.identification.clear();
+    const int search = std::min(kIdentificationSearch, n - 2);
+    for (int i = 0; i < search; ++i) {
+        if (bytes[i] == 'A' && bytes[i + 1] == 'N' && bytes[i + 2] == 'D') {
+            int length = 0;
+            while (length < kIdentificationMax && i + length < n && bytes[i + length] != 0)
+                ++length;
+            s.identification = QString::fromLatin1(reinterpret_cast<const char*>(bytes + i), length);
+            break;
         }
     }
+    // The fifth word, when it begins with 'N', carries the serial number.
+    const QStringList words = s.identification.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() >= 5 && words.at(4).startsWith(QLatin1Char('N')))
+        s.serialNumber = words.at(4).left(5);
+    else
+        s.serialNumber = kNoIdentification;
+    Q_EMIT serialNumberShown(s.serialNumber);
+}
+
+void DeviceLink::expectIdentification()
+{
+    m_answerAwaited = true;
+    m_answerAt = m_samples.rxWrite();
+    m_receivedAtOpen = m_received;
+}
+
+void DeviceLink::identifyAnswer()
+{
+    // What the port sent since it was opened, in order, as long as the receive ring still holds
+    // it; what is not there reads as zeros.
+    m_answerAwaited = false;
+    constexpr int kLength = kIdentificationSearch + kIdentificationMax;
+    std::array<std::uint8_t, kLength> answer{};
+    const std::int64_t sent = m_received - m_receivedAtOpen;
+    if (sent < LeadSamples::kRxSize) {
+        const std::uint8_t* rx = m_samples.receiveRing();
+        const int n = int(std::min<std::int64_t>(sent, kLength));
+        for (int i = 0; i < n; ++i)
+            answer[std::size_t(i)] = rx[(m_answerAt + i) % LeadSamples::kRxSize];
+    }
+    takeIdentification(answer.data(), kLength);
 }
 
 void DeviceLink::stop()

@@ -15,6 +15,7 @@
 
 namespace quorvex {
 
+class CapturePipeline;
 class Clock;
 class GainFilterStatus;
 class LeadSamples;
@@ -53,7 +54,7 @@ public:
     // Frames committed before the live display draws a block of columns.
     static constexpr unsigned kFramesPerDraw = 20;
 
-    DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, LeadSamples& samples,
+    DeviceLink(SerialDeviceList& devices, SerialPort& port, Clock& clock, CapturePipeline& capture,
                const GainFilterStatus& selections);
     ~DeviceLink() override;
     DeviceLink(const DeviceLink&) = delete;
@@ -98,8 +99,8 @@ Q_SIGNALS:
     void deviceCountChanged(int count);
     // `Edit5`: the device's serial number from its identification, or blanks.
     void serialNumberShown(const QString& serialNumber);
-    // The capture store was reset for a new recording (the device's port was found): the live
-    // sweep starts again at column 0 and the review is put away.
+    // The capture store was reset for a new recording (acquisition was started, or a port found by
+    // probing answered): the live sweep starts again at column 0 and the review is put away.
     void started();
     // 20 or more committed frames wait for the live display.
     void framesReady();
@@ -115,7 +116,10 @@ private:
     void probeNext();
     void drain();
     void stampCollection();
-    void readIdentification();
+    void takeIdentification(const std::uint8_t* bytes, int n);
+    void expectIdentification();
+    void identifyAnswer();
+    void beginRecording();
     void openSelected();
     void send(const DeviceCommand& command);
     void show(const QString& text, bool banner);
@@ -123,6 +127,7 @@ private:
     SerialDeviceList& m_devices;
     SerialPort& m_port;
     Clock& m_clock;
+    CapturePipeline& m_capture;
     LeadSamples& m_samples;
     const GainFilterStatus& m_selections;
     std::unique_ptr<Timer> m_timer1;
@@ -132,6 +137,16 @@ private:
     QString m_collector;
     // The start procedure is running (its waits process events, so a second press can arrive).
     bool m_starting = false;
+    // Bytes received since the link was made.
+    std::int64_t m_received = 0;
+    // A port opened without the start procedure's look at its answer: where in the receive ring
+    // its answer begins and m_received then; the answer is read when the port is confirmed.
+    bool m_answerAwaited = false;
+    int m_answerAt = 0;
+    std::int64_t m_receivedAtOpen = 0;
+    // The port being tried was reached by probing: when it is confirmed, its stream begins a
+    // recording of its own.
+    bool m_probed = false;
 };
 
 } // namespace quorvex

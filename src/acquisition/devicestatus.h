@@ -4,12 +4,15 @@
 
 namespace quorvex {
 
-// The two status bytes of the latest frame, kept until the next frame overwrites them.
+// The two status bytes of the latest committed frame, kept until the next one overwrites them.
 // A set electrode bit means that electrode has no contact.
 struct DeviceStatus
 {
     std::uint8_t statusA = 0;
     std::uint8_t statusB = 0;
+    // A frame has been committed since the status was last cleared: until then the bytes say
+    // nothing about the device.
+    bool reported = false;
 
     bool raOff() const { return statusA & 0x40; }
     bool laOff() const { return statusA & 0x20; }

@@ -37,7 +37,10 @@ inline void FrameDecoder::step(std::uint8_t b)
         }
     }
     if (!escaped && b == (tilde ? kTildeStart : kColonStart)) {
-        // Any start byte abandons the frame in progress, whatever the state.
+        // Any start byte abandons the frame in progress, whatever the state; one that had data
+        // is counted as dropped.
+        if (m_state >= 2)
+            m_samples.dropFrame();
         m_state = 1;
         m_escapePending = false;
         m_checksum = tilde ? 0x00 : kColonStart;
@@ -48,10 +51,10 @@ inline void FrameDecoder::step(std::uint8_t b)
     case 0:
         return;
     case 1:
-        m_status.statusA = b;
+        m_statusA = b;
         break;
     case 2:
-        m_status.statusB = b;
+        m_statusB = b;
         break;
     case 3: // reserved
         break;
@@ -61,8 +64,14 @@ inline void FrameDecoder::step(std::uint8_t b)
         m_high[m_state - 4] = b;
         break;
     case 19:
-        if (b == m_checksum)
+        if (b == m_checksum) {
             m_samples.commitFrame();
+            m_status.statusA = m_statusA;
+            m_status.statusB = m_statusB;
+            m_status.reported = true;
+        } else {
+            m_samples.dropFrame();
+        }
         m_state = 0;
         return;
     default: {

@@ -20,7 +20,8 @@ enum class FrameVariant
 
 // Turns the device's byte stream, one byte at a time, into samples of the twelve leads and the
 // device's status bytes. Samples of the frame being received are written at index `count` of the
-// lead arrays; only a frame whose checksum matches advances `count`.
+// lead arrays; only a frame whose checksum matches advances `count` and hands on its status
+// bytes, so a damaged or shifted frame never changes what the status bar shows.
 class FrameDecoder : public ByteSink
 {
 public:
@@ -56,6 +57,9 @@ private:
     bool m_escapePending = false;
     // The high-bit bytes of the current frame (bits 9..8 of leads 0..3, 4..7, 8..11).
     std::array<std::uint8_t, 3> m_high{};
+    // The status bytes of the current frame, until its checksum is known.
+    std::uint8_t m_statusA = 0;
+    std::uint8_t m_statusB = 0;
 };
 
 } // namespace quorvex

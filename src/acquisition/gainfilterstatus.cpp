@@ -62,6 +62,10 @@ void GainFilterStatus::statusTick()
 StatusReport GainFilterStatus::report(const DeviceStatus& status)
 {
     StatusReport r;
+    // Nothing is invented for a device that has not reported yet.
+    r.deviceReported = status.reported;
+    if (!status.reported)
+        return r;
     r.electrodeOff = {status.raOff(), status.laOff(), status.llOff(), status.v1Off(), status.v2Off(),
                       status.v3Off(), status.v4Off(), status.v5Off(), status.v6Off()};
     r.gainText = gainText(status.gainCode());

@@ -48,7 +48,7 @@ public:
     void statusTick();
 
     static QString gainText(int gainCode);
-    // What the status bar shows of a device status.
+    // What the status bar shows of a device status: nothing of one not reported.
     static StatusReport report(const DeviceStatus& status);
 
 Q_SIGNALS:

@@ -12,11 +12,14 @@ struct StatusReport
     // The nine electrode panels, in the order RA, LA, LL, V1 .. V6.
     static constexpr int kElectrodePanels = 9;
 
+    // The device has reported since acquisition was started; until it has, the panels show no
+    // contact state and the texts are empty.
+    bool deviceReported = false;
     // True where the electrode has no contact (the panel is red).
     std::array<bool, kElectrodePanels> electrodeOff{};
     QString gainText;   // "Ganho : 10mm/mV"
     QString filterText; // "Filtro : Ligado"
-    int statusByte = 0; // status byte B, shown in decimal
+    int statusByte = 0; // status byte B, shown in decimal (blank until the device reported)
 };
 
 } // namespace quorvex

@@ -52,6 +52,8 @@ AcquisitionBinding::AcquisitionBinding(AcquisitionSession& session, SerialDevice
     connect(s, &AcquisitionSession::gainTextChanged, controls.statusPanels[1], &QLabel::setText);
     connect(s, &AcquisitionSession::filterCaptionChanged, controls.sBitBtn6, &QPushButton::setText);
     connect(s, &AcquisitionSession::statusChanged, this, &AcquisitionBinding::showStatus);
+    connect(s, &AcquisitionSession::integrityChanged, this, &AcquisitionBinding::showIntegrity);
+    showIntegrity(session.integrity());
 }
 
 void AcquisitionBinding::showDevices()
@@ -106,17 +108,36 @@ void AcquisitionBinding::applyLayout(ControlLayout layout)
 
 void AcquisitionBinding::showStatus(const StatusReport& report)
 {
+    using Electrode = MainWindowControls::Electrode;
     for (int i = 0; i < StatusReport::kElectrodePanels; ++i) {
         QLabel* p = m_controls.electrodePanels[std::size_t(i)];
-        const bool off = report.electrodeOff[std::size_t(i)];
-        if (p->property("electrodeOff").toBool() == off)
+        const bool known = report.deviceReported;
+        const bool off = known && report.electrodeOff[std::size_t(i)];
+        if (p->property("electrodeKnown").toBool() == known && p->property("electrodeOff").toBool() == off)
             continue;
+        p->setProperty("electrodeKnown", known);
         p->setProperty("electrodeOff", off);
-        p->setStyleSheet(MainWindowControls::electrodeStyle(off));
+        p->setStyleSheet(MainWindowControls::electrodeStyle(!known ? Electrode::Unknown
+                                                            : off  ? Electrode::Off
+                                                                   : Electrode::Contact));
     }
     m_controls.statusPanels[1]->setText(report.gainText);
     m_controls.statusPanels[2]->setText(report.filterText);
-    m_controls.engineering->showStatusByte(report.statusByte);
+    if (report.deviceReported)
+        m_controls.engineering->showStatusByte(report.statusByte);
+    else
+        m_controls.engineering->clearStatusByte();
+}
+
+void AcquisitionBinding::showIntegrity(const IntegrityReport& report)
+{
+    QLabel* panel = m_controls.statusPanels[0];
+    const QString notice = report.notice();
+    if (panel->text() != notice) {
+        panel->setText(notice);
+        panel->setStyleSheet(MainWindowControls::gapNoticeStyle(!notice.isEmpty()));
+    }
+    m_controls.engineering->showIntegrity(report.counts);
 }
 
 } // namespace quorvex

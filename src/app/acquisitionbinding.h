@@ -14,8 +14,8 @@ struct MainWindowControls;
 
 // Acquisition in the main window's controls: the start/stop, gain and filter buttons and the
 // engineering panel's settings go to the session; the session's messages, layouts, port and device
-// texts and the device's status go to the status bar, the banner, the buttons and the engineering
-// panel.
+// texts, the device's status and how whole the stream arrived go to the status bar, the banner, the
+// buttons and the engineering panel.
 class AcquisitionBinding : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,7 @@ private:
     void showMessage(const QString& text, MessagePlace place);
     void applyLayout(ControlLayout layout);
     void showStatus(const StatusReport& report);
+    void showIntegrity(const IntegrityReport& report);
     void showDevices();
 
     AcquisitionSession& m_session;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -28,6 +29,13 @@ QLineEdit* edit(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
+}
+
+QLabel* label(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
@@ -55,6 +63,11 @@ EngineeringPanel::EngineeringPanel(QWidget* parent) : QFrame(parent)
     m_sEdit2 = edit(this, "sEdit2");
     m_edit5 = edit(this, "Edit5");
     m_edit6 = edit(this, "Edit6");
+    // How whole the device's stream arrived since acquisition was started.
+    m_framesReceived = label(this, "lblFramesReceived");
+    m_framesDropped = label(this, "lblFramesDropped");
+    m_bytesLost = label(this, "lblBytesLost");
+    showIntegrity({});
     m_nrDeviceBox1 = new QComboBox(this);
     m_nrDeviceBox1->setObjectName(QStringLiteral("nrDeviceBox1"));
     m_comboBox1 = new QComboBox(this);
@@ -79,6 +92,7 @@ EngineeringPanel::EngineeringPanel(QWidget* parent) : QFrame(parent)
          sCheckBox2},
         {m_ckbFiltro, m_filtro60, m_filtro40, m_filtro05, m_comboBox1, m_nrDeviceBox1},
         {m_sEdit1, m_sEdit2, m_edit5, m_edit6},
+        {m_framesReceived, m_framesDropped, m_bytesLost},
         {button(this, "Button1", QStringLiteral("Grava")),
          button(this, "Button2", QStringLiteral("Verifica BD")),
          button(this, "Button3", QStringLiteral("Grava Laudo")),
@@ -161,6 +175,18 @@ void EngineeringPanel::showSerialNumber(const QString& serialNumber)
 void EngineeringPanel::showStatusByte(int statusByte)
 {
     m_edit6->setText(QString::number(statusByte));
+}
+
+void EngineeringPanel::clearStatusByte()
+{
+    m_edit6->clear();
+}
+
+void EngineeringPanel::showIntegrity(const CaptureIntegrity& integrity)
+{
+    m_framesReceived->setText(QStringLiteral("Quadros recebidos: %1").arg(integrity.framesReceived));
+    m_framesDropped->setText(QStringLiteral("Quadros descartados: %1").arg(integrity.framesDropped));
+    m_bytesLost->setText(QStringLiteral("Bytes perdidos: %1").arg(integrity.bytesLost));
 }
 
 void EngineeringPanel::showDevices(const QStringList& paths, int selected)

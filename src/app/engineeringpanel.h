@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/framedecoder.h"
+#include "capture/captureintegrity.h"
 
 #include <QByteArray>
 #include <QFrame>
@@ -9,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace quorvex {
@@ -53,6 +55,9 @@ public:
     void showDeviceCount(int count);
     void showSerialNumber(const QString& serialNumber);
     void showStatusByte(int statusByte);
+    void clearStatusByte();
+    // Frames received, frames dropped and bytes lost since acquisition was started.
+    void showIntegrity(const CaptureIntegrity& integrity);
     void showDevices(const QStringList& paths, int selected);
 
     // `Image3Click` and `sEdit3Exit`.
@@ -84,6 +89,9 @@ private:
     QLineEdit* m_sEdit2;
     QLineEdit* m_edit5;
     QLineEdit* m_edit6;
+    QLabel* m_framesReceived;
+    QLabel* m_framesDropped;
+    QLabel* m_bytesLost;
     QLineEdit* m_sEdit3 = nullptr;
     std::unique_ptr<Timer> m_timer6;
     QByteArray m_storedPassword;

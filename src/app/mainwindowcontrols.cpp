@@ -353,7 +353,9 @@ void buildStatusBar(MainWindowControls& c, QMainWindow& window)
         auto* p = new QLabel(QString::fromLatin1(captions[i]), electrodes);
         p->setObjectName(QString::fromLatin1(names[i]));
         p->setAlignment(Qt::AlignCenter);
-        p->setStyleSheet(MainWindowControls::electrodeStyle(false));
+        // Nothing is known of the electrodes until the device has reported.
+        p->setStyleSheet(MainWindowControls::electrodeStyle(MainWindowControls::Electrode::Unknown));
+        p->setProperty("electrodeKnown", false);
         p->setProperty("electrodeOff", false);
         row->addWidget(p);
         c.electrodePanels[std::size_t(i)] = p;
@@ -406,10 +408,24 @@ MainWindowControls MainWindowControls::build(QMainWindow& window)
     return c;
 }
 
-QString MainWindowControls::electrodeStyle(bool off)
+QString MainWindowControls::electrodeStyle(Electrode shown)
 {
-    return off ? QStringLiteral("background-color: #d12b2b; color: white; padding: 0 4px;")
-               : QStringLiteral("background-color: #2e9e3e; color: white; padding: 0 4px;");
+    switch (shown) {
+    case Electrode::Off:
+        return QStringLiteral("background-color: #d12b2b; color: white; padding: 0 4px;");
+    case Electrode::Contact:
+        return QStringLiteral("background-color: #2e9e3e; color: white; padding: 0 4px;");
+    case Electrode::Unknown:
+        break;
+    }
+    return QStringLiteral("background-color: #c8c8c8; color: #555555; padding: 0 4px;");
+}
+
+QString MainWindowControls::gapNoticeStyle(bool shown)
+{
+    return shown
+               ? QStringLiteral("background-color: #d12b2b; color: white; font-weight: bold; padding: 0 4px;")
+               : QString();
 }
 
 void MainWindowControls::place()

@@ -41,8 +41,17 @@ struct MainWindowControls
     static MainWindowControls build(QMainWindow& window);
     // Places the drawing area's controls for its current size.
     void place();
-    // An electrode panel: red without contact, green otherwise.
-    static QString electrodeStyle(bool off);
+    // What an electrode panel shows: grey until the device has reported, then red without
+    // contact and green with it.
+    enum class Electrode
+    {
+        Unknown,
+        Contact,
+        Off,
+    };
+    static QString electrodeStyle(Electrode shown);
+    // The status bar's first panel when the recording has a gap, and when it has none.
+    static QString gapNoticeStyle(bool shown);
 
     DrawingArea* area = nullptr;
     EngineeringPanel* engineering = nullptr; // `sPanel16`
@@ -96,7 +105,8 @@ struct MainWindowControls
     QLineEdit* edit1 = nullptr; // the collection field
     QLineEdit* edit2 = nullptr; // the collector's name
 
-    // `StatusBar1`: five panels, and the nine electrode panels over the fourth.
+    // `StatusBar1`: five panels (the first tells of a recording with a gap), and the nine
+    // electrode panels over the fourth.
     std::array<QLabel*, kStatusPanels> statusPanels{};
     std::array<QLabel*, StatusReport::kElectrodePanels> electrodePanels{};
 };

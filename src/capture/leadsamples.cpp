@@ -15,7 +15,17 @@ LeadSamples::~LeadSamples() = default;
 
 void LeadSamples::appendReceived(const std::uint8_t* bytes, std::size_t n)
 {
-    // No overflow test: a reader more than 5000 bytes behind loses data and resynchronises.
+    // A reader 5000 bytes or more behind loses data: the writer overtakes it, and of the bytes not
+    // yet read only the newest (their number modulo 5000) are left between the indices. The
+    // others are counted, and where the gap lies in the stream is kept.
+    int waiting = m_rxWrite - m_rxRead;
+    if (waiting < 0)
+        waiting += kRxSize;
+    if (n >= std::size_t(kRxSize - waiting)) {
+        const std::int64_t unread = std::int64_t(waiting) + std::int64_t(n);
+        m_integrity.bytesLost += unread - unread % kRxSize;
+        m_lastLossAt = storedBytes();
+    }
     // Copied a contiguous run at a time; the same as storing byte by byte and wrapping at 5000.
     while (n > 0) {
         const std::size_t run = std::min(n, std::size_t(kRxSize - m_rxWrite));
@@ -76,6 +86,7 @@ void LeadSamples::storeHistory(std::uint8_t byte)
     if (++m_historyWrite > kHistorySize - 1) {
         m_historyWrite = 0;
         m_historyWrapped = true;
+        ++m_historyLaps;
     }
     updateHistoryOldest();
 }
@@ -91,6 +102,7 @@ void LeadSamples::storeHistory(const std::uint8_t* bytes, std::size_t n)
         if (m_historyWrite > kHistorySize - 1) {
             m_historyWrite = 0;
             m_historyWrapped = true;
+            ++m_historyLaps;
         }
     }
     updateHistoryOldest();
@@ -113,6 +125,8 @@ void LeadSamples::rebuildFromHistory()
     resetDecoder();
     if (!m_decoder)
         return;
+    // Decoding the history again is not reception: the figures stay as they were.
+    const CaptureIntegrity received = m_integrity;
     // Positions come from this store or from a file's length; keep them inside the ring.
     const int from = std::clamp(m_historyOldest, 0, kHistorySize - 1);
     const int to = std::clamp(m_historyWrite, 0, kHistorySize - 1);
@@ -122,6 +136,35 @@ void LeadSamples::rebuildFromHistory()
         m_decoder->decodeBytes(m_history.get() + from, std::size_t(kHistorySize - from));
         m_decoder->decodeBytes(m_history.get(), std::size_t(to));
     }
+    m_integrity = received;
+}
+
+std::int64_t LeadSamples::storedBytes() const
+{
+    // A reset leaves the write position at 1.
+    return m_storedBase + m_historyLaps * kHistorySize + m_historyWrite - 1;
+}
+
+void LeadSamples::resetIntegrity()
+{
+    m_integrity = {};
+    m_lastLossAt = -1;
+}
+
+void LeadSamples::markGap()
+{
+    m_lastLossAt = storedBytes();
+}
+
+bool LeadSamples::recordingHasGaps() const
+{
+    if (m_lastLossAt < 0)
+        return false;
+    // The stored bytes a rebuild decodes: one less than the ring once it wrapped, else those
+    // stored since the reset.
+    const std::int64_t end = storedBytes();
+    const std::int64_t first = m_historyWrapped ? end - (kHistorySize - 1) : m_storedBase;
+    return m_lastLossAt > first && m_lastLossAt < end;
 }
 
 int LeadSamples::recordingSize() const
@@ -148,6 +191,9 @@ void LeadSamples::loadRecording(const std::uint8_t* bytes, int n)
     m_historyWrite = std::min(n, kReplayLimit);
     m_historyOldest = 0;
     m_historyWrapped = false;
+    m_historyLaps = 0;
+    // A stored recording carries no figures of its reception.
+    resetIntegrity();
 }
 
 void LeadSamples::clearRecording()
@@ -155,6 +201,8 @@ void LeadSamples::clearRecording()
     m_historyWrite = 1;
     m_historyOldest = 0;
     m_historyWrapped = false;
+    m_historyLaps = 0;
+    resetIntegrity();
     clearFirstSamples();
 }
 
@@ -166,6 +214,9 @@ void LeadSamples::clearSamples()
 
 void LeadSamples::resetForAcquisition()
 {
+    // The stream goes on: bytes lost before this reset lie before the new recording.
+    m_storedBase = storedBytes();
+    m_historyLaps = 0;
     m_historyWrite = 1;
     m_historyOldest = 0;
     m_historyWrapped = false;
@@ -178,6 +229,7 @@ void LeadSamples::resetForAcquisition()
 void LeadSamples::resetForNewExam()
 {
     resetForAcquisition();
+    resetIntegrity();
     clearFirstSamples();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/captureintegrity.h"
 #include "capture/leadset.h"
 
 #include <cstddef>
@@ -65,7 +66,22 @@ public:
     {
         m_count = m_count < kMaxFrames ? m_count + 1 : kMaxFrames;
         ++m_framesSinceDraw;
+        ++m_integrity.framesReceived;
     }
+    // A frame was begun but not committed: a wrong checksum, or cut short by a start byte.
+    void dropFrame() { ++m_integrity.framesDropped; }
+
+    // What reached the store since resetIntegrity(); decoding the history again adds nothing.
+    const CaptureIntegrity& integrity() const { return m_integrity; }
+    // Acquisition begins: the figures start from zero.
+    void resetIntegrity();
+    // The stream was interrupted after the bytes stored so far (the device stopped sending): what
+    // follows does not continue them.
+    void markGap();
+    // Bytes were lost between two bytes the history holds, so decoding it joins two stretches of
+    // the stream as if they were one: after a stop, the recording has a gap. Such a recording is
+    // not measured.
+    bool recordingHasGaps() const;
 
     // The live display's side: the waiting frames were drawn; one column further (two samples);
     // the sweep wrapped, and the lead arrays start afresh.
@@ -74,6 +90,7 @@ public:
     void restartSweep() { m_count = m_readIndex = 0; }
 
     // Receive ring, written by the serial port's receive event and read by the acquisition tick.
+    // Bytes that the writer overwrites before they were read are counted as lost.
     void appendReceived(const std::uint8_t* bytes, std::size_t n);
     bool hasReceived() const { return m_rxRead != m_rxWrite; }
     void drainOne();
@@ -121,6 +138,8 @@ public:
 private:
     void resetDecoder();
     void updateHistoryOldest();
+    // Bytes stored into the history since resetIntegrity(), counted on across resets of the history.
+    std::int64_t storedBytes() const;
     // Samples 0..8999 of every lead.
     void clearFirstSamples();
 
@@ -134,6 +153,12 @@ private:
     std::int32_t m_historyWrite = 1;
     std::int32_t m_historyOldest = 0;
     bool m_historyWrapped = false;
+    // Wraps of the history since its last reset, and storedBytes() at that reset.
+    std::int64_t m_historyLaps = 0;
+    std::int64_t m_storedBase = 0;
+    CaptureIntegrity m_integrity;
+    // storedBytes() when bytes were last lost: the gap lies after that many bytes; -1 for none.
+    std::int64_t m_lastLossAt = -1;
     std::unique_ptr<std::uint8_t[]> m_history;
     std::unique_ptr<std::uint8_t[]> m_rx;
     ByteSink* m_decoder = nullptr;

@@ -1,4 +1,5 @@
 #include "linkrig.h"
+#include "measurement/recordinggaps.h"
 #include "platform/serialportnumber.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,31 @@ const DeviceCommand kStop = deviceCommand('V', 0);
 int countOf(const std::vector<FakeSerialPort::Command>& sent, const DeviceCommand& c)
 {
     return int(std::count(sent.begin(), sent.end(), c));
+}
+
+// Whether the recording is the last frames the device sent, in order and unchanged: nothing left
+// out between them and nothing from before.
+::testing::AssertionResult recordsTheLastFramesSent(const LinkRig& rig)
+{
+    const int n = rig.samples.count();
+    if (std::size_t(n) > rig.sentFrames.size())
+        return ::testing::AssertionFailure() << n << " frames recorded, " << rig.sentFrames.size() << " sent";
+    const std::size_t first = rig.sentFrames.size() - std::size_t(n);
+    for (int i = 0; i < n; ++i) {
+        const auto expected = frameSamples(rig.sentFrames[first + std::size_t(i)]);
+        for (int k = 0; k < 12; ++k) {
+            if (rig.samples.sample(k, i) != expected[std::size_t(k)])
+                return ::testing::AssertionFailure()
+                       << "recorded frame " << i << " of " << n << ", lead " << k;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The number of the first frame in the recording (when it records the last frames sent).
+int firstRecordedFrame(const LinkRig& rig)
+{
+    return rig.sentFrames[rig.sentFrames.size() - std::size_t(rig.samples.count())];
 }
 
 struct SearchCase
@@ -93,14 +119,7 @@ TEST(DeviceLink, LinksRecordsAndStampsTheExam)
 
     // The recording holds the last frames of the stream, in order.
     ASSERT_GT(rig.samples.count(), 400);
-
-    ASSERT_LE(std::size_t(rig.samples.count()), rig.sentFrames.size());
-    const std::size_t first = rig.sentFrames.size() - std::size_t(rig.samples.count());
-    for (int i = 0; i < rig.samples.count(); ++i) {
-        const auto expected = frameSamples(rig.sentFrames[first + std::size_t(i)]);
-        for (int k = 0; k < 12; ++k)
-            ASSERT_EQ(rig.samples.sample(k, i), expected[std::size_t(k)]) << "frame " << i << " lead " << k;
-    }
+    EXPECT_TRUE(recordsTheLastFramesSent(rig));
 
     // The stamp for the exam, right before the recording is shown.
     ASSERT_EQ(rig.view.stamps.size(), 1u);
@@ -246,6 +265,258 @@ TEST(DeviceLink, UnpluggedWithNothingLeftWaitsForADeviceEveryThreeSeconds)
     EXPECT_EQ(rig.view.statusText, kLinkOk);
 }
 
+TEST(DeviceLink, ASwappedDeviceFoundByProbingRecordsOnlyItsOwnPatient)
+{
+    LinkRig rig({"/dev/ttyUSB0", "/dev/ttyACM3"});
+    rig.answering = {"/dev/ttyACM3"};
+    rig.link.setDevicePort(3);
+    rig.link.startStop();
+    rig.run(6000);
+    rig.link.startStop();
+    ASSERT_GT(rig.samples.count(), 1000); // the first patient's recording
+    ASSERT_EQ(rig.view.starts, 1);
+
+    // Another device on another port; the remembered one is gone, so the start probes.
+    rig.answering = {"/dev/ttyUSB5"};
+    rig.identification = "AND ECG12 FW 2.3 N0077";
+    rig.devices.plug({"/dev/ttyUSB0", "/dev/ttyUSB5"});
+    const int firstOfTheSecond = rig.framesSent;
+    rig.link.startStop();
+    EXPECT_EQ(rig.view.starts, 2); // the live sweep begins again at column 0
+    rig.run(2010 + 3000);
+    ASSERT_EQ(rig.view.statusText, kLinkOk);
+    EXPECT_EQ(rig.link.devicePort(), 5);
+    rig.link.startStop();
+
+    ASSERT_GT(rig.samples.count(), 400);
+    EXPECT_TRUE(recordsTheLastFramesSent(rig));
+    EXPECT_GE(firstRecordedFrame(rig), firstOfTheSecond);
+    // The identification of the device that answered.
+    EXPECT_EQ(rig.link.state().identification, QStringLiteral("AND ECG12 FW 2.3 N0077"));
+    EXPECT_EQ(rig.view.serialNumber, QStringLiteral("N0077"));
+}
+
+TEST(DeviceLink, APortConfirmedWithoutAnAnswerLeavesNoSerialNumberOfAnotherDevice)
+{
+    LinkRig rig({"/dev/ttyUSB0", "/dev/ttyACM3"});
+    rig.answering = {"/dev/ttyACM3"};
+    rig.link.setDevicePort(3);
+    rig.link.startStop();
+    rig.run(500);
+    rig.link.startStop();
+    ASSERT_EQ(rig.view.serialNumber, QStringLiteral("N0042"));
+
+    // A device that streams without being asked, on the first port; the remembered one is gone.
+    rig.devices.plug({"/dev/ttyUSB0", "/dev/ttyUSB1"});
+    rig.answering = {"/dev/ttyUSB0"};
+    rig.streaming = true;
+    rig.link.startStop();
+    rig.run(500);
+    ASSERT_EQ(rig.view.statusText, kLinkOk);
+    EXPECT_EQ(countOf(rig.port.sent, kStart), 1); // none on this path
+    EXPECT_TRUE(rig.link.state().identification.isEmpty());
+    EXPECT_EQ(rig.view.serialNumber, QStringLiteral("     "));
+}
+
+struct ReplugCase
+{
+    const char* name;
+    QString device; // where the device is listed again, the other port staying silent
+};
+
+void PrintTo(const ReplugCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Replug : public ::testing::TestWithParam<ReplugCase>
+{};
+
+TEST_P(Replug, LinkComesBackAtTheFullTickRateAndRecordsWithoutGaps)
+{
+    const QStringList ports{"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    LinkRig rig(ports);
+    rig.answering = {GetParam().device};
+    rig.link.setDevicePort(serialPortNumber(GetParam().device));
+    rig.link.startStop();
+    rig.run(1000);
+    ASSERT_EQ(rig.view.statusText, kLinkOk);
+
+    // Both unplugged (a hub pulled out): waiting for a device every 3 s.
+    rig.answering.clear();
+    rig.streaming = false;
+    rig.devices.plug({});
+    rig.run(2010);
+    ASSERT_EQ(rig.view.statusText, kWaiting);
+    ASSERT_EQ(rig.link.tickInterval(), 3000);
+
+    // Plugged in again: the device answers within seconds, at the 10 ms tick.
+    rig.answering = {GetParam().device};
+    rig.devices.plug(ports);
+    rig.run(10000);
+    EXPECT_EQ(rig.view.statusText, kLinkOk);
+    EXPECT_EQ(rig.link.tickInterval(), 10);
+    EXPECT_TRUE(rig.link.state().acquiring);
+
+    rig.run(3000);
+    rig.link.startStop();
+    ASSERT_GT(rig.samples.count(), 400);
+    EXPECT_TRUE(recordsTheLastFramesSent(rig));
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceLink, Replug,
+                         ::testing::Values(ReplugCase{"DeviceFirst", "/dev/ttyUSB0"},
+                                           ReplugCase{"DeviceSecond", "/dev/ttyUSB1"}),
+                         [](const ::testing::TestParamInfo<ReplugCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(DeviceLink, StatusComesOnlyFromFramesWhoseChecksumMatches)
+{
+    // LA, LL, V1 and V3 off: status A is 0x3A, the colon variant's start byte, so every frame
+    // restarts at its status byte and none is committed; the device is at 20 mm/mV.
+    LinkRig rig({"/dev/ttyUSB0"});
+    rig.answering = {"/dev/ttyUSB0"};
+    rig.makeFrame = [](int n) {
+        testing::FrameSpec f{0x3A, 0x20, frameSamples(n)};
+        std::vector<std::uint8_t> bytes;
+        testing::appendFrame(bytes, f, FrameVariant::Colon);
+        return bytes;
+    };
+    rig.link.startStop();
+    rig.run(2000);
+    ASSERT_TRUE(rig.view.report.has_value());
+    // Nothing that the device did not say: no electrode, no gain, no filter.
+    const StatusReport& r = *rig.view.report;
+    EXPECT_EQ(r.electrodeOff, (std::array<bool, 9>{}));
+    EXPECT_TRUE(r.gainText.isEmpty()) << r.gainText.toStdString();
+    EXPECT_TRUE(r.filterText.isEmpty()) << r.filterText.toStdString();
+    EXPECT_EQ(rig.samples.count(), 0);
+}
+
+struct HeldUpCase
+{
+    const char* name;
+    int streamedAfterMs; // time after the hold-up before the stop (its first 1.5 s already arrived)
+    bool gapInRecording;
+};
+
+void PrintTo(const HeldUpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldUpTick : public ::testing::TestWithParam<HeldUpCase>
+{};
+
+TEST_P(HeldUpTick, LostBytesAreCountedAndARecordingWithTheGapIsMarked)
+{
+    const HeldUpCase& c = GetParam();
+    LinkRig rig({"/dev/ttyUSB0"});
+    rig.answering = {"/dev/ttyUSB0"};
+    rig.link.startStop();
+    rig.run(2000);
+    ASSERT_EQ(rig.view.statusText, kLinkOk);
+    ASSERT_EQ(rig.session.integrity().counts.bytesLost, 0);
+
+    // The user-interface thread is held up: 1.5 s of stream (7200 bytes) arrive with no tick
+    // between them. The receive ring keeps 5000 bytes; the first 5000 are overwritten.
+    rig.stream(1500);
+    rig.run(c.streamedAfterMs);
+    const IntegrityReport live = *rig.view.integrity;
+    EXPECT_EQ(live.counts.bytesLost, 5000);
+    rig.link.startStop();
+
+    const IntegrityReport report = rig.session.integrity();
+    EXPECT_EQ(report.counts.bytesLost, 5000);
+    EXPECT_LE(report.counts.framesDropped, 2); // frames cut where the stream jumps
+    EXPECT_GE(report.counts.framesReceived, rig.samples.count());
+    EXPECT_EQ(rig.samples.recordingHasGaps(), c.gapInRecording);
+    EXPECT_EQ(rig.view.integrity->recordingHasGaps, c.gapInRecording);
+    EXPECT_EQ(recordsTheLastFramesSent(rig), !c.gapInRecording);
+    if (c.gapInRecording) {
+        // Shown in the status bar while recording and after the stop; measurement refuses it.
+        EXPECT_EQ(live.notice(), QStringLiteral("Registro com falhas: 5000 bytes perdidos"));
+        EXPECT_EQ(rig.view.integrity->notice(), QStringLiteral("Registro com falhas: 5000 bytes perdidos"));
+        const QString refusal = recordingGapsMessage(report.counts);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Registro com falhas"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("5000 bytes perdidos"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("registre o ECG novamente"))) << refusal.toStdString();
+    } else {
+        // The last 8.33 s followed each other: nothing to show; the figures still tell.
+        EXPECT_TRUE(rig.view.integrity->notice().isEmpty());
+    }
+
+    // The next start begins with fresh figures.
+    rig.link.startStop();
+    EXPECT_EQ(rig.session.integrity().counts.bytesLost, 0);
+    EXPECT_FALSE(rig.session.integrity().recordingHasGaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceLink, HeldUpTick,
+                         ::testing::Values(HeldUpCase{"StoppedSoonAfter", 3000, true},
+                                           HeldUpCase{"StoppedAfterAFullHistory", 11000, false}),
+                         [](const ::testing::TestParamInfo<HeldUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct LostLinkCase
+{
+    const char* name;
+    bool otherPortAnswers;
+    int probedForMs; // time on the other port before the stop
+    bool gapInRecording;
+    bool recordedAfterTheLoss; // the recording comes from the other port alone
+};
+
+void PrintTo(const LostLinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LostLink : public ::testing::TestWithParam<LostLinkCase>
+{};
+
+TEST_P(LostLink, TheStreamBeforeTheSilenceIsNeverJoinedToTheNextPorts)
+{
+    const LostLinkCase& c = GetParam();
+    LinkRig rig({"/dev/ttyUSB0", "/dev/ttyUSB1"});
+    rig.answering = {"/dev/ttyUSB0"};
+    rig.link.setDevicePort(0);
+    rig.link.startStop();
+    rig.run(3000);
+    // The device goes quiet; after 2 s the link probes the other port.
+    rig.answering.clear();
+    rig.run(2010);
+    ASSERT_EQ(rig.view.statusText, kSearching);
+    const int lastBeforeTheLoss = rig.framesSent;
+    if (c.otherPortAnswers)
+        rig.answering = {"/dev/ttyUSB1"};
+    rig.run(c.probedForMs);
+    rig.link.startStop();
+
+    EXPECT_GT(rig.samples.count(), 10);
+    EXPECT_EQ(rig.samples.recordingHasGaps(), c.gapInRecording);
+    if (!c.gapInRecording) {
+        EXPECT_TRUE(recordsTheLastFramesSent(rig));
+    }
+    if (c.recordedAfterTheLoss) {
+        EXPECT_GE(firstRecordedFrame(rig), lastBeforeTheLoss);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceLink, LostLink,
+                         ::testing::Values(
+                             // What was recorded before the silence stays, whole.
+                             LostLinkCase{"StoppedWhileTheOtherPortIsSilent", false, 0, false, false},
+                             // The other port's first frames (not yet 50) follow the silence: a gap.
+                             LostLinkCase{"StoppedBeforeTheOtherPortIsConfirmed", true, 100, true, false},
+                             // Confirmed: its stream is a recording of its own.
+                             LostLinkCase{"StoppedAfterTheOtherPortAnswered", true, 3000, false, true}),
+                         [](const ::testing::TestParamInfo<LostLinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(DeviceLink, StartWithNothingPluggedKeepsThePreviousRecording)
 {
     LinkRig rig({"/dev/ttyUSB0"});
@@ -355,10 +626,11 @@ struct StatusCase
 {
     const char* name;
     std::uint8_t a, b;
+    bool reported;           // a frame was committed
     std::array<bool, 9> off; // RA LA LL V1 V2 V3 V4 V5 V6
     const char* gain;
     const char* filter;
-    const char* edit6;
+    int statusByte;
 };
 
 class StatusDisplay : public ::testing::TestWithParam<StatusCase>
@@ -370,16 +642,18 @@ TEST_P(StatusDisplay, ShowsWhatTheDeviceReportsEveryTwoSeconds)
     LinkRig rig({});
     rig.status.statusA = c.a;
     rig.status.statusB = c.b;
+    rig.status.reported = c.reported;
     rig.clock.advance(1999);
     EXPECT_EQ(rig.view.statusTicks, 0);
     rig.clock.advance(1);
     ASSERT_EQ(rig.view.statusTicks, 1);
     const StatusReport& r = *rig.view.report;
+    EXPECT_EQ(r.deviceReported, c.reported);
     for (std::size_t i = 0; i < 9; ++i)
         EXPECT_EQ(r.electrodeOff[i], c.off[i]) << "panel " << i;
-    EXPECT_EQ(r.gainText, QString::fromUtf8(c.gain));
-    EXPECT_EQ(r.filterText, QString::fromUtf8(c.filter));
-    EXPECT_EQ(QString::number(r.statusByte), QString::fromUtf8(c.edit6));
+    EXPECT_EQ(r.gainText.toStdString(), c.gain);
+    EXPECT_EQ(r.filterText.toStdString(), c.filter);
+    EXPECT_EQ(r.statusByte, c.statusByte);
 }
 
 constexpr bool X = true, o = false;
@@ -387,15 +661,29 @@ INSTANTIATE_TEST_SUITE_P(
     GainFilterStatus, StatusDisplay,
     ::testing::Values(
         StatusCase{
-            "A7F", 0x7F, 0x00, {X, X, X, X, X, X, X, o, o}, "Ganho : 5mm/mV", "Filtro : Desligado", "0"},
+            "A7F", 0x7F, 0x00, X, {X, X, X, X, X, X, X, o, o}, "Ganho : 5mm/mV", "Filtro : Desligado", 0},
         StatusCase{
-            "B32", 0x00, 0x32, {o, o, o, o, o, o, o, o, o}, "Ganho : 20mm/mV", "Filtro : Ligado", "50"},
+            "B32", 0x00, 0x32, X, {o, o, o, o, o, o, o, o, o}, "Ganho : 20mm/mV", "Filtro : Ligado", 50},
+        StatusCase{"A80BC0",
+                   0x80,
+                   0xC0,
+                   X,
+                   {o, o, o, o, o, o, o, X, X},
+                   "Ganho : 5mm/mV",
+                   "Filtro : Desligado",
+                   192},
+        StatusCase{"A40B10",
+                   0x40,
+                   0x10,
+                   X,
+                   {X, o, o, o, o, o, o, o, o},
+                   "Ganho : 10mm/mV",
+                   "Filtro : Desligado",
+                   16},
         StatusCase{
-            "A80BC0", 0x80, 0xC0, {o, o, o, o, o, o, o, X, X}, "Ganho : 5mm/mV", "Filtro : Desligado", "192"},
-        StatusCase{
-            "A40B10", 0x40, 0x10, {X, o, o, o, o, o, o, o, o}, "Ganho : 10mm/mV", "Filtro : Desligado", "16"},
-        StatusCase{
-            "B20", 0x00, 0x20, {o, o, o, o, o, o, o, o, o}, "Ganho : 20mm/mV", "Filtro : Desligado", "32"}),
+            "B20", 0x00, 0x20, X, {o, o, o, o, o, o, o, o, o}, "Ganho : 20mm/mV", "Filtro : Desligado", 32},
+        // Before the first frame nothing is shown, whatever the bytes hold.
+        StatusCase{"NothingReportedYet", 0x7F, 0x32, o, {o, o, o, o, o, o, o, o, o}, "", "", 0}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 TEST(AcquisitionSession, PortAndDeviceListOutliveIt)

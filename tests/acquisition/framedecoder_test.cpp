@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace quorvex {
@@ -153,25 +154,159 @@ TEST_P(FrameDecoderTest, CountStopsAt8000AndTheLastIndexIsOverwritten)
     EXPECT_EQ(samples.sample(0, LeadSamples::kMaxFrames), rampFrame(8).samples[0]);
 }
 
-TEST_P(FrameDecoderTest, StatusBytesAreKeptBeforeTheChecksumIsKnown)
+// A frame as sent, or damaged on the way.
+enum class Arrives
 {
-    FrameSpec f = rampFrame(3);
-    f.statusA = 0x40; // RA off
-    f.statusB = 0x10; // gain code 1
-    std::vector<std::uint8_t> bytes;
-    appendFrame(bytes, f, GetParam());
-    bytes.back() ^= 0x01;
-    feed(bytes);
-    EXPECT_EQ(samples.count(), 0);
-    EXPECT_TRUE(status.raOff());
-    EXPECT_FALSE(status.laOff());
-    EXPECT_EQ(status.gainMmPerMv(), 10);
+    Whole,
+    BadChecksum,
+    CutShort, // after its eleventh byte, by the next frame's start byte
+};
+
+struct StatusStep
+{
+    std::uint8_t statusA, statusB;
+    Arrives arrives;
+};
+
+struct StatusCase
+{
+    const char* name;
+    std::vector<StatusStep> frames;
+    bool reported;
+    std::uint8_t statusA, statusB;
+    int received, dropped;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+class StatusFromCommittedFrames : public ::testing::TestWithParam<std::tuple<FrameVariant, StatusCase>>
+{};
+
+TEST_P(StatusFromCommittedFrames, OnlyAFrameWhoseChecksumMatchesSetsTheStatus)
+{
+    const auto& [variant, c] = GetParam();
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    decoder.setVariant(variant);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+        FrameSpec f = rampFrame(int(i) * 31);
+        f.statusA = c.frames[i].statusA;
+        f.statusB = c.frames[i].statusB;
+        std::vector<std::uint8_t> frame;
+        appendFrame(frame, f, variant);
+        ASSERT_EQ(std::count(frame.begin() + 1, frame.end(), frame.front()), 0) << "frame " << i;
+        if (c.frames[i].arrives == Arrives::BadChecksum)
+            frame.back() ^= 0x01; // never a start or escape byte for these frames
+        if (c.frames[i].arrives == Arrives::CutShort)
+            frame.resize(11);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    bytes.push_back(variant == FrameVariant::Colon ? ':' : '~'); // ends a frame cut short last
+    for (std::uint8_t b : bytes)
+        decoder.decodeByte(b);
+
+    EXPECT_EQ(status.reported, c.reported);
+    EXPECT_EQ(status.statusA, c.statusA);
+    EXPECT_EQ(status.statusB, c.statusB);
+    EXPECT_EQ(samples.integrity().framesReceived, c.received);
+    EXPECT_EQ(samples.integrity().framesDropped, c.dropped);
+    EXPECT_EQ(samples.count(), c.received);
+}
+
+constexpr Arrives kWhole = Arrives::Whole, kBad = Arrives::BadChecksum, kCut = Arrives::CutShort;
+INSTANTIATE_TEST_SUITE_P(
+    FrameDecoder, StatusFromCommittedFrames,
+    ::testing::Combine(
+        ::testing::Values(FrameVariant::Colon, FrameVariant::Tilde),
+        ::testing::Values(
+            StatusCase{"Whole", {{0x40, 0x10, kWhole}}, true, 0x40, 0x10, 1, 0},
+            StatusCase{"BadChecksumAfterAWholeFrame",
+                       {{0x40, 0x10, kWhole}, {0x20, 0x00, kBad}},
+                       true,
+                       0x40,
+                       0x10,
+                       1,
+                       1},
+            StatusCase{"CutShortAfterAWholeFrame",
+                       {{0x40, 0x10, kWhole}, {0x01, 0x20, kCut}},
+                       true,
+                       0x40,
+                       0x10,
+                       1,
+                       1},
+            StatusCase{"NothingCommitted", {{0x7F, 0x32, kBad}, {0x7F, 0x32, kCut}}, false, 0x00, 0x00, 0, 2},
+            StatusCase{"TheLastWholeFrameCounts",
+                       {{0x40, 0x10, kWhole}, {0x08, 0x20, kBad}, {0x01, 0x22, kWhole}},
+                       true,
+                       0x01,
+                       0x22,
+                       2,
+                       1})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == FrameVariant::Colon ? "Colon" : "Tilde") +
+               std::get<1>(info.param).name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, FrameDecoderTest,
                          ::testing::Values(FrameVariant::Colon, FrameVariant::Tilde), [](const auto& info) {
                              return info.param == FrameVariant::Colon ? "Colon" : "Tilde";
                          });
+
+TEST(FrameDecoderColon, AStatusByteOf0x3ARestartsTheFrameAndNeverReachesTheStatus)
+{
+    // LA, LL, V1 and V3 off make status A 0x3A, the start byte: the frame restarts there, its
+    // bytes shift by one and it is never committed; the status keeps the last whole frame's.
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    std::vector<std::uint8_t> bytes;
+    FrameSpec whole = rampFrame(1);
+    whole.statusA = 0x01;
+    whole.statusB = 0x20;
+    appendFrame(bytes, whole, FrameVariant::Colon);
+    for (int i = 0; i < 10; ++i) {
+        FrameSpec shifted = rampFrame(2 + i);
+        shifted.statusA = 0x3A;
+        shifted.statusB = 0x20;
+        appendFrame(bytes, shifted, FrameVariant::Colon);
+    }
+    for (std::uint8_t b : bytes)
+        decoder.decodeByte(b);
+    EXPECT_EQ(samples.count(), 1);
+    EXPECT_EQ(status.statusA, 0x01);
+    EXPECT_EQ(status.statusB, 0x20);
+    EXPECT_EQ(samples.integrity().framesDropped, 9); // the last one is still in progress
+}
+
+TEST(FrameDecoder, ARebuildFromTheHistoryCountsNothingAgain)
+{
+    LeadSamples samples;
+    DeviceStatus status;
+    FrameDecoder decoder(samples, status);
+    samples.setDecoder(&decoder);
+    samples.resetReceiveRing();
+    samples.resetForAcquisition();
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 30; ++i) {
+        appendFrame(bytes, rampFrame(i * 11), FrameVariant::Colon);
+        if (i == 7)
+            bytes.back() ^= 0x01;
+    }
+    samples.appendReceived(bytes.data(), bytes.size());
+    samples.drainAll();
+    const CaptureIntegrity received = samples.integrity();
+    EXPECT_GT(received.framesReceived, 20);
+    EXPECT_GE(received.framesDropped, 1);
+    samples.rebuildFromHistory();
+    EXPECT_EQ(samples.count(), received.framesReceived);
+    EXPECT_EQ(samples.integrity().framesReceived, received.framesReceived);
+    EXPECT_EQ(samples.integrity().framesDropped, received.framesDropped);
+}
 
 TEST(FrameDecoderColon, FrameWhoseChecksumIs0x3AIsLost)
 {

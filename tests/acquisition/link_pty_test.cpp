@@ -67,7 +67,7 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     // What the simulator sends for this seed, written out as fast as possible.
     QProcess raw;
     raw.start(kDevsim, {QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--seconds"),
-                        QStringLiteral("10"), QStringLiteral("--raw-out"), rawPath});
+                        QStringLiteral("30"), QStringLiteral("--raw-out"), rawPath});
     ASSERT_TRUE(raw.waitForFinished(60000));
     ASSERT_EQ(raw.exitCode(), 0) << raw.readAllStandardError().constData();
     QFile rawFile(rawPath);
@@ -96,7 +96,9 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     waitFor([] { return false; }, 2000);
     session.startStop();
 
-    // The recording is a run of the simulator's frames, in order and unchanged.
+    // The recording is the simulator's frames, in order and unchanged. A machine too busy to read
+    // the port in time loses bytes; then the recording must say it has a gap, never join the
+    // stretches silently.
     ASSERT_GT(samples.count(), 300);
     auto recorded = [&samples](int i) {
         std::array<int, 12> f{};
@@ -105,12 +107,21 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
         return f;
     };
     std::size_t at = 0;
-    while (at + std::size_t(samples.count()) <= sent.size() &&
+    while (at + 2 < sent.size() &&
            !(sent[at] == recorded(0) && sent[at + 1] == recorded(1) && sent[at + 2] == recorded(2)))
         ++at;
-    ASSERT_LE(at + std::size_t(samples.count()), sent.size()) << "first recorded frame not in the stream";
-    for (int i = 0; i < samples.count(); ++i)
-        ASSERT_EQ(recorded(i), sent[at + std::size_t(i)]) << "recorded frame " << i;
+    ASSERT_LT(at + 2, sent.size()) << "first recorded frame not in the stream";
+    bool joined = false;
+    for (int i = 0; i < samples.count(); ++i, ++at) {
+        if (at < sent.size() && recorded(i) == sent[at])
+            continue;
+        // Frames are missing here: the recording goes on at a later frame of the stream.
+        joined = true;
+        while (at < sent.size() && !(recorded(i) == sent[at]))
+            ++at;
+        ASSERT_LT(at, sent.size()) << "recorded frame " << i << " not in the stream after the one before";
+    }
+    EXPECT_EQ(samples.recordingHasGaps(), joined) << samples.integrity().bytesLost << " bytes lost";
 
     // Linked again, then the simulator goes away: probing, then waiting for a device every 3 s.
     session.startStop();

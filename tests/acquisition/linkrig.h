@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvex::testing {
@@ -68,7 +69,8 @@ struct LinkRig
         for (; framesDue < until; ++framesDue) {
             if (!streaming || !port.isOpen() || !answering.contains(port.path()))
                 continue;
-            const auto frame = colonFrame(statusA, statusB, frameSamples(framesSent));
+            const auto frame =
+                makeFrame ? makeFrame(framesSent) : colonFrame(statusA, statusB, frameSamples(framesSent));
             if (!frame.empty()) // a frame with a ':' in its data cannot be sent in this variant
                 sentFrames.push_back(framesSent);
             ++framesSent;
@@ -103,6 +105,8 @@ struct LinkRig
     qint64 framesDue = 0;
     int framesSent = 0;
     std::vector<int> sentFrames; // numbers of the frames actually sent, in order
+    // The bytes of frame number n, when the test sends something else than the usual frames.
+    std::function<std::vector<std::uint8_t>(int n)> makeFrame;
 };
 
 } // namespace quorvex::testing

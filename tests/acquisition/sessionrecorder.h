@@ -47,6 +47,8 @@ struct SessionRecorder
             gainText = r.gainText;
             ++statusTicks;
         });
+        QObject::connect(&session, &AcquisitionSession::integrityChanged,
+                         [this](const IntegrityReport& r) { integrity = r; });
         QObject::connect(&session, &AcquisitionSession::framesReady, [this, &session] {
             ++liveDraws;
             session.samples().framesDrawn();
@@ -77,6 +79,7 @@ struct SessionRecorder
     QString gainText;
     QString filterButtonCaption;
     std::optional<StatusReport> report;
+    std::optional<IntegrityReport> integrity;
     int statusTicks = 0;
     int liveDraws = 0;
     int starts = 0;

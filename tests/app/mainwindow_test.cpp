@@ -599,6 +599,53 @@ TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
     EXPECT_FALSE(rig.port.isOpen());
 }
 
+TEST(MainWindow, StatusBarShowsOnlyWhatTheDeviceReportedAndTellsOfAGap)
+{
+    WindowRig rig;
+    auto known = [&rig](const char* panel) {
+        return rig.find<QLabel>(panel)->property("electrodeKnown").toBool();
+    };
+    auto text = [&rig](const char* name) { return rig.find<QLabel>(name)->text(); };
+    EXPECT_FALSE(known("sPanel2"));
+    EXPECT_FALSE(known("sPanel11"));
+
+    // Started, two status ticks, no frame yet: still nothing invented.
+    rig.buttonNamed("SpeedButton6")->click();
+    rig.clock.advance(2000);
+    EXPECT_FALSE(known("sPanel2"));
+    EXPECT_TRUE(text("StatusBar1Panel1").isEmpty());
+    EXPECT_TRUE(text("StatusBar1Panel2").isEmpty());
+    EXPECT_TRUE(rig.find<QLineEdit>("Edit6")->text().isEmpty());
+
+    rig.statusA = 0x40; // RA off
+    rig.run(2000);
+    EXPECT_TRUE(known("sPanel2"));
+    EXPECT_TRUE(rig.find<QLabel>("sPanel2")->property("electrodeOff").toBool());
+    EXPECT_TRUE(known("sPanel3"));
+    EXPECT_FALSE(rig.find<QLabel>("sPanel3")->property("electrodeOff").toBool());
+    EXPECT_EQ(text("StatusBar1Panel1"), QStringLiteral("Ganho : 20mm/mV"));
+    EXPECT_TRUE(text("StatusBar1Panel0").isEmpty());
+    EXPECT_TRUE(text("lblFramesReceived").startsWith(QStringLiteral("Quadros recebidos: ")));
+    EXPECT_NE(text("lblFramesReceived"), QStringLiteral("Quadros recebidos: 0"));
+    EXPECT_EQ(text("lblBytesLost"), QStringLiteral("Bytes perdidos: 0"));
+
+    // The window is held up while 1.5 s of stream arrive: the receive ring overflows.
+    for (int i = 0; i < 360; ++i)
+        rig.port.receive(testing::colonFrame(0x40, 0x32, testing::frameSamples(rig.frame++)));
+    rig.run(2000);
+    const QString notice = QStringLiteral("Registro com falhas: 5000 bytes perdidos");
+    EXPECT_EQ(text("StatusBar1Panel0"), notice);
+    rig.buttonNamed("SpeedButton5")->click();
+    EXPECT_EQ(text("StatusBar1Panel0"), notice);
+    EXPECT_EQ(text("lblBytesLost"), QStringLiteral("Bytes perdidos: 5000"));
+    EXPECT_TRUE(rig.window->samples().recordingHasGaps());
+
+    // The next recording starts whole.
+    rig.buttonNamed("SpeedButton6")->click();
+    EXPECT_TRUE(text("StatusBar1Panel0").isEmpty());
+    EXPECT_EQ(text("lblBytesLost"), QStringLiteral("Bytes perdidos: 0"));
+}
+
 TEST(MainWindow, CorvaneCheckBoxChoosesTheFrameVariant)
 {
     WindowRig rig;

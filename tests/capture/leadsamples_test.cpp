@@ -76,13 +76,195 @@ TEST_F(LeadSamplesTest, ReceiveRingWrapsAndKeepsOrder)
         ASSERT_EQ(sink.bytes[i], std::uint8_t(i));
 }
 
-TEST_F(LeadSamplesTest, ReaderFallingMoreThan5000BehindLosesDataSilently)
+TEST_F(LeadSamplesTest, ReaderFallingMoreThan5000BehindLosesData)
 {
     samples.resetReceiveRing();
     receive(5200);
     EXPECT_EQ(samples.rxWrite(), 200);
     samples.drainAll(); // only what lies between the indices is seen
     EXPECT_EQ(sink.bytes.size(), 200u);
+}
+
+struct OverflowCase
+{
+    const char* name;
+    int waiting;  // received and not yet read
+    int arriving; // received in one block
+    int lost;
+    int left; // what the reader then finds
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReceiveRingOverflow : public ::testing::TestWithParam<OverflowCase>
+{};
+
+TEST_P(ReceiveRingOverflow, BytesOverwrittenBeforeTheyAreReadAreCounted)
+{
+    const OverflowCase& c = GetParam();
+    LeadSamples samples;
+    RecordingSink sink;
+    samples.setDecoder(&sink);
+    samples.resetReceiveRing();
+    // Read indices away from 0, so the ring's wrap lies anywhere.
+    const std::vector<std::uint8_t> lead(1234);
+    samples.appendReceived(lead.data(), lead.size());
+    samples.drainAll();
+    sink.bytes.clear();
+
+    std::vector<std::uint8_t> waiting(std::size_t(c.waiting), 1);
+    std::vector<std::uint8_t> arriving(std::size_t(c.arriving), 2);
+    samples.appendReceived(waiting.data(), waiting.size());
+    samples.appendReceived(arriving.data(), arriving.size());
+    EXPECT_EQ(samples.integrity().bytesLost, c.lost);
+    samples.drainAll();
+    EXPECT_EQ(sink.bytes.size(), std::size_t(c.left));
+    // The reader goes on from the newest bytes.
+    if (c.lost > 0 && c.left > 0) {
+        EXPECT_EQ(sink.bytes.front(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeadSamples, ReceiveRingOverflow,
+                         ::testing::Values(OverflowCase{"OneByteToSpare", 1000, 3999, 0, 4999},
+                                           OverflowCase{"ExactlyFull", 1000, 4000, 5000, 0},
+                                           OverflowCase{"OneBlockOfAWholeRing", 0, 5000, 5000, 0},
+                                           OverflowCase{"OverBy200", 3000, 2200, 5000, 200},
+                                           OverflowCase{"TwoRingsInOneBlock", 100, 10000, 10000, 100},
+                                           OverflowCase{"NothingArrives", 4999, 0, 0, 4999}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What happens to the stream, in order: blocks received and read at once, blocks received and not
+// yet read, reads, resets of the history, interruptions.
+enum class Event
+{
+    Stream,  // n bytes received and read in blocks of 4000
+    Receive, // n bytes received, not read
+    Drain,
+    ResetForAcquisition,
+    Interrupted,
+};
+
+struct GapCase
+{
+    const char* name;
+    std::vector<std::pair<Event, int>> events;
+    bool gaps;
+    int lost;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecordingGaps : public ::testing::TestWithParam<GapCase>
+{};
+
+TEST_P(RecordingGaps, AGapCountsOnlyWhenTheHistoryHoldsBytesOnBothSides)
+{
+    const GapCase& c = GetParam();
+    LeadSamples samples;
+    RecordingSink sink;
+    samples.setDecoder(&sink);
+    samples.resetReceiveRing();
+    samples.resetForAcquisition();
+    samples.resetIntegrity();
+    std::vector<std::uint8_t> block;
+    for (const auto& [event, n] : c.events) {
+        switch (event) {
+        case Event::Stream:
+            for (int left = n; left > 0; left -= 4000) {
+                block.assign(std::size_t(std::min(left, 4000)), 0);
+                samples.appendReceived(block.data(), block.size());
+                samples.drainAll();
+            }
+            break;
+        case Event::Receive:
+            block.assign(std::size_t(n), 0);
+            samples.appendReceived(block.data(), block.size());
+            break;
+        case Event::Drain:
+            samples.drainAll();
+            break;
+        case Event::ResetForAcquisition:
+            samples.resetForAcquisition();
+            break;
+        case Event::Interrupted:
+            samples.markGap();
+            break;
+        }
+    }
+    EXPECT_EQ(samples.recordingHasGaps(), c.gaps);
+    EXPECT_EQ(samples.integrity().bytesLost, c.lost);
+    // A rebuild leaves both as they were.
+    samples.rebuildFromHistory();
+    EXPECT_EQ(samples.recordingHasGaps(), c.gaps);
+    EXPECT_EQ(samples.integrity().bytesLost, c.lost);
+}
+
+using enum Event;
+INSTANTIATE_TEST_SUITE_P(
+    LeadSamples, RecordingGaps,
+    ::testing::Values(
+        GapCase{"Whole", {{Stream, 50000}}, false, 0},
+        GapCase{"OverflowInsideTheHistory",
+                {{Stream, 1000}, {Receive, 5200}, {Drain, 0}, {Stream, 1000}},
+                true,
+                5000},
+        // After a wrap the rebuild decodes the last 39999 bytes: 200 + 39798 after the gap and
+        // one before it, or 200 + 39799 and none.
+        GapCase{"OneByteBeforeTheGapInTheLast39999",
+                {{Stream, 1000}, {Receive, 5200}, {Drain, 0}, {Stream, 39798}},
+                true,
+                5000},
+        GapCase{"GapJustBeforeTheLast39999",
+                {{Stream, 1000}, {Receive, 5200}, {Drain, 0}, {Stream, 39799}},
+                false,
+                5000},
+        GapCase{"OverflowBeforeAResetOfTheHistory",
+                {{Stream, 1000}, {Receive, 5200}, {Drain, 0}, {ResetForAcquisition, 0}, {Stream, 1000}},
+                false,
+                5000},
+        // The recording ends where the bytes were lost: nothing is joined.
+        GapCase{"OverflowWithNothingAfter", {{Stream, 1000}, {Receive, 5000}, {Drain, 0}}, false, 5000},
+        GapCase{"OverflowBeforeTheFirstByte", {{Receive, 5200}, {Drain, 0}, {Stream, 1000}}, false, 5000},
+        GapCase{"StreamInterrupted", {{Stream, 1000}, {Interrupted, 0}, {Stream, 1000}}, true, 0},
+        GapCase{"InterruptedAtTheEnd", {{Stream, 1000}, {Interrupted, 0}}, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LeadSamplesTest, AStoredRecordingOrANewExamCarriesNoFigures)
+{
+    samples.resetReceiveRing();
+    samples.resetForAcquisition();
+    receive(1000);
+    samples.drainAll();
+    receive(5200);
+    samples.drainAll();
+    samples.commitFrame();
+    samples.dropFrame();
+    ASSERT_TRUE(samples.recordingHasGaps());
+
+    const std::vector<std::uint8_t> stored(3000, 7);
+    samples.loadRecording(stored.data(), int(stored.size()));
+    EXPECT_FALSE(samples.recordingHasGaps());
+    EXPECT_EQ(samples.integrity().bytesLost, 0);
+    EXPECT_EQ(samples.integrity().framesReceived, 0);
+
+    samples.resetForAcquisition();
+    receive(100);
+    samples.drainAll();
+    receive(5200);
+    samples.drainAll();
+    samples.dropFrame();
+    ASSERT_TRUE(samples.recordingHasGaps());
+    samples.resetForNewExam();
+    EXPECT_FALSE(samples.recordingHasGaps());
+    EXPECT_EQ(samples.integrity().bytesLost, 0);
+    EXPECT_EQ(samples.integrity().framesDropped, 0);
 }
 
 TEST_F(LeadSamplesTest, HistoryKeepsTheLast40000BytesAfterAWrap)

@@ -59,6 +59,44 @@ TEST(CliDecode, PrintsTheRecordingOldestFirst)
     }
 }
 
+TEST(CliDecode, TellsHowMuchOfTheStreamArrivedWhole)
+{
+    for (const bool tilde : {false, true}) {
+        const FrameVariant variant = tilde ? FrameVariant::Tilde : FrameVariant::Colon;
+        std::vector<std::uint8_t> stream;
+        int whole = 0;
+        for (int i = 0; i < 300; ++i) {
+            testing::FrameSpec f;
+            for (int k = 0; k < 12; ++k)
+                f.samples[k] = 100 + (i + k) % 50;
+            // No start byte inside a frame, its checksum included, even a spoilt one.
+            auto holdsStart = [&f, variant] {
+                const auto body = testing::frameBody(f, variant);
+                return std::any_of(body.begin(), body.end(),
+                                   [](std::uint8_t b) { return b == 0x3A || (b ^ 0x01) == 0x3A; });
+            };
+            while (holdsStart())
+                ++f.samples[0];
+            std::vector<std::uint8_t> one;
+            testing::appendFrame(one, f, variant);
+            if (i % 100 == 10)
+                one.back() ^= 0x01; // three wrong checksums
+            else if (i == 200)
+                one.resize(12); // one frame cut short by the next
+            else
+                ++whole;
+            stream.insert(stream.end(), one.begin(), one.end());
+        }
+        const testing::CliRun run = runDecode(stream, tilde);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QByteArray("frames received: ") + QByteArray::number(whole) +
+                               "\nframes dropped (wrong checksum or cut short): 4\n"
+                               "bytes lost to receive-ring overflow: 0\n")
+            << (tilde ? "tilde" : "colon");
+        EXPECT_EQ(run.out.trimmed().split('\n').size(), whole + 1);
+    }
+}
+
 TEST(CliDecode, WrongArgumentsGiveTheUsage)
 {
     for (const QStringList& args :

@@ -7,7 +7,8 @@
 namespace quorvex::cli {
 
 // Runs a raw device byte stream through the capture store as acquisition does (every byte into
-// the history ring), then rebuilds the recording from the history and prints it as CSV.
+// the history ring), then rebuilds the recording from the history and prints it as CSV; how much
+// of the stream arrived whole goes to standard error.
 int decodeCommand(CommandLine& line)
 {
     addTildeOption(line);
@@ -43,6 +44,13 @@ int decodeCommand(CommandLine& line)
         out += '\n';
     }
     printOut(out);
+    const CaptureIntegrity& received = samples.integrity();
+    printError(QStringLiteral("frames received: %1\n"
+                              "frames dropped (wrong checksum or cut short): %2\n"
+                              "bytes lost to receive-ring overflow: %3")
+                   .arg(received.framesReceived)
+                   .arg(received.framesDropped)
+                   .arg(received.bytesLost));
     return 0;
 }
 
