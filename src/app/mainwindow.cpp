@@ -61,7 +61,7 @@ std::unique_ptr<Timer> oneShot(Clock& clock, int ms)
 
 MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock, SettingsFile settingsFile,
                        MessageSink& messages, QWidget* parent)
-    : QMainWindow(parent), m_devices(devices), m_settingsFile(std::move(settingsFile)),
+    : QMainWindow(parent), m_devices(devices), m_clock(clock), m_settingsFile(std::move(settingsFile)),
       // 1.-5. The settings, read once, and today's date, kept for the whole run; 11. the exam number.
       m_settings(m_settingsFile.load()), m_messages(messages),
       m_exam(clock.now().date(), m_settings.examCounter), m_session(devices, port, clock),
@@ -494,6 +494,12 @@ void MainWindow::sScrollBar1Change()
     if (m_review.measuring())
         return;
     m_review.drawFrom(m_controls.sScrollBar1->value(), printPanelShown());
+    m_controls.area->update();
+}
+
+void MainWindow::showExam()
+{
+    formResize();
     m_controls.area->update();
 }
 

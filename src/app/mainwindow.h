@@ -64,6 +64,9 @@ public:
     const TraceLayout& traceLayout() const { return m_renderer.layout(); }
     const QImage& livePicture() const { return m_live; }
     const AppSettings& settings() const { return m_settings; }
+    // Where the settings are written back (the exam counter also after an exam file is saved).
+    const SettingsFile& settingsFile() const { return m_settingsFile; }
+    Clock& clock() { return m_clock; }
     const QString& logoPath() const { return m_logoPath; }
     QDate today() const { return m_exam.today(); }
     // The drawing area: the live picture is painted on it and the lead labels are dropped on it.
@@ -110,6 +113,9 @@ public:
     void sScrollBar1Change();
     // The last-eight-seconds strip.
     void Last8SecClick();
+    // Another exam is open (a new one, or one read from a file): the traces are laid out and
+    // drawn again, the review at the end of its recording.
+    void showExam();
 
 Q_SIGNALS:
     // Shut-down: pending edits of the user and exam tables are posted and both are closed.
@@ -146,6 +152,7 @@ private:
     void measurementLeft(bool redrawReview);
 
     SerialDeviceList& m_devices;
+    Clock& m_clock;
     SettingsFile m_settingsFile;
     AppSettings m_settings;
     MessageSink& m_messages;

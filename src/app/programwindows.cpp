@@ -1,10 +1,15 @@
 #include "app/programwindows.h"
 
 #include "acquisition/acquisitionsession.h"
+#include "app/core/examfiletransfer.h"
 #include "app/core/openexam.h"
+#include "app/core/patientform.h"
+#include "app/exambinding.h"
 #include "app/loginshell.h"
 #include "app/mainwindow.h"
+#include "app/patientwindow.h"
 #include "app/shellwindow.h"
+#include "platform/qt/dialogfilechooser.h"
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
@@ -13,12 +18,18 @@
 
 namespace quorvex {
 
-ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data)
-    : m_main(main), m_dataModule(std::move(data)), m_examTexts(std::make_unique<ExamWindowTexts>())
+ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data, FileChooser* files)
+    : m_main(main), m_ownFiles(files ? nullptr : std::make_unique<DialogFileChooser>(&main)),
+      m_files(files ? files : m_ownFiles.get()), m_dataModule(std::move(data)),
+      m_examTexts(std::make_unique<ExamWindowTexts>())
 {
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
-    m_form2 = std::make_unique<ShellWindow>(QStringLiteral("TForm2"), QStringLiteral("Dados do Paciente"));
+    m_patientForm = std::make_unique<PatientForm>(main.openExam(), *m_examTexts, main.samples(),
+                                                  main.session().selections(), main.clock());
+    if (m_dataModule)
+        m_patientForm->setCounterDatabase(&m_dataModule->database());
+    m_form2 = std::make_unique<PatientWindow>(*m_patientForm, main.clock(), &main);
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
     note(*m_form4);
@@ -51,6 +62,11 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     if (m_examStore)
         m_examStore->setAfterRestore([&main] { main.afterExamRestored(); });
 
+    m_examFiles = std::make_unique<ExamFileTransfer>(*m_patientForm, main.openExam(), m_examStore.get(),
+                                                     *m_files, main.settingsFile(), main.messages());
+    m_exams =
+        new ExamBinding(main, *m_patientForm, *m_form2, *m_form4, m_examStore.get(), *m_examFiles, this);
+
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)
         connect(&m_main, &MainWindow::tablesClosing, this, [this] { m_dataModule->shutdown(); });
@@ -58,7 +74,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     WindowSequencer& sequencer = m_main.sequencer();
     connect(&sequencer, &WindowSequencer::loginDue, this, &ProgramWindows::showLogin);
     connect(&sequencer, &WindowSequencer::patientRegistryDue, this, &ProgramWindows::showPatientRegistry);
-    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] { m_form2->exec(); });
+    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] {
+        m_form2->exec();
+        m_exams->showPatientMenuCaption();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -69,16 +88,30 @@ ProgramWindows::~ProgramWindows()
 void ProgramWindows::showLogin()
 {
     // Going on opens the patient registry; leaving ends the program.
-    if (m_login->exec() == QDialog::Accepted)
-        m_main.sequencer().enablePatientRegistryTimer();
-    else
+    if (m_login->exec() != QDialog::Accepted) {
         m_main.sequencer().enableCloseTimer();
+        return;
+    }
+    // An exam named on the command line opens first; otherwise the patient registry.
+    if (!m_exams->openCommandLineExamAfterLogin())
+        m_main.sequencer().enablePatientRegistryTimer();
+}
+
+void ProgramWindows::setUser(const LoggedInUser& user)
+{
+    m_exams->setUser(user);
+}
+
+bool ProgramWindows::openExamFileAtStart(const QString& path)
+{
+    return m_exams->openExamFileAtStart(path);
 }
 
 void ProgramWindows::showPatientRegistry()
 {
     // Closed to let the user work in the main window: neither timer is enabled.
     m_patientRegistry->exec();
+    m_exams->showPatientMenuCaption();
 }
 
 } // namespace quorvex

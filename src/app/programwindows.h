@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filechooser.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -8,13 +10,18 @@
 namespace quorvex {
 
 class DataModule;
+class ExamBinding;
+class ExamFileTransfer;
 class ExamStore;
 struct ExamWindowTexts;
 class LoginShell;
 class MainWindow;
 class MeasuredValuesWindow;
+class PatientForm;
+class PatientWindow;
 class SaveConfirmationWindow;
 class ShellWindow;
+struct LoggedInUser;
 
 // The long-lived windows beside the main window, created once in their fixed order and kept for
 // the whole run. They open when the main window's window sequence says so: login, then the patient
@@ -25,8 +32,9 @@ class ProgramWindows : public QObject
 
 public:
     // `data` is the clinic's database, or null when it could not be opened (the user was told; the
-    // windows then work without it).
-    ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data);
+    // windows then work without it). `files` are the open and save dialogs (the toolkit's when
+    // none are given); they outlive the windows.
+    ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data, FileChooser* files = nullptr);
     ~ProgramWindows() override;
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -43,6 +51,19 @@ public:
     ExamStore* examStore() const { return m_examStore.get(); }
     // The window texts the exam store reads and writes.
     ExamWindowTexts& examWindowTexts() { return *m_examTexts; }
+    // TForm2, the patient data and report window, and the rules behind it.
+    PatientWindow& patientWindow() { return *m_form2; }
+    PatientForm& patientForm() { return *m_patientForm; }
+    // The open exam's way through the windows, and its file dialogs.
+    ExamBinding& exams() { return *m_exams; }
+    // The exam file operations ("Salvar", "Abre arquivos salvos", the registry's "Exportar dados"
+    // and "Importar dados").
+    ExamFileTransfer& examFiles() { return *m_examFiles; }
+
+    // The user the login let in: the patient window's profile rules and signature.
+    void setUser(const LoggedInUser& user);
+    // `quorvex FILE.crv`: the file's exam, shown for viewing before the login.
+    bool openExamFileAtStart(const QString& path);
 
 private:
     void showLogin();
@@ -50,12 +71,17 @@ private:
 
     MainWindow& m_main;
     QStringList m_order;
-    std::unique_ptr<ShellWindow> m_form2;
+    std::unique_ptr<FileChooser> m_ownFiles;
+    FileChooser* m_files;
+    std::unique_ptr<PatientForm> m_patientForm;
+    std::unique_ptr<PatientWindow> m_form2;
     std::unique_ptr<SaveConfirmationWindow> m_form4;
     std::unique_ptr<MeasuredValuesWindow> m_form5;
     std::unique_ptr<DataModule> m_dataModule;
     std::unique_ptr<ExamWindowTexts> m_examTexts;
     std::unique_ptr<ExamStore> m_examStore;
+    std::unique_ptr<ExamFileTransfer> m_examFiles;
+    ExamBinding* m_exams = nullptr;
     std::unique_ptr<ShellWindow> m_userRegistration;
     std::unique_ptr<LoginShell> m_login;
     std::unique_ptr<ShellWindow> m_patientRegistry;

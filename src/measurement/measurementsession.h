@@ -107,7 +107,7 @@ public:
 
     // Acquisition went off, or the link was lost: the interval page starts again.
     void resetIntervalStep() { m_intervalStep = 0; }
-    // The results were cleared: the ST page starts again.
+    // The results or the clinical data of the exam were cleared: the ST page starts again.
     void resetStStep() { m_stStep = 0; }
     // A stored exam was restored: the interval page goes on after the last point it holds, or is
     // finished for an exam opened only to be viewed.
