@@ -23,6 +23,19 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#ifdef QUORVEX_BENCH_REVIEW
+#include "acquisition/devicestatus.h"
+#include "acquisition/framedecoder.h"
+#include "display/review.h"
+#include "display/tracerenderer.h"
+#include "frames.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -175,6 +188,78 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
     }
 }
 
+#ifdef QUORVEX_BENCH_REVIEW
+// Opening a stored exam, as the registry's "Visualizar  Exame" does: the row found by its number
+// and restored with its 40000-byte recording, the lead samples rebuilt from the recording, and the
+// review drawn on a live picture of a 1600 x 1050 window.
+// A recording the review can draw: the device's frames, more than the history holds.
+void recordFrames(LeadSamples& samples)
+{
+    samples.resetForAcquisition();
+    for (int n = 0; n < LeadSamples::kHistorySize / 20 + 10; ++n) {
+        testing::FrameSpec frame;
+        for (int k = 0; k < kLeadCount; ++k)
+            frame.samples[k] = 512 + (n * 7 + k * 83) % 200;
+        // No byte after the start byte may be ':' (the frame would restart there).
+        std::vector<std::uint8_t> bytes;
+        for (int reserved = 0; reserved < 256; ++reserved) {
+            frame.reserved = std::uint8_t(reserved);
+            bytes.clear();
+            testing::appendFrame(bytes, frame, FrameVariant::Colon);
+            if (std::find(bytes.begin() + 1, bytes.end(), std::uint8_t(':')) == bytes.end())
+                break;
+        }
+        samples.storeHistory(bytes.data(), bytes.size());
+    }
+}
+
+void openExam(benchmark::State& state, const Engine* engine)
+{
+    auto m = openGenerated(*engine);
+    if (!m) {
+        state.SkipWithError("database not available");
+        return;
+    }
+    auto w = std::make_unique<Workbench>();
+    ExamStore store(*m, w->exam, w->measurement, w->samples, w->texts, w->sink);
+    w->fill(QStringLiteral("Maria Santos Silva"), QStringLiteral("202412345"), 1);
+    recordFrames(w->samples);
+    if (!store.findPatientByName()) {
+        state.SkipWithError("patient search failed");
+        return;
+    }
+    store.showExamData();
+    if (const FilingResult filed = store.saveExamRecord(); !filed || filed.value() != ExamFiling::Stored) {
+        state.SkipWithError(qPrintable(filed ? w->sink.last : storageMessage(filed)));
+        return;
+    }
+    // The samples are rebuilt through the program's frame decoder.
+    DeviceStatus status;
+    FrameDecoder decoder(w->samples, status);
+    decoder.setVariant(FrameVariant::Colon);
+    w->samples.setDecoder(&decoder);
+    QImage picture(1500, 1000, QImage::Format_RGB32);
+    TraceRenderer renderer(picture, w->samples);
+    renderer.setLayout(TraceLayout::compute(995, 1400, 705));
+    renderer.drawInitialGrid();
+    Review review(renderer, w->samples);
+    for (auto _ : state) {
+        // Another exam was open before.
+        state.PauseTiming();
+        w->exam = ExamData();
+        w->samples.resetForAcquisition();
+        state.ResumeTiming();
+        const bool restored =
+            store.findExamByNumber(QStringLiteral("202412345")) && store.restoreExamRecord();
+        w->samples.rebuildFromHistory();
+        const ReviewBar bar = review.showRecording(false);
+        benchmark::DoNotOptimize(picture.constBits());
+        if (!restored || w->samples.historyWrite() != 39999 || !bar.visible)
+            state.SkipWithError("the exam was not opened");
+    }
+}
+#endif
+
 void importFiles(benchmark::State& state, const Engine* engine)
 {
     auto m = openGenerated(*engine);
@@ -243,6 +328,10 @@ void importFiles(benchmark::State& state, const Engine* engine)
 int main(int argc, char** argv)
 {
     using namespace quorvex;
+#ifdef QUORVEX_BENCH_REVIEW
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+#endif
     static const std::vector<Engine> list = bench::engines();
     // Wall-clock times: what the user waits for, fsync and server round trips included.
     for (const Engine& e : list) {
@@ -259,6 +348,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BM_SaveAndRestoreExam/" + n).c_str(), saveAndRestore, &e)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+#ifdef QUORVEX_BENCH_REVIEW
+        benchmark::RegisterBenchmark(("BM_OpenExam/" + n).c_str(), openExam, &e)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+#endif
         benchmark::RegisterBenchmark(("BM_Import1000Files/" + n).c_str(), importFiles, &e)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()

@@ -15,6 +15,7 @@ packages=(
     fonts-liberation2 poppler-utils
     dcmtk dicom3tools biosig-tools         # independent readers of the exported files (tests)
     xvfb xauth
+    shared-mime-info                       # checks the installed exam file type (tests)
 )
 
 missing_packages() {

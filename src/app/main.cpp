@@ -14,6 +14,7 @@
 #include "storage/datamodule.h"
 #include "users/windows/loginwindow.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <memory>
@@ -21,6 +22,15 @@
 int main(int argc, char* argv[])
 {
     quorvex::Application app(argc, argv);
+
+    // `quorvex FILE.crv`: an exam file to open (a double click on it on the desktop).
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(QStringLiteral("Eletrocardiograma de repouso de 12 derivações."));
+    arguments.addHelpOption();
+    arguments.addPositionalArgument(QStringLiteral("exame"),
+                                    QStringLiteral("Arquivo de exame (.crv) a abrir para visualização."),
+                                    QStringLiteral("[exame.crv]"));
+    arguments.process(app);
 
     const quorvex::SettingsFile settingsFile = quorvex::SettingsFile::forRunningProgram();
     // Extra device paths (a pseudo-terminal standing for the device) from the settings, or else
@@ -43,11 +53,13 @@ int main(int argc, char* argv[])
     window.attachDocumentServices(pdf, viewer, files);
     // The database, opened once for the whole run (the embedded one is made on the first start).
     quorvex::ProgramWindows windows(
-        window, quorvex::openProgramDatabase(
-                    quorvex::SettingsFile::pathFor(
-                        QCoreApplication::applicationDirPath(),
-                        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
-                    messages));
+        window,
+        quorvex::openProgramDatabase(
+            quorvex::SettingsFile::pathFor(
+                QCoreApplication::applicationDirPath(),
+                QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
+            messages),
+        &files);
 
     // Start-up measurement only: report the first paints and leave.
     std::unique_ptr<quorvex::StartupProbe> probe;
@@ -58,5 +70,7 @@ int main(int argc, char* argv[])
     }
 
     window.show();
+    if (const QStringList files = arguments.positionalArguments(); !files.isEmpty())
+        windows.openExamFileAtStart(files.front());
     return quorvex::Application::exec();
 }

@@ -3,18 +3,21 @@
 #include "app/acquisitionbinding.h"
 #include "app/drawingarea.h"
 #include "app/engineeringpanel.h"
+#include "app/measurementbinding.h"
 #include "app/measurementoverlay.h"
 #include "app/picturebutton.h"
 #include "app/printbinding.h"
 #include "capture/leadsamples.h"
 #include "export/examexport.h"
 #include "export/exportexambuilder.h"
+#include "measurement/computations.h"
 #include "platform/clock.h"
 #include "platform/messagesink.h"
 #include "platform/timer.h"
 #include "storage/examdata.h"
 #include "windows/aboutwindow.h"
 #include "windows/logowindow.h"
+#include "windows/measuredvalueswindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,7 +61,7 @@ std::unique_ptr<Timer> oneShot(Clock& clock, int ms)
 
 MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock, SettingsFile settingsFile,
                        MessageSink& messages, QWidget* parent)
-    : QMainWindow(parent), m_devices(devices), m_settingsFile(std::move(settingsFile)),
+    : QMainWindow(parent), m_devices(devices), m_clock(clock), m_settingsFile(std::move(settingsFile)),
       // 1.-5. The settings, read once, and today's date, kept for the whole run; 11. the exam number.
       m_settings(m_settingsFile.load()), m_messages(messages),
       m_exam(clock.now().date(), m_settings.examCounter), m_session(devices, port, clock),
@@ -78,9 +81,13 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     buildMenus();
     m_controls = MainWindowControls::build(*this);
     m_controls.area->setPicture(&m_live);
-    m_overlay = new MeasurementOverlay(m_measurement, *m_controls.area);
-    m_overlay->setPicture(&m_measurementPicture);
+    // Measurement mode: the marks image is the measurement picture, the cursor image the print
+    // picture.
+    m_overlay = new MeasurementOverlay(m_measurement, m_session.samples(), m_measurementPicture,
+                                       m_printPicture, *m_controls.area);
     m_measurement.setEditable(m_exam.data().ExamEditable);
+    m_measurementBinding = new MeasurementBinding(m_measurement, *m_overlay, m_exam, m_session.samples(),
+                                                  m_messages, *this, m_controls);
     EngineeringPanel& engineering = *m_controls.engineering;
     engineering.attachAccess(*m_controls.sEdit3, clock.createTimer(), m_settings.engineeringPassword);
 
@@ -95,6 +102,7 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     m_measurementPicture.fill(Qt::white);
     m_printPicture.fill(Qt::white);
     m_renderer.setColours(rgbFromSetting(m_settings.gridColour), rgbFromSetting(m_settings.traceColour));
+    m_overlay->picture().setColours(m_renderer.gridColour(), m_renderer.traceColour());
     m_renderer.drawInitialGrid();
 
     // 7. The live state: column values 10, empty capture store, decoder waiting for a start byte.
@@ -142,7 +150,8 @@ void MainWindow::wireSession()
             m_measurement.resetIntervalStep();
     });
     // The status tick first wipes the measurement crosshair once the pointer has left the window.
-    connect(&s, &AcquisitionSession::statusChanged, m_overlay, &MeasurementOverlay::removeCrosshairIfOutside);
+    connect(&s, &AcquisitionSession::statusChanged, m_measurementBinding,
+            &MeasurementBinding::removeCrosshairIfOutside);
     // Then the buttons, status bar, banner and engineering panel follow the session.
     new AcquisitionBinding(s, m_devices, m_exam, *this, m_controls);
 }
@@ -157,7 +166,17 @@ void MainWindow::wireControls()
     // Return leaves the password field, which checks the password.
     connect(c.sEdit3, &QLineEdit::returnPressed, c.area, [area = c.area] { area->setFocus(); });
     connect(c.sScrollBar1, &QScrollBar::valueChanged, this, &MainWindow::sScrollBar1Change);
-    connect(c.checkBox3, &QCheckBox::toggled, &m_measurement, &MeasurementSession::setFreeCursor);
+    connect(m_measurementBinding, &MeasurementBinding::entered, this, [this](Lead lead) {
+        // The review stops while the mode is on; the ST lead is the rhythm lead.
+        m_review.setMeasuring(true);
+        setRhythmLead(leadIndex(lead));
+    });
+    connect(m_measurementBinding, &MeasurementBinding::left, this, &MainWindow::measurementLeft);
+    connect(m_measurementBinding, &MeasurementBinding::rhythmLeadChosen, this,
+            [this](Lead lead) { setRhythmLead(leadIndex(lead)); });
+    // The patient window opens on its report page once the mode is left.
+    connect(m_measurementBinding, &MeasurementBinding::reportWindowRequested, &m_sequencer,
+            &WindowSequencer::enablePatientWindowTimer);
 
     connect(c.area, &DrawingArea::resized, this, &MainWindow::formResize);
     connect(c.area, &DrawingArea::leadClicked, this, &MainWindow::leadClicked);
@@ -171,6 +190,12 @@ void MainWindow::wireControls()
     });
     connect(&m_sequencer, &WindowSequencer::repaintDue, c.area, qOverload<>(&QWidget::update));
     connect(m_print, &PrintBinding::layoutDue, this, &MainWindow::formResize);
+    // The print panel takes the drawing area: measurement mode is left first, without drawing the
+    // review, which print mode draws at its own width.
+    connect(m_print, &PrintBinding::opening, this, [this] {
+        if (m_measurement.isOn())
+            m_measurementBinding->leave(false);
+    });
     if (auto* exportButton = engineering->findChild<QPushButton*>(QStringLiteral("ExportarExame")))
         connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportOpenExam);
 }
@@ -245,12 +270,6 @@ void MainWindow::setMandatoryFields(const std::array<bool, 4>& mandatory)
     m_settings.mandatoryFields = mandatory;
 }
 
-void MainWindow::showRestoredRecording()
-{
-    showRecording();
-    m_controls.area->update();
-}
-
 void MainWindow::formResize()
 {
     m_controls.place();
@@ -261,6 +280,7 @@ void MainWindow::formResize()
     m_renderer.setLayout(l);
     area.placeLabels(l);
     m_overlay->setGeometry(area.rect());
+    m_measurementBinding->resized(clientHeight, l.traceWidth, l.plotHeight);
     // The report's cover panels beside the two 350-column review stretches.
     const int chest = area.chestColumnLeft();
     const int top = MainWindowControls::kTopBarHeight;
@@ -270,10 +290,8 @@ void MainWindow::formResize()
         std::min(m_controls.scrollBar2->x() - chest - 325, m_controls.sPanel1->x() - chest - 350);
     m_controls.sPanel42->setGeometry(chest + 350, top, std::max(0, rightCover), area.labelColumnHeight());
 
-    if (m_measurement.isOn()) {
-        m_controls.scrollBar2->setMaximum(995 - clientHeight);
+    if (m_measurement.isOn())
         return;
-    }
     if (printPanelShown()) {
         sScrollBar1Change();
         return;
@@ -349,6 +367,7 @@ void MainWindow::chooseColour(ColourSetting which)
         if (which != ColourSetting::PrintGrid) {
             m_renderer.setColours(rgbFromSetting(m_settings.gridColour),
                                   rgbFromSetting(m_settings.traceColour));
+            m_overlay->picture().setColours(m_renderer.gridColour(), m_renderer.traceColour());
             formResize();
             m_controls.area->update();
         }
@@ -405,11 +424,38 @@ void MainWindow::Button7Click()
     m_controls.edit1->setText(m_exam.collectionField());
 }
 
+void MainWindow::attachTableWindow(MeasuredValuesWindow& window)
+{
+    m_tableWindow = &window;
+    m_measurementBinding->setTableWindow(&window);
+}
+
+void MainWindow::afterExamRestored()
+{
+    m_measurement.restoreIntervalStep(m_exam.data().ViewOnly);
+    recomputeAfterRestore(m_exam.measurement(), m_session.samples());
+    m_exam.showResults(ResultGroup::Intervals | ResultGroup::Amplitudes | ResultGroup::StLevels);
+    m_measurementBinding->showResults();
+    showRecording();
+}
+
+void MainWindow::measurementLeft(bool redrawReview)
+{
+    m_review.setMeasuring(false);
+    const int position = m_controls.sScrollBar1->value();
+    applyBar(redrawReview ? m_review.resume(position, printPanelShown()) : m_review.barAt(position));
+    m_controls.area->update();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // 1. The settings file, written once.
     m_settings.windowTop = pos().y();
     m_settings.windowLeft = pos().x();
+    if (m_tableWindow) {
+        m_settings.tableWindowTop = m_tableWindow->y();
+        m_settings.tableWindowLeft = m_tableWindow->x();
+    }
     m_settings.examCounter = m_exam.examCounter();
     m_settings.measurementLead = std::max(0, m_controls.engineering->measurementLead());
     m_settings.devicePort = m_session.devicePort();
@@ -465,6 +511,12 @@ void MainWindow::sScrollBar1Change()
     if (m_review.measuring())
         return;
     m_review.drawFrom(m_controls.sScrollBar1->value(), printPanelShown());
+    m_controls.area->update();
+}
+
+void MainWindow::showExam()
+{
+    formResize();
     m_controls.area->update();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -20,6 +21,8 @@
 namespace quorvex {
 
 class Clock;
+class MeasuredValuesWindow;
+class MeasurementBinding;
 class DocumentViewer;
 class FileChooser;
 class MeasurementOverlay;
@@ -64,6 +67,9 @@ public:
     const TraceLayout& traceLayout() const { return m_renderer.layout(); }
     const QImage& livePicture() const { return m_live; }
     const AppSettings& settings() const { return m_settings; }
+    // Where the settings are written back (the exam counter also after an exam file is saved).
+    const SettingsFile& settingsFile() const { return m_settingsFile; }
+    Clock& clock() { return m_clock; }
     const QString& logoPath() const { return m_logoPath; }
     QDate today() const { return m_exam.today(); }
     // The drawing area: the live picture is painted on it and the lead labels are dropped on it.
@@ -106,13 +112,22 @@ public:
     void setPatientMenuCaption(const QString& caption);
     // The registration window's mandatory-field switches, kept in the settings at the end.
     void setMandatoryFields(const std::array<bool, 4>& mandatory);
-    // A restored exam's recording shown: the review at its end and the strip.
-    void showRestoredRecording();
+    // The measured-values window (TForm5): "Tabela" shows it, the results appear in it, and its
+    // position is written to the settings at close.
+    void attachTableWindow(MeasuredValuesWindow& window);
+    // After a stored exam was restored: the measurement step from its points, the amplitude table
+    // from its samples, the result panels, the review and the strip.
+    void afterExamRestored();
+    const QImage& measurementPicture() const { return m_measurementPicture; }
+    const QImage& printPicture() const { return m_printPicture; }
 
     // The review redraw from the position of `sScrollBar1`.
     void sScrollBar1Change();
     // The last-eight-seconds strip.
     void Last8SecClick();
+    // Another exam is open (a new one, or one read from a file): the traces are laid out and
+    // drawn again, the review at the end of its recording.
+    void showExam();
 
 Q_SIGNALS:
     // Shut-down: pending edits of the user and exam tables are posted and both are closed.
@@ -146,12 +161,14 @@ private:
     void chooseColour(ColourSetting which);
     bool printPanelShown() const;
     void Button7Click();
+    void measurementLeft(bool redrawReview);
 
     SessionState m_loginState;
     ExamNavigation m_navigation;
     QAction* m_nUsuario = nullptr;
     QAction* m_nPaciente = nullptr;
     SerialDeviceList& m_devices;
+    Clock& m_clock;
     SettingsFile m_settingsFile;
     AppSettings m_settings;
     MessageSink& m_messages;
@@ -170,6 +187,8 @@ private:
 
     MainWindowControls m_controls;
     MeasurementOverlay* m_overlay = nullptr;
+    MeasurementBinding* m_measurementBinding = nullptr;
+    QPointer<MeasuredValuesWindow> m_tableWindow;
     PrintBinding* m_print = nullptr;
     FileChooser* m_files = nullptr;
 

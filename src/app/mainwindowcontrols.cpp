@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -127,11 +128,10 @@ void buildTopBar(MainWindowControls& c, QWidget* parent)
     c.checkBox3 = new QCheckBox(QStringLiteral("Cursor livre"), bar);
     c.checkBox3->setObjectName(QStringLiteral("CheckBox3"));
     c.checkBox3->setChecked(true);
-    auto* tabela =
-        button(bar, "BitBtn1", QStringLiteral("Tabela"), QStringLiteral("Tabela de dados medidos"));
+    c.bitBtn1 = button(bar, "BitBtn1", QStringLiteral("Tabela"), QStringLiteral("Tabela de dados medidos"));
     auto* backToDatabase = button(bar, "sSpeedButton6", QStringLiteral("Voltar para o Banco de dados"));
     for (QWidget* w : std::initializer_list<QWidget*>{c.speedButton8, c.sBitBtn1, c.sBitBtn2, c.checkBox3,
-                                                      tabela, backToDatabase}) {
+                                                      c.bitBtn1, backToDatabase}) {
         w->hide();
         row->addWidget(w);
     }
@@ -214,6 +214,68 @@ QWidget* buildPrintPanel(MainWindowControls& c, QWidget* parent)
     return print;
 }
 
+// A panel that shows one measured value.
+QLabel* resultPanel(QWidget* parent, const QString& name)
+{
+    auto* p = new QLabel(QStringLiteral("  "), parent);
+    p->setObjectName(name);
+    p->setAlignment(Qt::AlignCenter);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Sunken);
+    p->setMinimumWidth(74);
+    p->setStyleSheet(QStringLiteral("background-color: white; font-family: 'Courier New', monospace; "
+                                    "font-weight: bold;"));
+    return p;
+}
+
+// "Intervalos": the ten interval, rate and axis values in the order of the results, in the panels
+// `sPanel29` .. `sPanel38` (the heart rate in `sPanel34`, RR in `sPanel35`).
+QWidget* buildIntervalPage(MainWindowControls& c, QWidget* parent)
+{
+    static constexpr const char* kCaptions[kIntervalCount] = {"P",  "PRi", "QRS", "QT",    "QTc",
+                                                              "RR", "FC",  "SÂP", "SÂQRS", "SÂT"};
+    static constexpr int kPanels[kIntervalCount] = {29, 30, 31, 32, 33, 35, 34, 36, 37, 38};
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("sTabSheet1"));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 6, 4, 4);
+    grid->setVerticalSpacing(3);
+    for (int i = 0; i < kIntervalCount; ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(kCaptions[i]), page), i, 0);
+        c.intervalPanels[std::size_t(i)] = resultPanel(page, QStringLiteral("sPanel%1").arg(kPanels[i]));
+        grid->addWidget(c.intervalPanels[std::size_t(i)], i, 1);
+    }
+    grid->setRowStretch(kIntervalCount, 1);
+    return page;
+}
+
+// "Desnível ST": the lead shown and measured, `sRadioButton3` .. `sRadioButton14` in
+// `sRadioGroup1`, each beside its ST panel `sPanel17` .. `sPanel28`.
+QWidget* buildStPage(MainWindowControls& c, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("sTabSheet2"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(2, 4, 2, 2);
+    auto* group = new QGroupBox(page);
+    group->setObjectName(QStringLiteral("sRadioGroup1"));
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
+    for (int k = 0; k < kLeadCount; ++k) {
+        const std::string_view name = kLeadNames[std::size_t(k)];
+        auto* radio = new QRadioButton(QString::fromLatin1(name.data(), qsizetype(name.size())), group);
+        radio->setObjectName(QStringLiteral("sRadioButton%1").arg(3 + k));
+        c.stLeadButtons[std::size_t(k)] = radio;
+        c.stPanels[std::size_t(k)] = resultPanel(group, QStringLiteral("sPanel%1").arg(17 + k));
+        grid->addWidget(radio, k, 0);
+        grid->addWidget(c.stPanels[std::size_t(k)], k, 1);
+    }
+    column->addWidget(group);
+    column->addStretch(1);
+    return page;
+}
+
 void buildRightPanel(MainWindowControls& c, QWidget* parent)
 {
     auto* side = new QFrame(parent);
@@ -262,12 +324,10 @@ void buildRightPanel(MainWindowControls& c, QWidget* parent)
     // Measurement pages, hidden until measurement mode.
     auto* pages = new QTabWidget(side);
     pages->setObjectName(QStringLiteral("sPageControl1"));
-    auto* sTabSheet1 = new QWidget(pages);
-    sTabSheet1->setObjectName(QStringLiteral("sTabSheet1"));
-    auto* sTabSheet2 = new QWidget(pages);
-    sTabSheet2->setObjectName(QStringLiteral("sTabSheet2"));
-    pages->addTab(sTabSheet1, QStringLiteral("Intervalos"));
-    pages->addTab(sTabSheet2, QStringLiteral("Desnível ST"));
+    pages->addTab(buildIntervalPage(c, pages), QStringLiteral("Intervalos"));
+    pages->addTab(buildStPage(c, pages), QStringLiteral("Desnível ST"));
+    // Both page tabs fit side by side in the narrow panel.
+    pages->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
     pages->hide();
     c.sPageControl1 = pages;
     col->addWidget(pages, 1);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "acquisition/statusreport.h"
+#include "capture/leadset.h"
+#include "measurement/measurementset.h"
 
 #include <QString>
 
@@ -16,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -69,6 +72,7 @@ struct MainWindowControls
     QPushButton* sBitBtn1 = nullptr;     // "Reiniciar medições "
     QPushButton* sBitBtn2 = nullptr;     // "Desfazer  medição"
     QCheckBox* checkBox3 = nullptr;      // "Cursor livre"
+    QPushButton* bitBtn1 = nullptr;      // "Tabela": the measured-values window
 
     // Right-hand panel `sPanel1`.
     QWidget* sPanel1 = nullptr;
@@ -76,7 +80,14 @@ struct MainWindowControls
     QLineEdit* sEdit3 = nullptr;     // the engineering password
     QToolButton* sSpeedButton1 = nullptr;
     PictureButton* image1 = nullptr; // the logo
-    QWidget* sPageControl1 = nullptr;
+    // Measurement mode's pages "Intervalos" (`sTabSheet1`: the ten interval, rate and axis panels
+    // `sPanel29` .. `sPanel38`, the heart rate in `sPanel34` and RR in `sPanel35`) and "Desnível ST"
+    // (`sTabSheet2`: the ST lead's radio buttons `sRadioButton3` .. `sRadioButton14` in `sRadioGroup1`,
+    // beside the ST panels `sPanel17` .. `sPanel28`), in lead and result order.
+    QTabWidget* sPageControl1 = nullptr;
+    std::array<QLabel*, kIntervalCount> intervalPanels{};
+    std::array<QLabel*, kLeadCount> stPanels{};
+    std::array<QRadioButton*, kLeadCount> stLeadButtons{};
     QWidget* sPanel43 = nullptr;           // the print panel
     QRadioButton* sRadioButton1 = nullptr; // "Retrato"
     QRadioButton* sRadioButton2 = nullptr; // "Paisagem"

@@ -97,6 +97,7 @@ void PrintBinding::openPrintPanel()
 {
     if (m_composing)
         return;
+    Q_EMIT opening();
     const MainWindowControls& c = m_controls;
     // 1. Print mode; the print grid colour may be chosen.
     m_printMode = true;

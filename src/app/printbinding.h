@@ -65,6 +65,8 @@ public:
     ReportRequest reportRequest() const;
 
 Q_SIGNALS:
+    // Print mode is about to start: whatever else uses the drawing area gives it up.
+    void opening();
     // The main window is laid out again (after print mode).
     void layoutDue();
 

@@ -1,11 +1,15 @@
 #include "app/programwindows.h"
 
 #include "acquisition/acquisitionsession.h"
+#include "app/core/examfiletransfer.h"
 #include "app/core/openexam.h"
+#include "app/core/patientform.h"
 #include "app/core/patientregistry.h"
+#include "app/exambinding.h"
 #include "app/mainwindow.h"
+#include "app/patientwindow.h"
 #include "app/shellwindow.h"
-#include "measurement/computations.h"
+#include "platform/qt/dialogfilechooser.h"
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
@@ -16,12 +20,15 @@
 #include "users/windows/patientregistrationwindow.h"
 #include "users/windows/patientregistrywindow.h"
 #include "users/windows/userregistrationwindow.h"
+#include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"
 
 namespace quorvex {
 
-ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data)
-    : m_main(main), m_dataModule(std::move(data)), m_examTexts(std::make_unique<ExamWindowTexts>())
+ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> data, FileChooser* files)
+    : m_main(main), m_ownFiles(files ? nullptr : std::make_unique<DialogFileChooser>(&main)),
+      m_files(files ? files : m_ownFiles.get()), m_dataModule(std::move(data)),
+      m_examTexts(std::make_unique<ExamWindowTexts>())
 {
     OpenExam& exam = main.openExam();
     LeadSamples& samples = main.session().samples();
@@ -30,11 +37,7 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     if (m_dataModule) {
         m_examStore = std::make_unique<ExamStore>(*m_dataModule, exam.data(), exam.measurement(), samples,
                                                   *m_examTexts, messages);
-        // A restored exam is measured again from its points and shown in the main window.
-        m_examStore->setAfterRestore([this, &exam, &samples] {
-            recomputeAfterRestore(exam.measurement(), samples);
-            m_main.showRestoredRecording();
-        });
+        m_examStore->setAfterRestore([&main] { main.afterExamRestored(); });
     }
     DataModule* db = m_dataModule.get();
     const AppSettings& settings = main.settings();
@@ -49,12 +52,17 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
 
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
-    m_form2 = std::make_unique<ShellWindow>(QStringLiteral("TForm2"), QStringLiteral("Dados do Paciente"));
+    m_patientForm = std::make_unique<PatientForm>(main.openExam(), *m_examTexts, main.samples(),
+                                                  main.session().selections(), main.clock());
+    if (m_dataModule)
+        m_patientForm->setCounterDatabase(&m_dataModule->database());
+    m_form2 = std::make_unique<PatientWindow>(*m_patientForm, main.clock(), &main);
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
     note(*m_form4);
-    m_form5 =
-        std::make_unique<ShellWindow>(QStringLiteral("TForm5"), QStringLiteral("Tabela de Valores Medidos"));
+    m_form5 = std::make_unique<MeasuredValuesWindow>();
+    m_form5->move(main.settings().tableWindowLeft, main.settings().tableWindowTop);
+    main.attachTableWindow(*m_form5);
     note(*m_form5);
     // The data module: the database connection and its tables, opened before the windows.
     m_order << QStringLiteral("TDataModule1");
@@ -73,6 +81,11 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     // patient window shows.
     m_main.attachProgramWindows(m_form4.get(), m_examTexts.get());
 
+    m_examFiles = std::make_unique<ExamFileTransfer>(*m_patientForm, main.openExam(), m_examStore.get(),
+                                                     *m_files, main.settingsFile(), main.messages());
+    m_exams =
+        new ExamBinding(main, *m_patientForm, *m_form2, *m_form4, m_examStore.get(), *m_examFiles, this);
+
     // At close, a pending edit of the users and exams is posted and both tables are closed.
     if (m_dataModule)
         connect(&m_main, &MainWindow::tablesClosing, this, [this] { m_dataModule->shutdown(); });
@@ -89,10 +102,20 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
 
     WindowSequencer& sequencer = m_main.sequencer();
     PatientRegistry* registry = m_registry.get();
-    connect(registry, &PatientRegistry::patientWindowDue, &sequencer,
-            &WindowSequencer::enablePatientWindowTimer);
+    // A new exam is numbered as the patient window numbers it (the shared counter included).
+    registry->setNewExamStarter([this] { return m_patientForm->startNewExam(); });
+    connect(registry, &PatientRegistry::clinicalEditingChanged, this,
+            [this](bool on) { m_patientForm->setClinicalEditing(on); });
+    connect(registry, &PatientRegistry::patientWindowDue, this, [this] {
+        m_registryHandOff = true;
+        m_main.sequencer().enablePatientWindowTimer();
+    });
     connect(registry, &PatientRegistry::printPanelDue, &m_main, &MainWindow::printFromRegistry);
     connect(registry, &PatientRegistry::standardExportDue, &m_main, &MainWindow::exportOpenExam);
+    connect(registry, &PatientRegistry::examFileWriteDue, m_examFiles.get(),
+            &ExamFileTransfer::writeOpenExam);
+    connect(registry, &PatientRegistry::examFileReadDue, m_examFiles.get(),
+            &ExamFileTransfer::readChosenFile);
     connect(registry, &PatientRegistry::patientMenuChanged, this,
             [this](const QString& caption) { m_main.setPatientMenuCaption(caption); });
     connect(registry, &PatientRegistry::userMenuChanged, this,
@@ -106,7 +129,16 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
 
     connect(&sequencer, &WindowSequencer::loginDue, this, &ProgramWindows::showLogin);
     connect(&sequencer, &WindowSequencer::patientRegistryDue, this, &ProgramWindows::showPatientRegistry);
-    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] { m_form2->exec(); });
+    connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] {
+        if (m_registryHandOff) {
+            // The exam the registry handed on: new or stored, its texts shown again.
+            m_registryHandOff = false;
+            m_patientForm->setNewExam(m_main.navigation().ckbNovoExame);
+            m_patientForm->windowTextsReplaced();
+        }
+        m_form2->exec();
+        m_exams->showPatientMenuCaption();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -126,22 +158,39 @@ void ProgramWindows::applyLogin()
     m_main.setCollectorName(session.userName);
     m_registry->setRights(registryRightsFor(session.profileLevel));
     m_patientRegistry->showRights();
+    m_exams->setUser({session.loggedIn, int(session.profileLevel), session.userName, session.userCrm});
 }
 
 void ProgramWindows::showLogin()
 {
-    // Going on opens the patient registry; leaving ends the program.
-    if (m_login->exec() == QDialog::Accepted && m_main.loginState().loggedIn)
-        m_main.sequencer().enablePatientRegistryTimer();
-    else
+    // Going on (the window closes only on a successful login) opens the patient registry; leaving
+    // ends the program.
+    if (m_login->exec() != QDialog::Accepted) {
         m_main.sequencer().enableCloseTimer();
+        return;
+    }
+    // An exam named on the command line opens first; otherwise the patient registry.
+    if (!m_exams->openCommandLineExamAfterLogin())
+        m_main.sequencer().enablePatientRegistryTimer();
+}
+
+void ProgramWindows::setUser(const LoggedInUser& user)
+{
+    m_exams->setUser(user);
+}
+
+bool ProgramWindows::openExamFileAtStart(const QString& path)
+{
+    return m_exams->openExamFileAtStart(path);
 }
 
 void ProgramWindows::showPatientRegistry()
 {
     m_patientRegistry->exec();
+    m_exams->showPatientMenuCaption();
     switch (m_registry->closeReason()) {
     case RegistryCloseReason::Logout:
+        m_exams->setUser({});
         m_main.sequencer().enableLoginTimer();
         break;
     case RegistryCloseReason::LeaveProgram:

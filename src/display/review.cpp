@@ -34,13 +34,18 @@ ReviewBar Review::showRecording(bool printPanelShown)
 
 ReviewBar Review::resume(int position, bool printPanelShown)
 {
-    ReviewBar bar;
-    const int n = extent(m_samples.count(), m_renderer.layout().halfWidth);
-    if (n > 0) {
-        bar = {true, n, std::clamp(position, 0, n)};
+    const ReviewBar bar = barAt(position);
+    if (bar.visible)
         drawFrom(bar.position, printPanelShown);
-    }
     return bar;
+}
+
+ReviewBar Review::barAt(int position) const
+{
+    const int n = extent(m_samples.count(), m_renderer.layout().halfWidth);
+    if (n <= 0)
+        return {};
+    return {true, n, std::clamp(position, 0, n)};
 }
 
 void Review::drawFrom(int position, bool printPanelShown)

@@ -38,6 +38,8 @@ public:
     ReviewBar showRecording(bool printPanelShown);
     // Leaving measurement mode: the extent follows the recording, the position stays; no strip.
     ReviewBar resume(int position, bool printPanelShown);
+    // The bar for the recording with the position kept, without drawing.
+    ReviewBar barAt(int position) const;
     // The review from a position of the scroll bar (`sScrollBar1Change`).
     void drawFrom(int position, bool printPanelShown);
     // The first eight seconds of the rhythm lead in the strip (`Last8SecClick`).

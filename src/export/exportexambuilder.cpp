@@ -60,7 +60,8 @@ QDateTime collectionTime(const QString& dateText, const QString& timeText)
     const QDate date = dateFromShortText(dateText);
     if (!date.isValid())
         return {};
-    QTime time = QTime::fromString(timeText, QString::fromLatin1(kLongTimeFormat));
+    // "H" takes the hour with one digit or two, as exam files of other installations hold it.
+    QTime time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
     if (!time.isValid())
         time = QTime(0, 0);
     return QDateTime(date, time);

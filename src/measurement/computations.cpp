@@ -38,6 +38,14 @@ struct SampleRange
     int end = 0;
 };
 
+// What the click of an interval step computes; nothing for a step outside the table.
+StepComputation stepComputation(int step)
+{
+    if (step < 0 || step >= kIntervalStepCount)
+        return StepComputation::None;
+    return kIntervalStepTable[std::size_t(step)].computes;
+}
+
 SampleRange clampedRange(std::int64_t first, std::int64_t end)
 {
     const std::int64_t f = std::clamp<std::int64_t>(first, 0, LeadSamples::kSamplesPerLead);
@@ -141,24 +149,24 @@ WaveExtremes findWaveExtremes(const LeadSamples& samples, Lead lead, std::int32_
 void computeIntervalsAfterStep(MeasurementSet& set, int step)
 {
     const PointTable& p = set.points;
-    switch (step) {
-    case 1:
+    switch (stepComputation(step)) {
+    case StepComputation::PWave:
         set.intervals[Interval::P] =
             secondsText(intervalSeconds(p.x(PointTable::PStart), p.x(PointTable::PEnd)));
         break;
-    case 2:
+    case StepComputation::PRInterval:
         set.intervals[Interval::PRi] =
             secondsText(intervalSeconds(p.x(PointTable::PStart), p.x(PointTable::QrsStart)));
         break;
-    case 3:
+    case StepComputation::QrsWave:
         set.intervals[Interval::QRS] =
             secondsText(intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::QrsEnd)));
         break;
-    case 5:
+    case StepComputation::QTInterval:
         set.intervals[Interval::QT] =
             secondsText(intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::TEnd)));
         break;
-    case 8: {
+    case StepComputation::RateQtcRr: {
         // QT again for QTc; its own text stays as step 5 wrote it.
         const float qt = intervalSeconds(p.x(PointTable::QrsStart), p.x(PointTable::TEnd));
         const std::int64_t d = std::int64_t(p.x(PointTable::R3)) - p.x(PointTable::R1);
@@ -196,14 +204,14 @@ void computeExtremesAfterStep(MeasurementSet& set, const LeadSamples& samples, i
         p.y(maxSlot) = e.highest;
         p.y(minSlot) = e.lowest;
     };
-    switch (step) {
-    case 1:
+    switch (stepComputation(step)) {
+    case StepComputation::PWave:
         storeD1(PointTable::PMax, PointTable::PMin, PointTable::PStart, PointTable::PEnd);
         break;
-    case 3:
+    case StepComputation::QrsWave:
         storeD1(PointTable::RMax, PointTable::RMin, PointTable::QrsStart, PointTable::QrsEnd);
         break;
-    case 6:
+    case StepComputation::TWaveAndAvf:
         storeD1(PointTable::TMax, PointTable::TMin, PointTable::TStart, PointTable::TEnd);
         storeAvf(PointTable::PMax, PointTable::PMin, PointTable::PStart, PointTable::PEnd);
         storeAvf(PointTable::RMax, PointTable::RMin, PointTable::QrsStart, PointTable::QrsEnd);
@@ -285,7 +293,7 @@ void computeStLevels(MeasurementSet& set, const LeadSamples& samples, std::int32
     const std::int32_t baselineX = p.x(PointTable::StBaseline);
     for (int lead = 0; lead < kLeadCount; ++lead) {
         // The level is read 20 samples (83 ms) after the J click.
-        const std::int32_t pointJ = kStImageBase - sampleAt(samples, lead, std::int64_t(jx) + 20);
+        const std::int32_t pointJ = kStImageBase - sampleAt(samples, lead, std::int64_t(jx) + kStOffset);
         const std::int32_t level = baselineLevel(samples, leadAt(lead), baselineX);
         p.x(PointTable::JPoint) = pointJ;
         p.y(PointTable::JPoint) = jx;
@@ -322,14 +330,16 @@ int placedIntervalSteps(const PointTable& points)
     return steps;
 }
 
-void computeAfterIntervalStep(MeasurementSet& set, const LeadSamples& samples, int step)
+ResultGroups computeAfterIntervalStep(MeasurementSet& set, const LeadSamples& samples, int step)
 {
     computeExtremesAfterStep(set, samples, step);
     computeIntervalsAfterStep(set, step);
-    if (step == 9)
+    const StepComputation computation = stepComputation(step);
+    if (computation == StepComputation::AmplitudeTable)
         computeAmplitudeTable(set, samples);
-    else if (step == 10)
+    else if (computation == StepComputation::Axes)
         computeAxes(set);
+    return resultsOf(computation);
 }
 
 void replayMeasurement(MeasurementSet& set, const LeadSamples& samples, int steps)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/measurementset.h"
+#include "measurement/measurementsteps.h"
 
 #include <QString>
 
@@ -30,12 +31,6 @@ enum class AxisWave
 };
 QString axisText(float degrees, AxisWave wave);
 
-// Image y of a sample on the interval page: D1 is drawn at 724 - s, aVF at 944 - s.
-inline constexpr std::int32_t kD1ImageBase = 724;
-inline constexpr std::int32_t kAvfImageBase = 944;
-// Image y of a sample on the ST page: 824 - s.
-inline constexpr std::int32_t kStImageBase = 824;
-
 // Highest (smallest image y) and lowest (largest image y) point of one lead over [first, end),
 // the y values compared as unsigned 32-bit numbers. An empty range leaves 2000 and 0.
 struct WaveExtremes
@@ -46,9 +41,9 @@ struct WaveExtremes
 WaveExtremes findWaveExtremes(const LeadSamples& samples, Lead lead, std::int32_t imageBase,
                               std::int32_t first, std::int32_t end);
 
-// Results of the interval page after the click of `step` (0..10): the P, PRi, QRS and QT
-// intervals after steps 1, 2, 3 and 5; heart rate, QTc and RR after step 8. Other steps compute
-// nothing here.
+// Results of the interval page after the click of `step` (0..10), as the step table says: the P,
+// PRi, QRS and QT intervals after steps 1, 2, 3 and 5; heart rate, QTc and RR after step 8. Other
+// steps compute nothing here.
 void computeIntervalsAfterStep(MeasurementSet& set, int step);
 
 // Extremes of the P, QRS and T waves stored in the point table after steps 1, 3 and 6.
@@ -83,8 +78,9 @@ inline constexpr int kIntervalSteps = 11;
 void recomputeAfterRestore(MeasurementSet& set, const LeadSamples& samples);
 
 // Everything the click of interval step `step` (0..10) computes, in this order: the wave extremes,
-// the intervals, and after step 9 the amplitude table, after step 10 the axes.
-void computeAfterIntervalStep(MeasurementSet& set, const LeadSamples& samples, int step);
+// the intervals, and after step 9 the amplitude table, after step 10 the axes. Returns the results
+// it wrote.
+ResultGroups computeAfterIntervalStep(MeasurementSet& set, const LeadSamples& samples, int step);
 
 // Clears the results, then recomputes from the point table what the clicks of the first `steps`
 // interval steps compute, in click order, and the ST levels when an ST baseline and a J point are

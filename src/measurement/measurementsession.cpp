@@ -4,24 +4,39 @@
 #include "measurement/computations.h"
 #include "measurement/measurementset.h"
 
+#include <algorithm>
+
 namespace quorvex {
+
+namespace {
+
+const MeasurementStep& intervalStepAt(int step)
+{
+    return kIntervalStepTable[std::size_t(step)];
+}
+
+} // namespace
 
 MeasurementSession::MeasurementSession(MeasurementSet& set, const LeadSamples& samples)
     : m_set(set), m_samples(samples)
 {}
 
-void MeasurementSession::setOn(bool on)
+void MeasurementSession::enter(Lead listLead)
 {
-    m_on = on;
-    if (!on)
-        return;
-    m_stPrompt = m_page == MeasurementPage::StLevel;
-    if (m_intervalStep == 0)
-        setPrompt(QString::fromUtf8(kIntervalStepTable[0].prompt));
+    m_on = true;
+    m_stLead = listLead;
+    m_snapLead = Lead::D1;
+    std::vector<MeasurementMark> marks;
     if (m_page == MeasurementPage::Intervals) {
+        // The marks already placed, and the prompt of the step that comes next.
+        marks = intervalMarks(m_intervalStep);
         showIntervalPrompt();
-        m_snapLead = m_intervalStep >= 10 ? Lead::aVF : Lead::D1;
+        snapForStep();
+    } else {
+        // The ST page's own prompt, never the interval page's.
+        showStPrompt(true);
     }
+    rebuild(false, std::move(marks));
 }
 
 void MeasurementSession::choose(MeasurementPage page, Lead stLead)
@@ -33,13 +48,94 @@ void MeasurementSession::choose(MeasurementPage page, Lead stLead)
             m_stStep = 0;
         m_previousStLead = m_stLead;
     }
-    // The prompt follows the page, as a mouse move in the marking band would have it.
     if (!m_on)
         return;
-    if (page == MeasurementPage::Intervals && m_stPrompt)
+    std::vector<MeasurementMark> marks;
+    const PointTable& p = m_set.points;
+    if (page == MeasurementPage::Intervals) {
         showIntervalPrompt();
-    else if (page == MeasurementPage::StLevel && !m_stPrompt)
+        // Every interval mark, placed or not yet placed again; none while the start of P is 0.
+        if (p.x(PointTable::PStart) != 0)
+            marks = intervalMarks(kIntervalStepCount);
+    } else {
         showStPrompt(true);
+        const QString baseline = QString::fromUtf8(kStStepTable[0].label);
+        const std::int32_t baselineX = p.x(PointTable::StBaseline);
+        if (m_stStep >= 1)
+            marks.push_back({MarkShape::Baseline, baseline, {baselineX, p.y(PointTable::StBaseline)}});
+        // The baseline at the level of the lead shown, and the J point of the last J click.
+        marks.push_back(
+            {MarkShape::Baseline, baseline, {baselineX, baselineLevel(m_samples, m_stLead, baselineX)}});
+        const QPoint j(p.y(PointTable::JPoint), p.x(PointTable::JPoint));
+        marks.push_back({MarkShape::J, QString::fromUtf8(kStStepTable[1].label), j});
+        marks.push_back({MarkShape::PointY, QString::fromUtf8(kPointYLabel), j});
+    }
+    rebuild(true, std::move(marks));
+}
+
+void MeasurementSession::undo()
+{
+    std::vector<MeasurementMark> marks;
+    const PointTable& p = m_set.points;
+    if (m_page == MeasurementPage::StLevel) {
+        if (m_stStep > 0)
+            --m_stStep;
+        if (m_stStep == 0)
+            setPrompt(kStStepTable[0].prompt);
+        if (m_stStep == 1) {
+            marks.push_back({MarkShape::Baseline,
+                             QString::fromUtf8(kStStepTable[0].label),
+                             {p.x(PointTable::StBaseline), p.y(PointTable::StBaseline)}});
+            setPrompt(kStStepTable[1].prompt);
+        }
+    } else {
+        if (m_intervalStep > 0)
+            --m_intervalStep;
+        if (m_intervalStep == 0)
+            setPrompt(kIntervalStepTable[0].prompt);
+        if (p.x(PointTable::PStart) != 0)
+            marks = intervalMarks(m_intervalStep);
+        // The prompt and the line's lead always follow the step gone back to, whatever the points.
+        if (m_intervalStep > 0) {
+            showIntervalPrompt();
+            snapForStep();
+        }
+    }
+    rebuild(true, std::move(marks));
+}
+
+void MeasurementSession::restart()
+{
+    if (m_page == MeasurementPage::Intervals)
+        m_intervalStep = 0;
+    m_on = true;
+    m_snapLead = Lead::D1;
+    if (m_page == MeasurementPage::StLevel) {
+        m_stStep = 0;
+        setPrompt(kStStepTable[0].prompt);
+        for (QString& t : m_set.st)
+            t.clear();
+    } else {
+        setPrompt(kIntervalStepTable[0].prompt);
+        for (QString& t : m_set.intervals)
+            t.clear();
+        for (auto& row : m_set.amplitudes) {
+            for (QString& t : row)
+                t.clear();
+        }
+        m_set.points.clear();
+    }
+    rebuild(false, {});
+    Q_EMIT restarted(m_page);
+}
+
+bool MeasurementSession::removeCrosshair()
+{
+    if (!m_on || !m_crosshairShown)
+        return false;
+    m_crosshairShown = false;
+    Q_EMIT crosshairRemoved();
+    return true;
 }
 
 void MeasurementSession::mouseMove(QPoint client, QPoint scroll)
@@ -57,6 +153,23 @@ void MeasurementSession::mouseMove(QPoint client, QPoint scroll)
         showIntervalPrompt();
     else if (m_page == MeasurementPage::StLevel && !m_stPrompt)
         showStPrompt(false);
+}
+
+void MeasurementSession::nudge(int dx, int dy)
+{
+    if (!m_on)
+        return;
+    QPoint client = m_lastClient + QPoint(dx, m_freeCursor ? dy : 0);
+    if (!m_viewSize.isEmpty()) {
+        client.setX(std::clamp(client.x(), 0, m_viewSize.width() - 1));
+        client.setY(std::clamp(client.y(), 0, m_viewSize.height() - 1));
+    }
+    mouseMove(client, m_lastScroll);
+}
+
+void MeasurementSession::restoreIntervalStep(bool viewOnly)
+{
+    m_intervalStep = viewOnly ? kIntervalStepCount : placedIntervalSteps(m_set.points);
 }
 
 int MeasurementSession::cursorY(QPoint client, QPoint scroll) const
@@ -93,14 +206,16 @@ void MeasurementSession::clickInterval()
     if (m_intervalStep >= kIntervalStepCount)
         return;
     const int step = m_intervalStep;
-    const MeasurementStep& s = kIntervalStepTable[std::size_t(step)];
+    const MeasurementStep& s = intervalStepAt(step);
     m_set.points.x(s.slot) = m_cursor.x();
     m_set.points.y(s.slot) = m_cursor.y();
-    mark(s.mark, s.label, m_cursor);
-    computeAfterIntervalStep(m_set, m_samples, step);
+    Q_EMIT markPlaced(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
+    const ResultGroups written = computeAfterIntervalStep(m_set, m_samples, step);
     m_snapLead = s.snapAfter;
     m_intervalStep = step + 1;
     showIntervalPrompt();
+    if (written)
+        Q_EMIT resultsChanged(written);
 }
 
 void MeasurementSession::clickSt()
@@ -110,21 +225,24 @@ void MeasurementSession::clickSt()
         const MeasurementStep& s = kStStepTable[0];
         m_set.points.x(s.slot) = m_cursor.x();
         m_set.points.y(s.slot) = m_cursor.y();
-        mark(s.mark, s.label, m_cursor);
+        Q_EMIT markPlaced(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
         m_stStep = 1;
-        setPrompt(QString::fromUtf8(kStStepTable[1].prompt));
+        setPrompt(kStStepTable[1].prompt);
         break;
     }
-    case 1:
+    case 1: {
         // One J click measures every lead, whichever is shown.
+        const MeasurementStep& s = kStStepTable[1];
         computeStLevels(m_set, m_samples, m_cursor.x());
-        mark(MarkShape::J, kStStepTable[1].label, m_cursor);
-        mark(MarkShape::PointY, "Pto Y", m_cursor);
+        Q_EMIT markPlaced(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
+        Q_EMIT markPlaced(MeasurementMark{MarkShape::PointY, QString::fromUtf8(kPointYLabel), m_cursor});
         m_stStep = 2;
-        setPrompt(QString::fromUtf8(kStMeasuredPrompt));
+        setPrompt(kStMeasuredPrompt);
+        Q_EMIT resultsChanged(resultsOf(s.computes));
         break;
+    }
     default:
-        setPrompt(QString::fromUtf8(kStClickedDonePrompt));
+        setPrompt(kStClickedDonePrompt);
         break;
     }
 }
@@ -132,20 +250,24 @@ void MeasurementSession::clickSt()
 void MeasurementSession::showIntervalPrompt()
 {
     m_stPrompt = false;
-    setPrompt(QString::fromUtf8(m_intervalStep < kIntervalStepCount
-                                    ? kIntervalStepTable[std::size_t(m_intervalStep)].prompt
-                                    : kIntervalsDonePrompt));
+    setPrompt(m_intervalStep < kIntervalStepCount ? intervalStepAt(m_intervalStep).prompt
+                                                  : kIntervalsDonePrompt);
 }
 
 void MeasurementSession::showStPrompt(bool afterChoice)
 {
     m_stPrompt = true;
     if (m_stStep < kStStepCount)
-        setPrompt(QString::fromUtf8(kStStepTable[std::size_t(m_stStep)].prompt));
+        setPrompt(kStStepTable[std::size_t(m_stStep)].prompt);
     else if (m_stStep == kStStepCount)
-        setPrompt(QString::fromUtf8(afterChoice ? kStMeasuredPrompt : kStWaitingDonePrompt));
+        setPrompt(afterChoice ? kStMeasuredPrompt : kStWaitingDonePrompt);
     else
-        setPrompt(QString::fromUtf8(kStClickedDonePrompt));
+        setPrompt(kStClickedDonePrompt);
+}
+
+void MeasurementSession::setPrompt(const char* prompt)
+{
+    setPrompt(QString::fromUtf8(prompt));
 }
 
 void MeasurementSession::setPrompt(const QString& prompt)
@@ -154,9 +276,26 @@ void MeasurementSession::setPrompt(const QString& prompt)
     Q_EMIT promptChanged(m_prompt);
 }
 
-void MeasurementSession::mark(MarkShape shape, const char* label, QPoint at)
+void MeasurementSession::snapForStep()
 {
-    Q_EMIT markPlaced(MeasurementMark{shape, QString::fromUtf8(label), at});
+    m_snapLead = m_intervalStep >= 10 ? Lead::aVF : Lead::D1;
+}
+
+std::vector<MeasurementMark> MeasurementSession::intervalMarks(int steps) const
+{
+    std::vector<MeasurementMark> marks;
+    steps = std::min(steps, kIntervalStepCount);
+    for (int step = 0; step < steps; ++step) {
+        const MeasurementStep& s = intervalStepAt(step);
+        marks.push_back(
+            {s.mark, QString::fromUtf8(s.label), {m_set.points.x(s.slot), m_set.points.y(s.slot)}});
+    }
+    return marks;
+}
+
+void MeasurementSession::rebuild(bool full, std::vector<MeasurementMark> marks)
+{
+    Q_EMIT pictureRebuilt(PictureBuild{m_page, m_stLead, full}, marks);
 }
 
 } // namespace quorvex

@@ -32,6 +32,10 @@ public:
     // choose from, the first selected; nothing when the user cancels.
     virtual std::optional<ChosenFile> chooseFileToSave(const QString& caption, const QString& suggestedPath,
                                                        const std::vector<FileType>& types) = 0;
+    // The open dialog with its caption, the folder it opens in and the types to choose from, the
+    // first selected; nothing when the user cancels. Only an existing file can be chosen.
+    virtual std::optional<ChosenFile> chooseFileToOpen(const QString& caption, const QString& folder,
+                                                       const std::vector<FileType>& types) = 0;
 };
 
 } // namespace quorvex

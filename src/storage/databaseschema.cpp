@@ -32,6 +32,11 @@ QStringList migration(int version, Database::Engine engine)
             << QStringLiteral("CREATE INDEX \"Usuarios_Nome\" ON \"Usuarios\" (\"Nome\", \"Registro\")")
             << QStringLiteral("CREATE INDEX \"Usuarios_Login\" ON \"Usuarios\" (\"Login\", \"Registro\")");
         break;
+    case 2:
+        // The last exam number given, for the workstations that share a server (ExamCounter).
+        statements << QStringLiteral("CREATE TABLE \"ContadorExames\" (\"Ultimo\" integer NOT NULL)")
+                   << QStringLiteral("INSERT INTO \"ContadorExames\" (\"Ultimo\") VALUES (0)");
+        break;
     default:
         break;
     }

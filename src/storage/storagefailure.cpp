@@ -69,6 +69,8 @@ QString storageMessage(StorageFailure reason, const QString& detail)
         return QStringLiteral("Arquivo não salvo de ECG");
     case StorageFailure::NoCurve:
         return QStringLiteral("Arquivo sem curva de ECG");
+    case StorageFailure::ExamCounter:
+        return withReason("Erro Banco de dados : Tabela Contador de Exames", detail);
     }
     return {};
 }

@@ -35,6 +35,7 @@ enum class StorageFailure
     ReportWrite,      // the report cannot be written
     CurveNotSaved,    // the recording cannot be put into the exam row
     NoCurve,          // the stored recording is missing or unreadable
+    ExamCounter,      // the shared exam counter cannot be advanced
 };
 
 // The text the user reads for a failure; empty where the user is told nothing (an exam file that

@@ -745,10 +745,14 @@ TEST(MeasurementOverlay, HandsTheMouseToTheSessionAtTheScrollOffsets)
     MeasurementSession session(set, samples);
     QWidget area;
     area.resize(800, 600);
-    MeasurementOverlay overlay(session, area);
+    QImage marks(3000, 1000, QImage::Format_RGB32);
+    QImage cursor(3000, 1000, QImage::Format_RGB32);
+    MeasurementOverlay overlay(session, samples, marks, cursor, area);
+    int clicks = 0;
+    QObject::connect(&overlay, &MeasurementOverlay::clicked, [&clicks] { ++clicks; });
     overlay.setGeometry(area.rect());
     overlay.setScroll(QPoint(30, 0));
-    session.setOn(true);
+    session.enter(D2);
 
     QMouseEvent move(QEvent::MouseMove, QPointF(100, 200), QPointF(100, 200), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -757,8 +761,7 @@ TEST(MeasurementOverlay, HandsTheMouseToTheSessionAtTheScrollOffsets)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 200), QPointF(100, 200), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&overlay, &release);
-    EXPECT_EQ(session.intervalStep(), 1);
-    EXPECT_EQ(set.points.x(PointTable::PStart), 130);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)

@@ -59,7 +59,7 @@ struct PrintRig
         window = std::make_unique<MainWindow>(devices, port, clock, SettingsFile(settingsPath()), messages);
         window->attachDocumentServices(pdf, viewer, files);
         if (programWindows) {
-            windows = std::make_unique<ProgramWindows>(*window, nullptr);
+            windows = std::make_unique<ProgramWindows>(*window, nullptr, &files);
             windows->examWindowTexts().Edit01 = kPatient;
         }
         window->exam().Nome = kPatient;

@@ -56,7 +56,8 @@ struct ProgramRig
                                                               DatabaseSettings::OpenMode::CreateIfMissing),
                                  &why));
         EXPECT_TRUE(opened) << why.toStdString();
-        windows = std::make_unique<ProgramWindows>(*window, opened ? std::move(opened.value()) : nullptr);
+        windows =
+            std::make_unique<ProgramWindows>(*window, opened ? std::move(opened.value()) : nullptr, &files);
     }
     Database& db() { return windows->dataModule()->database(); }
     void addUser(const QString& name, const QString& profile, const QString& login, const QString& password)
@@ -84,6 +85,9 @@ struct ProgramRig
         e.HoraColeta = QStringLiteral("09:15:42");
         e.CarimboColeta = e.HoraColeta;
         e.Ganho = 1;
+        e.Idade = QStringLiteral("40");
+        e.Peso = QStringLiteral("70");
+        e.Altura = QStringLiteral("170");
         testing::recordSampleEcg(window->samples());
         windows->examStore()->showExamData();
         const FilingResult filed = windows->examStore()->importExam();
@@ -421,6 +425,48 @@ TEST(UserWindows, TheRegistryExportsTheSelectedExamInAStandardFormat)
     EXPECT_EQ(offer.types.size(), 4u);
     EXPECT_EQ(rig.window->exam().Exame.text(), QStringLiteral("202400007"));
     EXPECT_TRUE(rig.messages.shown.isEmpty()) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+}
+
+// "Exportar dados" writes the selected exam to the exam file the user chooses; "Importar dados" opens
+// the dialog that reads one.
+TEST(UserWindows, TheRegistryWritesAndReadsExamFiles)
+{
+    ProgramRig rig;
+    rig.addExam(QStringLiteral("Maria Souza"), QStringLiteral("202400007"));
+    PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+    registry.show();
+    const QString path = rig.dir.filePath(QStringLiteral("exame.crv"));
+    rig.files.answer(path);
+    click(&registry, "sBitBtn1");
+    ASSERT_EQ(rig.files.offers.size(), 1u) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rig.files.offers[0].caption, QStringLiteral("Salvar"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    click(&registry, "sBitBtn2");
+    ASSERT_EQ(rig.files.offers.size(), 2u);
+    EXPECT_TRUE(rig.files.offers[1].open);
+    EXPECT_EQ(rig.files.offers[1].caption, QStringLiteral("Abre arquivos salvos"));
+}
+
+// "Incluir Exame" closes the registry; the patient data window follows on its timer, on a new exam of
+// the patient with the next number.
+TEST(UserWindows, ANewExamOpensInThePatientWindow)
+{
+    ProgramRig rig;
+    rig.addPatient(QStringLiteral("Maria Souza"));
+    PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+    registry.show();
+    const QString before = rig.window->exam().Exame.text();
+    click(&registry, "cmdIncluiExame");
+    EXPECT_FALSE(registry.isVisible());
+    NextModal patientWindow([](QWidget* w) {
+        EXPECT_TRUE(child<QCheckBox>(w, "ckbNovoExame")->isChecked());
+        w->close();
+    });
+    rig.clock.advance(100);
+    EXPECT_EQ(patientWindow.seen, QStringLiteral("TForm2"));
+    EXPECT_EQ(rig.window->exam().Nome.text(), QStringLiteral("Maria Souza"));
+    EXPECT_NE(rig.window->exam().Exame.text(), before);
 }
 
 } // namespace

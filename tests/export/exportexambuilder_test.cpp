@@ -104,6 +104,14 @@ TEST_F(BuildExportExam, TakesTheRecordingRelativeToTheMiddleAndTheExamAsTyped)
     EXPECT_FALSE(e.results[Interval::SAT].value.has_value());
 }
 
+TEST_F(BuildExportExam, ReadsACollectionHourWrittenWithOneDigit)
+{
+    // Exam files of other installations hold the hour as the clock showed it.
+    exam.HoraColeta = QStringLiteral("9:41:07");
+    EXPECT_EQ(buildExportExam(exam, measurements, samples).recordedAt,
+              QDateTime(QDate(2025, 3, 4), QTime(9, 41, 7)));
+}
+
 TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
 {
     exam.CPF = QString();

@@ -48,6 +48,7 @@ TEST(StorageMessages, EveryFailureHasItsText)
         {ReportWrite, why, QStringLiteral("Erro Banco de dados : Tabela Grava Laudo\ndisco cheio")},
         {CurveNotSaved, why, QStringLiteral("Arquivo não salvo de ECG")},
         {NoCurve, {}, QStringLiteral("Arquivo sem curva de ECG")},
+        {ExamCounter, why, QStringLiteral("Erro Banco de dados : Tabela Contador de Exames\ndisco cheio")},
     };
     for (const auto& c : cases) {
         const Result<StorageFailure> failed(c.reason, c.detail);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/measurementset.h"
+#include "measurement/measurementsteps.h"
 #include "storage/examdata.h"
 
 #include <QDate>
@@ -34,6 +35,8 @@ public:
     static QString examNumber(int year, int counter);
     // A new exam: the counter grows by one, then the number is formed from it.
     void advanceExamNumber();
+    // A new exam whose counter was given elsewhere (by a server that workstations share).
+    void advanceExamNumber(int givenCounter);
 
     // The open exam may be edited and recorded.
     bool recordingAllowed() const { return m_data.ExamEditable && m_data.RecordingAllowed; }
@@ -54,12 +57,31 @@ public:
     const QString& collectionField() const { return m_collectionField; }
     void setCollectionField(const QString& text) { m_collectionField = text; }
 
+    // The measured-values table (`TabelaValores`: the table window's amplitude and ST rows and its
+    // ten values, which the exam file and the report take) takes the results of these groups from
+    // the measurement, as they are shown in the main window.
+    void showResults(ResultGroups groups);
+    // A page of measurement mode started again: the interval page blanks the whole table (its ST
+    // row too, while the main window keeps its ST texts), the ST page the ST row.
+    void blankTableAfterRestart(MeasurementPage page);
+
+    // Every result into the value table, as an exam file carries them (`showResults` of every
+    // group); and back, cut to what the cells show.
+    void takeMeasuredValues();
+    void showMeasuredValues();
+
+    // The exam was read from an exam file and is not in the database yet: a save files it with its
+    // patient (as an import does) instead of storing it under the registry's current patient.
+    bool isUnfiledFile() const { return m_unfiledFile; }
+    void setUnfiledFile(bool unfiled) { m_unfiledFile = unfiled; }
+
 private:
     ExamData m_data;
     MeasurementSet m_measurement;
     QDate m_today;
     int m_examCounter;
     QString m_collectionField;
+    bool m_unfiledFile = false;
     int m_origin = 0;
     bool m_returnToPatientData = false;
 };

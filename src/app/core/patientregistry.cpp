@@ -254,7 +254,11 @@ Result<UsersFailure> PatientRegistry::includeExam()
     m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
     loadCurrentPatient();
-    NewExam::startNewExam(m_exam, m_samples, m_texts);
+    if (!m_newExamStarter) {
+        NewExam::startNewExam(m_exam, m_samples, m_texts);
+    } else if (const Result<StorageFailure> started = m_newExamStarter(); !started) {
+        m_messages.show(storageMessage(started));
+    }
     Q_EMIT newExamStarted();
     setClinicalEditing(true);
     m_navigation.ckbNovoExame = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/storagefailure.h"
 #include "users/profilelevel.h"
 #include "users/userregistration.h"
 #include "users/usersfailure.h"
@@ -46,6 +47,12 @@ public:
                     MessageSink& messages, QObject* parent = nullptr);
     ~PatientRegistry() override;
 
+    // What starts a new exam (its number, the clinical part emptied); NewExam::startNewExam when
+    // none is given. A failure is told and the exam goes on with the number it got.
+    void setNewExamStarter(std::function<Result<StorageFailure>()> starter)
+    {
+        m_newExamStarter = std::move(starter);
+    }
     // The clock for today's date (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -156,6 +163,7 @@ private:
     ExamWindowTexts& m_texts;
     MessageSink& m_messages;
     std::function<QDateTime()> m_clock;
+    std::function<Result<StorageFailure>()> m_newExamStarter;
     RegistryRights m_rights;
     RegistryCloseReason m_closeReason = RegistryCloseReason::LeaveProgram;
 };

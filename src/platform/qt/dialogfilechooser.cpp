@@ -11,6 +11,14 @@ QString bareSuffix(const FileType& type)
     return type.suffix.startsWith(QLatin1Char('.')) ? type.suffix.mid(1) : type.suffix;
 }
 
+QStringList titlesOf(const std::vector<FileType>& types)
+{
+    QStringList titles;
+    for (const FileType& t : types)
+        titles.append(t.title);
+    return titles;
+}
+
 } // namespace
 
 std::optional<ChosenFile> DialogFileChooser::chooseFileToSave(const QString& caption,
@@ -21,9 +29,7 @@ std::optional<ChosenFile> DialogFileChooser::chooseFileToSave(const QString& cap
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList titles;
-    for (const FileType& t : types)
-        titles.append(t.title);
+    const QStringList titles = titlesOf(types);
     dialog.setNameFilters(titles);
     if (!types.empty()) {
         dialog.selectNameFilter(titles.front());
@@ -36,6 +42,23 @@ std::optional<ChosenFile> DialogFileChooser::chooseFileToSave(const QString& cap
                              dialog.setDefaultSuffix(bareSuffix(types[std::size_t(i)]));
                      });
     dialog.selectFile(suggestedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ChosenFile{dialog.selectedFiles().front(),
+                      int(std::max<qsizetype>(0, titles.indexOf(dialog.selectedNameFilter())))};
+}
+
+std::optional<ChosenFile> DialogFileChooser::chooseFileToOpen(const QString& caption, const QString& folder,
+                                                              const std::vector<FileType>& types)
+{
+    QFileDialog dialog(m_parent, caption, folder);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList titles = titlesOf(types);
+    dialog.setNameFilters(titles);
+    if (!titles.isEmpty())
+        dialog.selectNameFilter(titles.front());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ChosenFile{dialog.selectedFiles().front(),

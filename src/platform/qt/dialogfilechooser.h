@@ -15,6 +15,8 @@ public:
 
     std::optional<ChosenFile> chooseFileToSave(const QString& caption, const QString& suggestedPath,
                                                const std::vector<FileType>& types) override;
+    std::optional<ChosenFile> chooseFileToOpen(const QString& caption, const QString& folder,
+                                               const std::vector<FileType>& types) override;
 
 private:
     QWidget* m_parent;

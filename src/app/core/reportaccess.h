@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvex {
+
+// What the patient window offers, decided each time it becomes active from how the exam was
+// opened, the logged-in profile and the report already written.
+struct ReportAccessCase
+{
+    bool viewOnly = false; // the exam was opened only to be viewed or printed
+    bool newExam = false;  // `ckbNovoExame`
+    int profileLevel = 0;
+    QString userName;
+    QString userCrm;
+    QString reportText;         // `Memo2`
+    QString reportingPhysician; // `txtMedLaudo`
+};
+
+// The outcome: the report controls, the save button and the exam's flags.
+struct ReportAccess
+{
+    bool clearButton = false; // "Limpa Laudo" (`sBitBtn3`)
+    bool phrases = false;     // the phrases and the report text (`sCheckListBox1`, `Memo2`)
+    bool requesting = false;  // requesting physician and CRM (`txtMedico`, `txtCRMSolicit`)
+    bool reporting = false;   // reporting physician and CRM (`txtMedLaudo`, `txtCRM`)
+    bool saveButton = false;  // "Salva Dados" (`sBitBtn1`) enabled and shown
+    bool examEditable = false;
+    bool recordingAllowed = false;
+    bool clinicalEditing = false; // the clinical fields (setClinicalEditing)
+    bool sign = false;            // the reporting physician becomes the logged-in user
+
+    bool operator==(const ReportAccess&) const = default;
+};
+
+// The rows of the activation table, the first that matches deciding.
+enum class ReportAccessRow
+{
+    ViewOnly,
+    MaintenanceLogin,    // level 6
+    MasterWithCrm,       // level 5 with a CRM of more than 3 characters
+    Master,              // level 5 otherwise
+    Admin,               // level 4
+    PhysicianUnreported, // level 3, report shorter than 11 characters or exactly "0"
+    PhysicianOwnReport,  // level 3, the report signed by the user
+    Technician,          // level 2
+    Other,               // levels 0 and 1, a physician before another physician's report
+};
+
+ReportAccessRow reportAccessRow(const ReportAccessCase& c);
+ReportAccess reportAccess(const ReportAccessCase& c);
+
+} // namespace quorvex
