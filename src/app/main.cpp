@@ -1,5 +1,4 @@
 #include "app/application.h"
-#include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/programdatabase.h"
 #include "app/programwindows.h"
@@ -13,6 +12,7 @@
 #include "platform/qt/qtserialdevicelist.h"
 #include "platform/qt/qtserialport.h"
 #include "storage/datamodule.h"
+#include "users/windows/loginwindow.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -251,6 +251,23 @@ void MainWindow::buildMenus()
     QAction* nUsuario = action(bar, "NUsuario", QStringLiteral("Usuário :"));
     nUsuario->setVisible(false);
     bar->addAction(nUsuario);
+    m_nPaciente = nPaciente;
+    m_nUsuario = nUsuario;
+}
+
+void MainWindow::setUserMenuCaption(const QString& caption)
+{
+    m_nUsuario->setText(caption);
+}
+
+void MainWindow::setPatientMenuCaption(const QString& caption)
+{
+    m_nPaciente->setText(caption);
+}
+
+void MainWindow::setMandatoryFields(const std::array<bool, 4>& mandatory)
+{
+    m_settings.mandatoryFields = mandatory;
 }
 
 void MainWindow::formResize()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/acquisitionsession.h"
+#include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
 #include "app/mainwindowcontrols.h"
 #include "app/settings/appsettings.h"
@@ -8,11 +9,13 @@
 #include "display/review.h"
 #include "display/tracerenderer.h"
 #include "measurement/measurementsession.h"
+#include "users/sessionstate.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 namespace quorvex {
@@ -78,8 +81,8 @@ public:
     void setCollectorName(const QString& name);
     // `SessionState.loggedIn`: a user is logged in (the print panel then gives the user back to
     // the registry or the patient data window).
-    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
-    bool loggedIn() const { return m_loggedIn; }
+    void setLoggedIn(bool loggedIn) { m_loginState.loggedIn = loggedIn; }
+    bool loggedIn() const { return m_loginState.loggedIn; }
 
     // Where reports and exports go: the PDF writer, the desktop's viewer, the file dialogs.
     void attachDocumentServices(PdfRenderer& renderer, DocumentViewer& viewer, FileChooser& files);
@@ -100,6 +103,15 @@ public:
     // save dialog; the outcome is told through the program's messages.
     void exportOpenExam();
 
+    // Who is logged in (nobody, at level Medico, at start).
+    SessionState& loginState() { return m_loginState; }
+    // Where the open exam goes next, as the patient registry set it.
+    ExamNavigation& navigation() { return m_navigation; }
+    // Captions of the menu items `NUsuario` (who is logged in) and `NPaciente` (the patient).
+    void setUserMenuCaption(const QString& caption);
+    void setPatientMenuCaption(const QString& caption);
+    // The registration window's mandatory-field switches, kept in the settings at the end.
+    void setMandatoryFields(const std::array<bool, 4>& mandatory);
     // The measured-values window (TForm5): "Tabela" shows it, the results appear in it, and its
     // position is written to the settings at close.
     void attachTableWindow(MeasuredValuesWindow& window);
@@ -151,6 +163,10 @@ private:
     void Button7Click();
     void measurementLeft(bool redrawReview);
 
+    SessionState m_loginState;
+    ExamNavigation m_navigation;
+    QAction* m_nUsuario = nullptr;
+    QAction* m_nPaciente = nullptr;
     SerialDeviceList& m_devices;
     Clock& m_clock;
     SettingsFile m_settingsFile;
@@ -175,7 +191,6 @@ private:
     QPointer<MeasuredValuesWindow> m_tableWindow;
     PrintBinding* m_print = nullptr;
     FileChooser* m_files = nullptr;
-    bool m_loggedIn = false;
 
     // `Timer2`: nothing enables it.
     std::unique_ptr<Timer> m_timer2;

@@ -4,8 +4,8 @@
 #include "app/core/examfiletransfer.h"
 #include "app/core/openexam.h"
 #include "app/core/patientform.h"
+#include "app/core/patientregistry.h"
 #include "app/exambinding.h"
-#include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/patientwindow.h"
 #include "app/shellwindow.h"
@@ -13,6 +13,13 @@
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
+#include "users/login.h"
+#include "users/patientregistration.h"
+#include "users/userregistration.h"
+#include "users/windows/loginwindow.h"
+#include "users/windows/patientregistrationwindow.h"
+#include "users/windows/patientregistrywindow.h"
+#include "users/windows/userregistrationwindow.h"
 #include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"
 
@@ -23,6 +30,26 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
       m_files(files ? files : m_ownFiles.get()), m_dataModule(std::move(data)),
       m_examTexts(std::make_unique<ExamWindowTexts>())
 {
+    OpenExam& exam = main.openExam();
+    LeadSamples& samples = main.session().samples();
+    SessionState& session = main.loginState();
+    MessageSink& messages = main.messages();
+    if (m_dataModule) {
+        m_examStore = std::make_unique<ExamStore>(*m_dataModule, exam.data(), exam.measurement(), samples,
+                                                  *m_examTexts, messages);
+        m_examStore->setAfterRestore([&main] { main.afterExamRestored(); });
+    }
+    DataModule* db = m_dataModule.get();
+    const AppSettings& settings = main.settings();
+    m_loginRules = std::make_unique<Login>(db ? &db->TUsuario() : nullptr, settings.maintenancePassword,
+                                           settings.firstAccessPassword);
+    m_userRules = std::make_unique<UserRegistration>(db, messages);
+    m_patientRules =
+        std::make_unique<PatientRegistration>(db, m_examStore.get(), exam.data(), *m_examTexts, messages);
+    m_patientRules->mandatory() = settings.mandatoryFields;
+    m_registry = std::make_unique<PatientRegistry>(db, m_examStore.get(), exam, samples, session,
+                                                   main.navigation(), *m_examTexts, messages);
+
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
     m_patientForm = std::make_unique<PatientForm>(main.openExam(), *m_examTexts, main.samples(),
@@ -39,28 +66,20 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     note(*m_form5);
     // The data module: the database connection and its tables, opened before the windows.
     m_order << QStringLiteral("TDataModule1");
-    m_userRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroUsuario"),
-                                                       QStringLiteral("Cadastro de Usuario"));
+    m_userRegistration = std::make_unique<UserRegistrationWindow>(*m_userRules, session, messages, &main);
     note(*m_userRegistration);
-    m_login = std::make_unique<LoginShell>();
+    m_login = std::make_unique<LoginWindow>(*m_loginRules, session, messages, &main);
     note(*m_login);
-    m_patientRegistry = std::make_unique<ShellWindow>(QStringLiteral("TFrmPaciente"),
-                                                      QStringLiteral("Cadastro de Pacientes"));
+    m_patientRegistry = std::make_unique<PatientRegistryWindow>(*m_registry, session, messages, &main);
     note(*m_patientRegistry);
-    m_patientRegistration = std::make_unique<ShellWindow>(QStringLiteral("TFrmCadastroPaciente"),
-                                                          QStringLiteral("Cadastro do Paciente"));
+    m_patientRegistration =
+        std::make_unique<PatientRegistrationWindow>(*m_patientRules, *m_examTexts, messages, &main);
     note(*m_patientRegistration);
+    m_patientRegistry->setRegistrationWindows(*m_patientRegistration, *m_userRegistration);
 
     // The print panel shows its waiting notice in the save-confirmation window and prints what the
     // patient window shows.
     m_main.attachProgramWindows(m_form4.get(), m_examTexts.get());
-
-    if (m_dataModule)
-        m_examStore =
-            std::make_unique<ExamStore>(*m_dataModule, main.openExam().data(), main.openExam().measurement(),
-                                        main.session().samples(), *m_examTexts, main.messages());
-    if (m_examStore)
-        m_examStore->setAfterRestore([&main] { main.afterExamRestored(); });
 
     m_examFiles = std::make_unique<ExamFileTransfer>(*m_patientForm, main.openExam(), m_examStore.get(),
                                                      *m_files, main.settingsFile(), main.messages());
@@ -71,10 +90,52 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     if (m_dataModule)
         connect(&m_main, &MainWindow::tablesClosing, this, [this] { m_dataModule->shutdown(); });
 
+    connect(m_login.get(), &LoginWindow::loggedIn, this, [this] {
+        applyLogin();
+        // The return target of printing is reset.
+        m_main.openExam().setOrigin(0);
+    });
+    connect(m_userRegistration.get(), &UserRegistrationWindow::loggedInAsMaster, this,
+            &ProgramWindows::applyLogin);
+    connect(m_patientRegistration.get(), &PatientRegistrationWindow::mandatoryChanged, this,
+            [this] { m_main.setMandatoryFields(m_patientRules->mandatory()); });
+
     WindowSequencer& sequencer = m_main.sequencer();
+    PatientRegistry* registry = m_registry.get();
+    // A new exam is numbered as the patient window numbers it (the shared counter included).
+    registry->setNewExamStarter([this] { return m_patientForm->startNewExam(); });
+    connect(registry, &PatientRegistry::clinicalEditingChanged, this,
+            [this](bool on) { m_patientForm->setClinicalEditing(on); });
+    connect(registry, &PatientRegistry::patientWindowDue, this, [this] {
+        m_registryHandOff = true;
+        m_main.sequencer().enablePatientWindowTimer();
+    });
+    connect(registry, &PatientRegistry::printPanelDue, &m_main, &MainWindow::printFromRegistry);
+    connect(registry, &PatientRegistry::standardExportDue, &m_main, &MainWindow::exportOpenExam);
+    connect(registry, &PatientRegistry::examFileWriteDue, m_examFiles.get(),
+            &ExamFileTransfer::writeOpenExam);
+    connect(registry, &PatientRegistry::examFileReadDue, m_examFiles.get(),
+            &ExamFileTransfer::readChosenFile);
+    connect(registry, &PatientRegistry::patientMenuChanged, this,
+            [this](const QString& caption) { m_main.setPatientMenuCaption(caption); });
+    connect(registry, &PatientRegistry::userMenuChanged, this,
+            [this](const QString& caption) { m_main.setUserMenuCaption(caption); });
+    connect(registry, &PatientRegistry::saveNoticeDue, this,
+            [this](const QString& upper, const QString& lower) {
+                m_form4->setUpperText(upper);
+                m_form4->setLowerText(lower);
+                m_form4->show();
+            });
+
     connect(&sequencer, &WindowSequencer::loginDue, this, &ProgramWindows::showLogin);
     connect(&sequencer, &WindowSequencer::patientRegistryDue, this, &ProgramWindows::showPatientRegistry);
     connect(&sequencer, &WindowSequencer::patientWindowDue, this, [this] {
+        if (m_registryHandOff) {
+            // The exam the registry handed on: new or stored, its texts shown again.
+            m_registryHandOff = false;
+            m_patientForm->setNewExam(m_main.navigation().ckbNovoExame);
+            m_patientForm->windowTextsReplaced();
+        }
         m_form2->exec();
         m_exams->showPatientMenuCaption();
     });
@@ -85,9 +146,25 @@ ProgramWindows::~ProgramWindows()
     m_main.attachProgramWindows(nullptr, nullptr);
 }
 
+void ProgramWindows::applyLogin()
+{
+    const SessionState& session = m_main.loginState();
+    m_main.setUserMenuCaption(userMenuCaption(session));
+    // The registry and the patient window sign with the logged-in user.
+    m_examTexts->registryUserName = session.userName;
+    m_examTexts->txtMedLaudo = session.userName;
+    m_examTexts->txtCRM = session.userCrm;
+    m_patientRegistry->setUser(session.userName, session.userCrm);
+    m_main.setCollectorName(session.userName);
+    m_registry->setRights(registryRightsFor(session.profileLevel));
+    m_patientRegistry->showRights();
+    m_exams->setUser({session.loggedIn, int(session.profileLevel), session.userName, session.userCrm});
+}
+
 void ProgramWindows::showLogin()
 {
-    // Going on opens the patient registry; leaving ends the program.
+    // Going on (the window closes only on a successful login) opens the patient registry; leaving
+    // ends the program.
     if (m_login->exec() != QDialog::Accepted) {
         m_main.sequencer().enableCloseTimer();
         return;
@@ -109,9 +186,20 @@ bool ProgramWindows::openExamFileAtStart(const QString& path)
 
 void ProgramWindows::showPatientRegistry()
 {
-    // Closed to let the user work in the main window: neither timer is enabled.
     m_patientRegistry->exec();
     m_exams->showPatientMenuCaption();
+    switch (m_registry->closeReason()) {
+    case RegistryCloseReason::Logout:
+        m_exams->setUser({});
+        m_main.sequencer().enableLoginTimer();
+        break;
+    case RegistryCloseReason::LeaveProgram:
+        m_main.sequencer().enableCloseTimer();
+        break;
+    case RegistryCloseReason::ExamOpened:
+        // The window the operation asked for follows on its own timer.
+        break;
+    }
 }
 
 } // namespace quorvex

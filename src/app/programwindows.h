@@ -13,14 +13,21 @@ class DataModule;
 class ExamBinding;
 class ExamFileTransfer;
 class ExamStore;
-struct ExamWindowTexts;
-class LoginShell;
+class Login;
+class LoginWindow;
 class MainWindow;
 class MeasuredValuesWindow;
 class PatientForm;
+class PatientRegistration;
+class PatientRegistrationWindow;
+class PatientRegistry;
+class PatientRegistryWindow;
 class PatientWindow;
 class SaveConfirmationWindow;
 class ShellWindow;
+class UserRegistration;
+class UserRegistrationWindow;
+struct ExamWindowTexts;
 struct LoggedInUser;
 
 // The long-lived windows beside the main window, created once in their fixed order and kept for
@@ -41,8 +48,13 @@ public:
 
     // Object names of the windows in the order they were created, the main window first.
     const QStringList& creationOrder() const { return m_order; }
-    LoginShell& login() { return *m_login; }
+    LoginWindow& login() { return *m_login; }
+    PatientRegistryWindow& patientRegistryWindow() { return *m_patientRegistry; }
+    PatientRegistrationWindow& patientRegistrationWindow() { return *m_patientRegistration; }
+    UserRegistrationWindow& userRegistrationWindow() { return *m_userRegistration; }
     SaveConfirmationWindow& saveConfirmation() { return *m_form4; }
+    // The registry's rules, which its window wires to.
+    PatientRegistry& patientRegistry() { return *m_registry; }
     // TForm5: the measured-values window.
     MeasuredValuesWindow& tableWindow() { return *m_form5; }
     // TDataModule1: the database connection and its three tables; null without a database.
@@ -68,6 +80,9 @@ public:
 private:
     void showLogin();
     void showPatientRegistry();
+    // The logged-in user is shown and signs: menus, the registry's and the patient window's
+    // physician fields, the collector, the registry's rights.
+    void applyLogin();
 
     MainWindow& m_main;
     QStringList m_order;
@@ -82,10 +97,16 @@ private:
     std::unique_ptr<ExamStore> m_examStore;
     std::unique_ptr<ExamFileTransfer> m_examFiles;
     ExamBinding* m_exams = nullptr;
-    std::unique_ptr<ShellWindow> m_userRegistration;
-    std::unique_ptr<LoginShell> m_login;
-    std::unique_ptr<ShellWindow> m_patientRegistry;
-    std::unique_ptr<ShellWindow> m_patientRegistration;
+    std::unique_ptr<Login> m_loginRules;
+    std::unique_ptr<UserRegistration> m_userRules;
+    std::unique_ptr<PatientRegistration> m_patientRules;
+    std::unique_ptr<PatientRegistry> m_registry;
+    std::unique_ptr<UserRegistrationWindow> m_userRegistration;
+    std::unique_ptr<LoginWindow> m_login;
+    std::unique_ptr<PatientRegistryWindow> m_patientRegistry;
+    std::unique_ptr<PatientRegistrationWindow> m_patientRegistration;
+    // The registry handed an exam to the patient window, which opens on the next tick.
+    bool m_registryHandOff = false;
 };
 
 } // namespace quorvex

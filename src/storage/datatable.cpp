@@ -54,6 +54,19 @@ QString timeText(const QVariant& v)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : v.toString();
 }
 
+// A value as text() shows it.
+QString shownText(ColumnKind kind, const QVariant& v)
+{
+    switch (kind) {
+    case ColumnKind::Date:
+        return dateText(v);
+    case ColumnKind::Time:
+        return timeText(v);
+    default:
+        return v.isNull() ? QString() : v.toString();
+    }
+}
+
 } // namespace
 
 DataTable::DataTable(Database& db, const TableDef& def)
@@ -328,17 +341,121 @@ QString DataTable::text(const QString& field)
     if (i < 0)
         return {};
     const ColumnDef& c = m_def.columns[std::size_t(i)];
-    const QVariant& v = m_values[std::size_t(i)];
-    switch (c.kind) {
-    case ColumnKind::Date:
-        return dateText(v);
-    case ColumnKind::Time:
-        return timeText(v);
-    case ColumnKind::Bytes:
+    if (c.kind == ColumnKind::Bytes)
         return QString::fromLatin1(bytes(field));
-    default:
-        return v.isNull() ? QString() : v.toString();
+    return shownText(c.kind, m_values[std::size_t(i)]);
+}
+
+std::optional<DataTable::RowPosition> DataTable::currentPosition(bool inclusive)
+{
+    if (!hasCurrent())
+        return std::nullopt;
+    RowPosition p;
+    p.key = m_key;
+    p.inclusive = inclusive;
+    if (m_sortColumn >= 0)
+        p.sortValue = m_values[std::size_t(m_sortColumn)];
+    return p;
+}
+
+bool DataTable::gridRows(const QStringList& fields, const std::optional<RowPosition>& from, bool forward,
+                         int count, std::vector<GridRow>& out)
+{
+    out.clear();
+    if (!isActive())
+        return fail(QStringLiteral("tabela %1 fechada").arg(m_def.name));
+    settle();
+    QStringList columns;
+    GridQuery q;
+    q.forward = forward;
+    for (const QString& f : fields) {
+        const int i = columnOrFail(f);
+        if (i < 0)
+            return false;
+        const ColumnKind kind = m_def.columns[std::size_t(i)].kind;
+        if (kind == ColumnKind::Bytes)
+            return fail(QStringLiteral("campo %1 não é mostrado em grade").arg(f));
+        columns.append(quotedName(f));
+        q.kinds.push_back(kind);
     }
+    const QString key = quotedName(m_def.key);
+    const bool sorted = m_sortColumn >= 0;
+    const QString sort = sorted ? quotedName(m_def.columns[std::size_t(m_sortColumn)].name) : QString();
+    columns.append(sorted ? sort : QStringLiteral("NULL"));
+    columns.append(key);
+    q.select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+               quotedName(m_def.name);
+    const QString op = forward ? (from && from->inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
+                               : (from && from->inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
+    if (!sorted) {
+        if (!from)
+            return appendGridRows(q, {}, {}, false, count, out);
+        return appendGridRows(q, key + QLatin1Char(' ') + op + QStringLiteral(" ?"), {from->key}, false,
+                              count, out);
+    }
+    // Rows whose sort value is null come first in SQLite's order and last in PostgreSQL's: they are
+    // read as a run of their own, before or after the others in the direction of travel.
+    const bool nullsFirstInOrder = m_db.engine() == Database::Engine::Sqlite;
+    const bool nullsAhead = nullsFirstInOrder == forward;
+    if (!from) {
+        if (nullsAhead)
+            return appendGridRows(q, {}, {}, true, count, out) &&
+                   appendGridRows(q, {}, {}, false, count, out);
+        return appendGridRows(q, {}, {}, false, count, out) && appendGridRows(q, {}, {}, true, count, out);
+    }
+    if (from->sortValue.isNull()) {
+        const bool ok = appendGridRows(q, key + QLatin1Char(' ') + op + QStringLiteral(" ?"), {from->key},
+                                       true, count, out);
+        return ok && (!nullsAhead || appendGridRows(q, {}, {}, false, count, out));
+    }
+    // A row value, so that both engines read the order's index from the position on.
+    const bool ok = appendGridRows(q, QStringLiteral("(%1, %2) %3 (?, ?)").arg(sort, key, op),
+                                   {from->sortValue, from->key}, false, count, out);
+    return ok && (nullsAhead || appendGridRows(q, {}, {}, true, count, out));
+}
+
+bool DataTable::appendGridRows(const GridQuery& query, const QString& condition, QVariantList values,
+                               bool nullsOnly, int count, std::vector<GridRow>& out)
+{
+    const QString& select = query.select;
+    const bool forward = query.forward;
+    const std::vector<ColumnKind>& kinds = query.kinds;
+    const int wanted = count - int(out.size());
+    if (wanted <= 0)
+        return true;
+    const bool sorted = m_sortColumn >= 0;
+    const QString sort = sorted ? quotedName(m_def.columns[std::size_t(m_sortColumn)].name) : QString();
+    const QString key = quotedName(m_def.key);
+    QStringList conditions;
+    if (!m_masterField.isEmpty())
+        conditions.append(masterCondition());
+    if (sorted)
+        conditions.append(sort + (nullsOnly ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL")));
+    if (!condition.isEmpty())
+        conditions.append(condition);
+    QString sql = select;
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString direction = forward ? QString() : QStringLiteral(" DESC");
+    sql += QStringLiteral(" ORDER BY ");
+    if (sorted && !nullsOnly)
+        sql += sort + direction + QStringLiteral(", ");
+    sql += key + direction + QStringLiteral(" LIMIT ") + QString::number(wanted);
+    QVariantList bound = masterValues();
+    bound.append(values);
+    const SqlResult r = m_db.exec(sql, bound);
+    if (!r.ok)
+        return fail(m_db.lastError());
+    const auto fieldCount = qsizetype(kinds.size());
+    for (const QVariantList& row : r.rows) {
+        GridRow g;
+        g.key = row.value(int(fieldCount) + 1).toLongLong();
+        g.sortValue = row.value(int(fieldCount));
+        for (qsizetype i = 0; i < fieldCount; ++i)
+            g.texts.append(shownText(kinds[std::size_t(i)], row.value(int(i))));
+        out.push_back(std::move(g));
+    }
+    return true;
 }
 
 qint64 DataTable::integer(const QString& field)

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quorvex {
@@ -38,6 +40,21 @@ public:
     {
         MatchesNothing,
         MatchesEmpty
+    };
+    // One row as a grid shows it: its key, its place in the table's order (the sort field's value)
+    // and the texts of the fields asked for, as text() gives them.
+    struct GridRow
+    {
+        qint64 key = -1;
+        QVariant sortValue;
+        QStringList texts;
+    };
+    // Where a run of rows starts: at (or just past) a row, or at an end of the table.
+    struct RowPosition
+    {
+        QVariant sortValue;
+        qint64 key = -1;
+        bool inclusive = false;
     };
 
     DataTable(Database& db, const TableDef& def);
@@ -76,6 +93,14 @@ public:
     qint64 currentKey();
     // Rows visible (for a detail table: of the master's current row); -1 on a failure.
     qint64 recordCount();
+    // Up to `count` visible rows in the table's order after the position (`forward`) or before it
+    // (nearest first), with the listed fields; from the first (or the last) row without a
+    // position. Each run reads only its rows through the order's index, so a grid can show a part
+    // of a long table around its current row. False on a failure.
+    bool gridRows(const QStringList& fields, const std::optional<RowPosition>& from, bool forward, int count,
+                  std::vector<GridRow>& out);
+    // The current row's position.
+    std::optional<RowPosition> currentPosition(bool inclusive);
 
     // Field values of the current record (or of the record being edited). Dates read as
     // "dd/MM/yyyy", times as "hh:mm", null as an empty text.
@@ -109,6 +134,15 @@ private:
     QVariantList masterValues() const;
     QString masterCondition() const;
     QString orderBy() const;
+    struct GridQuery
+    {
+        QString select;
+        std::vector<ColumnKind> kinds;
+        bool forward = true;
+    };
+    // One run of gridRows: rows whose sort value is null, or rows past a position among the others.
+    bool appendGridRows(const GridQuery& query, const QString& condition, QVariantList values, bool nullsOnly,
+                        int count, std::vector<GridRow>& out);
     Lookup fetchOne(const QString& condition, QVariantList values, bool clearWhenNone = false);
     void clearCurrent();
     // Fetches the first row when a new master value is waiting for it.

@@ -25,6 +25,17 @@ QString enginePassword()
     return QStringLiteral("kwp") + QString::number(7140);
 }
 
+// The built-in logins' passwords, put together the same way.
+QString maintenancePassword()
+{
+    return QStringLiteral("m#q") + QString::number(9146);
+}
+
+QString firstAccessPassword()
+{
+    return QStringLiteral("0") + QString::number(493);
+}
+
 // A value of the form earlier versions wrote ("salt:hash", iterated SHA-256) for "outra".
 const QByteArray kLegacyOutra =
     "0011223344556677:7f2415fb114987ab30feb7f0df47a1adfedab68db9448f5ce62feb420fa213cf";
@@ -55,6 +66,12 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults)
         EXPECT_TRUE(mandatory);
     EXPECT_EQ(a.engineeringPassword, defaultEngineeringPassword());
     EXPECT_TRUE(engineeringPasswordMatches(a.engineeringPassword, enginePassword()));
+    // The built-in logins keep their passwords, held only as hashes.
+    EXPECT_EQ(a.maintenancePassword, defaultMaintenancePassword());
+    EXPECT_EQ(a.firstAccessPassword, defaultFirstAccessPassword());
+    EXPECT_TRUE(PasswordHash::verify(a.maintenancePassword, maintenancePassword()));
+    EXPECT_TRUE(PasswordHash::verify(a.firstAccessPassword, firstAccessPassword()));
+    EXPECT_FALSE(PasswordHash::verify(a.firstAccessPassword, maintenancePassword()));
     EXPECT_EQ(reportsFolder(a),
               QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Quorvex"));
 }
@@ -76,6 +93,8 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     a.extraPorts = QStringLiteral("/tmp/sim0;/tmp/sim1");
     a.reportsFolderSetting = QStringLiteral("/srv/laudos/");
     a.engineeringPassword = PasswordHash::hash(QStringLiteral("outra"));
+    a.maintenancePassword = PasswordHash::hash(QStringLiteral("manut"));
+    a.firstAccessPassword = PasswordHash::hash(QStringLiteral("primeiro"));
     a.tableWindowTop = 300;
     a.tableWindowLeft = 310;
     a.mandatoryFields = {false, true, false, true};
@@ -100,6 +119,8 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     EXPECT_EQ(b.mandatoryFields, a.mandatoryFields);
     EXPECT_TRUE(engineeringPasswordMatches(b.engineeringPassword, QStringLiteral("outra")));
     EXPECT_FALSE(engineeringPasswordMatches(b.engineeringPassword, enginePassword()));
+    EXPECT_TRUE(PasswordHash::verify(b.maintenancePassword, QStringLiteral("manut")));
+    EXPECT_TRUE(PasswordHash::verify(b.firstAccessPassword, QStringLiteral("primeiro")));
 
     // The keys and sections are the ones other installations read; integers in decimal.
     QFile f(path());
@@ -107,9 +128,12 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     const QByteArray text = f.readAll();
     for (const char* line :
          {"[Form]", "Exames=1234", "Grade=4478310", "DER=5", "InitMax=1", "Retrato=0",
-          "PastaLaudos=/srv/laudos/", "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0"})
+          "PastaLaudos=/srv/laudos/", "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0",
+          "[Login]", "Manutencao=\"$argon2id$", "PrimeiroAcesso=\"$argon2id$"})
         EXPECT_TRUE(text.contains(line)) << line;
     EXPECT_FALSE(text.contains("outra"));
+    EXPECT_FALSE(text.contains("manut"));
+    EXPECT_FALSE(text.contains("primeiro"));
     EXPECT_TRUE(text.contains("Engenharia=\"$argon2id$")) << text.constData();
 }
 

@@ -1,6 +1,5 @@
 #include "acquisition/linkrig.h"
 #include "app/drawingarea.h"
-#include "app/loginshell.h"
 #include "app/mainwindow.h"
 #include "app/measurementoverlay.h"
 #include "app/programwindows.h"
@@ -9,6 +8,7 @@
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 #include "storage/datamodule.h"
+#include "users/windows/loginwindow.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -786,42 +786,30 @@ TEST(ProgramWindows, ShowingOrClosingAnotherWindowStartsTheRepaintTimer)
     EXPECT_FALSE(rig.window->repaintPending());
 }
 
-TEST(ProgramWindows, AreCreatedInOrderAndLoginLeadsOnOrEndsTheProgram)
+TEST(ProgramWindows, AreCreatedInOrderAndClosingTheLoginEndsTheProgram)
 {
-    const struct
-    {
-        bool goOn;
-        const char* next;
-    } cases[] = {{true, "TFrmPaciente"}, {false, "(none)"}};
-    for (const auto& c : cases) {
-        WindowRig rig;
-        rig.window->show();
-        ProgramWindows windows(*rig.window, nullptr);
-        EXPECT_EQ(windows.creationOrder(),
-                  QStringList({"TForm1", "TForm2", "TForm4", "TForm5", "TDataModule1", "TFrmCadastroUsuario",
-                               "TFrmLogin", "TFrmPaciente", "TFrmCadastroPaciente"}));
-        EXPECT_EQ(windows.login().windowTitle(), QStringLiteral("Login"));
+    WindowRig rig;
+    rig.window->show();
+    ProgramWindows windows(*rig.window, nullptr);
+    EXPECT_EQ(windows.creationOrder(),
+              QStringList({"TForm1", "TForm2", "TForm4", "TForm5", "TDataModule1", "TFrmCadastroUsuario",
+                           "TFrmLogin", "TFrmPaciente", "TFrmCadastroPaciente"}));
+    EXPECT_EQ(windows.login().windowTitle(), QStringLiteral("Login"));
 
-        NextModal login([&](QWidget* w) {
-            if (c.goOn)
-                static_cast<QDialog*>(w)->accept();
-            else
-                static_cast<QDialog*>(w)->reject();
-        });
-        rig.clock.advance(999);
-        EXPECT_TRUE(login.seen.isEmpty());
-        rig.clock.advance(1);
-        EXPECT_EQ(login.seen, QStringLiteral("TFrmLogin"));
+    // Without a database the login window tells so; closing it ends the program.
+    NextModal login([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    rig.clock.advance(999);
+    EXPECT_TRUE(login.seen.isEmpty());
+    rig.clock.advance(1);
+    EXPECT_EQ(login.seen, QStringLiteral("TFrmLogin"));
+    EXPECT_TRUE(
+        rig.messages.shown.value(0).startsWith(QStringLiteral("Erro Banco de dados : Tabela Usuario")));
 
-        NextModal registry([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
-        rig.clock.advance(1000);
-        QApplication::processEvents(); // a timer left over when nothing opened
-        EXPECT_EQ(registry.seen, QString::fromLatin1(c.next));
-        // Leaving from the login closes the main window, which writes the settings.
-        EXPECT_EQ(rig.window->isVisible(), c.goOn);
-        EXPECT_EQ(QFile::exists(rig.settingsPath()) && rig.written().contains(QStringLiteral("Form/Grade")),
-                  !c.goOn);
-    }
+    rig.clock.advance(1000);
+    QApplication::processEvents();
+    // Leaving from the login closes the main window, which writes the settings.
+    EXPECT_FALSE(rig.window->isVisible());
+    EXPECT_TRUE(rig.written().contains(QStringLiteral("Form/Grade")));
 }
 
 } // namespace

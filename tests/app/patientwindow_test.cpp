@@ -496,6 +496,8 @@ TEST(PatientWindow, WithoutADatabaseTheSaveIsRefusedAndTold)
 {
     ExamRig rig(false);
     rig.pastLogin();
+    // The login and the registry have told of the missing tables as they opened.
+    rig.messages.shown.clear();
     rig.logIn(4);
     rig.newExam();
     rig.record();

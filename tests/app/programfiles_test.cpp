@@ -16,9 +16,12 @@ QStringList builtFiles()
 TEST(BuiltFiles, HoldNoPasswordInTheClear)
 {
     // Put together at run time, so that this test's own file does not hold them whole: the
-    // engineering panel's password, and the fixed salt earlier versions hashed it with.
+    // engineering panel's password, the fixed salt earlier versions hashed it with, and the
+    // maintenance login's password. (The first-access password is the one the login window's hint
+    // shows while no user exists.)
     const QByteArray secrets[] = {QByteArray("kwp") + QByteArray::number(7140),
-                                  QByteArray("9f4c2a17") + QByteArray("d3b86e05")};
+                                  QByteArray("9f4c2a17") + QByteArray("d3b86e05"),
+                                  QByteArray("m#q") + QByteArray::number(9146)};
     const QStringList files = builtFiles();
     ASSERT_GE(files.size(), 3);
     for (const QString& path : files) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 namespace quorvex {
 
@@ -17,6 +18,9 @@ public:
     bool confirm(const QString& title, const QString& question) override
     {
         questions.append(title + QStringLiteral(": ") + question);
+        // What happens elsewhere while the user reads the question.
+        if (whileAsking)
+            whileAsking();
         if (answers.empty())
             return defaultAnswer;
         const bool a = answers.front();
@@ -28,6 +32,7 @@ public:
     QStringList questions;
     std::deque<bool> answers;
     bool defaultAnswer = true;
+    std::function<void()> whileAsking;
 };
 
 } // namespace quorvex

@@ -24,6 +24,12 @@ namespace {
 const char* kDefaultEngineeringPassword =
     "$argon2id$v=19$m=65536,t=2,p=1$N0hLOWSj+8tffe9meVeAIQ$4Sl23gGYTltsarrwIMduPI9vSiTQyHosbsGCmZ+IA/Q";
 
+// The hashes of the built-in logins' passwords of every installation that never changed them.
+const char* kDefaultMaintenancePassword =
+    "$argon2id$v=19$m=65536,t=2,p=1$QduECQTYJctTZSkAU1IxVQ$rFaZCinQggEa/FSMx8i9jXwvNG7V7acB9PPn16EMuyE";
+const char* kDefaultFirstAccessPassword =
+    "$argon2id$v=19$m=65536,t=2,p=1$FQt+PhqJucTOsadq0aNx/Q$PBGLSe/ODNeDb8HlMCjTi2rpfuh1ncha6K9Kuk5V+A4";
+
 // Earlier versions kept the password as "salt:hash": SHA-256 iterated this many times.
 constexpr int kLegacyHashRounds = 20000;
 constexpr qsizetype kLegacyDigestHexSize = 64;
@@ -32,6 +38,20 @@ const char* kExamCounterKey = "Form/Exames";
 const char* kEngineeringPasswordKey = "Form/Engenharia";
 const char* kExtraPortsKey = "Form/ExtraPorts";
 const char* kReportsFolderKey = "Form/PastaLaudos";
+
+// The settings that hold password hashes, with their defaults.
+struct HashKey
+{
+    const char* key;
+    QByteArray AppSettings::*field;
+    QByteArray (*fallback)();
+};
+
+const HashKey kHashKeys[] = {
+    {kEngineeringPasswordKey, &AppSettings::engineeringPassword, &defaultEngineeringPassword},
+    {"Login/Manutencao", &AppSettings::maintenancePassword, &defaultMaintenancePassword},
+    {"Login/PrimeiroAcesso", &AppSettings::firstAccessPassword, &defaultFirstAccessPassword},
+};
 
 struct IntKey
 {
@@ -108,9 +128,11 @@ void readInto(AppSettings& a, const QString& path)
         a.extraPorts = text(s, QLatin1String(kExtraPortsKey));
     if (s.contains(QLatin1String(kReportsFolderKey)))
         a.reportsFolderSetting = text(s, QLatin1String(kReportsFolderKey)).trimmed();
-    const QByteArray password = text(s, QLatin1String(kEngineeringPasswordKey)).trimmed().toLatin1();
-    if (!password.isEmpty())
-        a.engineeringPassword = password;
+    for (const HashKey& k : kHashKeys) {
+        const QByteArray hash = text(s, QLatin1String(k.key)).trimmed().toLatin1();
+        if (!hash.isEmpty())
+            a.*k.field = hash;
+    }
 }
 
 // Every key with the text it is written as: integers in decimal, booleans as 0/1.
@@ -128,9 +150,10 @@ std::vector<std::pair<QString, QString>> entries(const AppSettings& a)
         out.emplace_back(QLatin1String(kExtraPortsKey), a.extraPorts);
     if (!a.reportsFolderSetting.isEmpty())
         out.emplace_back(QLatin1String(kReportsFolderKey), a.reportsFolderSetting);
-    out.emplace_back(QLatin1String(kEngineeringPasswordKey),
-                     QString::fromLatin1(a.engineeringPassword.isEmpty() ? defaultEngineeringPassword()
-                                                                         : a.engineeringPassword));
+    for (const HashKey& k : kHashKeys) {
+        const QByteArray& hash = a.*k.field;
+        out.emplace_back(QLatin1String(k.key), QString::fromLatin1(hash.isEmpty() ? k.fallback() : hash));
+    }
     return out;
 }
 
@@ -219,8 +242,10 @@ AppSettings SettingsFile::load() const
     a.examCounter = std::max(a.examCounter, sharedCounter);
     if (a.measurementLead < 0 || a.measurementLead > 11)
         a.measurementLead = 1;
-    if (a.engineeringPassword.isEmpty())
-        a.engineeringPassword = defaultEngineeringPassword();
+    for (const HashKey& k : kHashKeys) {
+        if ((a.*k.field).isEmpty())
+            a.*k.field = k.fallback();
+    }
     return a;
 }
 
@@ -296,6 +321,16 @@ QString reportsFolder(const AppSettings& settings)
 QByteArray defaultEngineeringPassword()
 {
     return QByteArray(kDefaultEngineeringPassword);
+}
+
+QByteArray defaultMaintenancePassword()
+{
+    return QByteArray(kDefaultMaintenancePassword);
+}
+
+QByteArray defaultFirstAccessPassword()
+{
+    return QByteArray(kDefaultFirstAccessPassword);
 }
 
 bool engineeringPasswordMatches(const QByteArray& stored, const QString& typed)

@@ -31,6 +31,11 @@ struct AppSettings
     // The engineering panel's password as a salted hash (see engineeringPasswordMatches).
     QByteArray engineeringPassword; // Engenharia
 
+    // Section Login: the built-in logins' passwords as salted hashes (PasswordHash): the
+    // maintenance login "Master", and the first-access administrator of an empty user table.
+    QByteArray maintenancePassword; // Manutencao
+    QByteArray firstAccessPassword; // PrimeiroAcesso
+
     // Section Form5: position of the measured-values window.
     int tableWindowTop = 2;
     int tableWindowLeft = 2;
@@ -102,5 +107,8 @@ QByteArray defaultEngineeringPassword();
 bool engineeringPasswordMatches(const QByteArray& stored, const QString& typed);
 // True when the stored value should be replaced by a new hash once the password has matched.
 bool engineeringPasswordNeedsRehash(const QByteArray& stored);
+// The hashes of the passwords the two built-in logins have always had.
+QByteArray defaultMaintenancePassword();
+QByteArray defaultFirstAccessPassword();
 
 } // namespace quorvex

@@ -1,0 +1,393 @@
+#include "app/core/patientregistry.h"
+
+#include "app/core/examnavigation.h"
+#include "app/core/newexam.h"
+#include "app/core/openexam.h"
+#include "capture/leadsamples.h"
+#include "platform/database.h"
+#include "platform/messagesink.h"
+#include "storage/datamodule.h"
+#include "storage/examfield.h"
+#include "storage/examstore.h"
+#include "storage/examwindowtexts.h"
+#include "users/login.h"
+#include "users/maskedtext.h"
+#include "users/patientage.h"
+#include "users/sessionstate.h"
+
+#include <algorithm>
+
+namespace quorvex {
+
+namespace {
+
+const QString kNome = QStringLiteral("Nome");
+const QString kNewPatientCaption = QStringLiteral("    Paciente  :  Novo paciente ,favor preencher dados.");
+const QString kDeletionTitle = QStringLiteral("Confirmação de Exclusão");
+
+// A table opened in its order; a failure closes it.
+Result<UsersFailure> openOrdered(DataTable* table, const QString& field, UsersFailure failure)
+{
+    if (!table)
+        return {failure, QStringLiteral("banco de dados fechado")};
+    if (table->isActive())
+        return {};
+    if (table->setSortField(field) && table->open())
+        return {};
+    const QString why = table->lastError();
+    table->close();
+    return {failure, why};
+}
+
+} // namespace
+
+PatientRegistry::PatientRegistry(DataModule* data, ExamStore* store, OpenExam& exam, LeadSamples& samples,
+                                 SessionState& session, ExamNavigation& navigation, ExamWindowTexts& texts,
+                                 MessageSink& messages, QObject* parent)
+    : QObject(parent), m_data(data), m_store(store), m_exam(exam), m_samples(samples), m_session(session),
+      m_navigation(navigation), m_texts(texts), m_messages(messages)
+{}
+
+PatientRegistry::~PatientRegistry() = default;
+
+DataTable* PatientRegistry::patients() const
+{
+    return m_data ? &m_data->TPaciente() : nullptr;
+}
+
+DataTable* PatientRegistry::exams() const
+{
+    return m_data ? &m_data->TExames() : nullptr;
+}
+
+DataTable* PatientRegistry::users() const
+{
+    return m_data ? &m_data->TUsuario() : nullptr;
+}
+
+QDate PatientRegistry::today() const
+{
+    return (m_clock ? m_clock() : QDateTime::currentDateTime()).date();
+}
+
+void PatientRegistry::activate()
+{
+    if (Result<UsersFailure> opened = openOrdered(patients(), kNome, UsersFailure::PatientTable); !opened)
+        m_messages.show(usersMessage(opened));
+    const QString number = ExamField::of(ExamFieldId::Exame).columnName();
+    if (Result<UsersFailure> opened = openOrdered(exams(), number, UsersFailure::ExamTable); !opened)
+        m_messages.show(usersMessage(opened));
+    m_closeReason = RegistryCloseReason::LeaveProgram;
+}
+
+bool PatientRegistry::applyExamGridRule()
+{
+    DataTable* table = exams();
+    const QString reporting = table && table->isActive() && table->hasCurrent()
+                                  ? table->text(ExamField::of(ExamFieldId::MedLaudo).columnName())
+                                  : QString();
+    m_rights.editExam = examEditAllowed(m_session.profileLevel, reporting, m_session.userName);
+    return m_rights.editExam;
+}
+
+bool PatientRegistry::searchPatient(const QString& text)
+{
+    DataTable* table = patients();
+    return table && table->isActive() && table->locateBeginsWith(kNome, text) == DataTable::Lookup::Found;
+}
+
+bool PatientRegistry::searchUser(const QString& text)
+{
+    DataTable* table = users();
+    return table && table->isActive() && table->locateBeginsWith(kNome, text) == DataTable::Lookup::Found;
+}
+
+QString PatientRegistry::currentPatientName()
+{
+    DataTable* table = patients();
+    return table && table->isActive() && table->hasCurrent() ? table->text(kNome) : QString();
+}
+
+QString PatientRegistry::currentUserName()
+{
+    DataTable* table = users();
+    return table && table->isActive() && table->hasCurrent() ? table->text(kNome) : QString();
+}
+
+bool PatientRegistry::patientHasExams()
+{
+    DataTable* p = patients();
+    DataTable* e = exams();
+    return p && e && p->isActive() && p->hasCurrent() && e->isActive() && e->recordCount() > 0;
+}
+
+void PatientRegistry::loadCurrentPatient()
+{
+    m_exam.data().idPaciente = std::int32_t(patients()->currentKey());
+    m_store->loadPatient();
+    Q_EMIT patientMenuChanged(m_texts.patientMenuCaption);
+}
+
+Result<UsersFailure> PatientRegistry::includePatient()
+{
+    DataTable* table = users();
+    const qint64 rows = table && table->open() ? table->recordCount() : -1;
+    if (rows < 0) {
+        const QString why = table ? table->lastError() : QString();
+        if (table)
+            table->close();
+        return {UsersFailure::UserTable, why};
+    }
+    if (rows == 0)
+        return UsersFailure::NoUserRegistered;
+    if (m_session.userRegistration < 0)
+        return UsersFailure::UserNotAllowed;
+    m_exam.setReturnToPatientData(true);
+    m_texts.patientMenuCaption = kNewPatientCaption;
+    Q_EMIT patientMenuChanged(m_texts.patientMenuCaption);
+    m_texts.txtNome.clear();
+    m_texts.txtEndereco.clear();
+    m_texts.txtCPF = QString::fromLatin1(kEmptyCpf);
+    m_texts.txtNascimento = QString::fromLatin1(kEmptyDate);
+    return {};
+}
+
+bool PatientRegistry::showsMandatorySwitches() const
+{
+    return m_session.profileLevel == ProfileLevel::Master;
+}
+
+Result<UsersFailure> PatientRegistry::editPatient()
+{
+    DataTable* table = patients();
+    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+        return UsersFailure::NoPatientToEdit;
+    m_exam.setReturnToPatientData(true);
+    m_texts.patientMenuCaption = kNewPatientCaption;
+    loadCurrentPatient();
+    return {};
+}
+
+Result<UsersFailure> PatientRegistry::deletePatient()
+{
+    DataTable* table = patients();
+    if (!table || !table->isActive() || !table->hasCurrent())
+        return UsersFailure::NoPatientToDelete;
+    if (patientHasExams())
+        return UsersFailure::PatientHasExams;
+    if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Paciente ?")))
+        return {};
+    // The count and the deletion run under the lock that filing exams takes, so that no
+    // workstation files an exam for the patient in between.
+    Database& db = m_data->database();
+    if (!db.beginExclusive(ExamStore::kFilingLock))
+        return {UsersFailure::PatientTable, db.lastError()};
+    const qint64 patient = table->currentKey();
+    const SqlResult count =
+        db.exec(QStringLiteral("SELECT count(*) FROM \"Paciente\" WHERE \"idPaciente\" = ?"), {patient});
+    if (!count.ok || count.rows.isEmpty()) {
+        const QString why = db.lastError();
+        db.rollback();
+        return {UsersFailure::PatientTable, why};
+    }
+    if (count.rows.first().value(0).toLongLong() > 0) {
+        db.rollback();
+        return UsersFailure::PatientHasExams;
+    }
+    if (!table->remove()) {
+        const QString why = table->lastError();
+        db.rollback();
+        table->moveToKey(patient);
+        return {UsersFailure::PatientTable, why};
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError();
+        table->moveToKey(patient);
+        return {UsersFailure::PatientTable, why};
+    }
+    return {};
+}
+
+Result<UsersFailure> PatientRegistry::deleteExam()
+{
+    DataTable* table = exams();
+    if (!table || !table->isActive() || !table->hasCurrent())
+        return UsersFailure::NoExamToDelete;
+    if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Exame ?")))
+        return {};
+    if (!table->remove())
+        return {UsersFailure::ExamTable, table->lastError()};
+    return {};
+}
+
+void PatientRegistry::setClinicalEditing(bool on)
+{
+    m_navigation.clinicalEditing = on;
+    Q_EMIT clinicalEditingChanged(on);
+}
+
+void PatientRegistry::clearReport()
+{
+    m_texts.Memo2.clear();
+    m_texts.uncheckReportPhrases = true;
+}
+
+void PatientRegistry::computeAge()
+{
+    const PatientAge age = computeAgeFromBirthDate(dateFromShortText(m_texts.dtEdit), today());
+    m_texts.Edit03 = QString::number(age.value);
+    m_texts.sComboBox1 = age.unit;
+}
+
+void PatientRegistry::closeFor(RegistryCloseReason reason)
+{
+    m_closeReason = reason;
+    Q_EMIT closeRequested();
+}
+
+Result<UsersFailure> PatientRegistry::includeExam()
+{
+    DataTable* table = patients();
+    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+        return UsersFailure::NoPatientForExam;
+    ExamData& exam = m_exam.data();
+    m_exam.setReturnToPatientData(true);
+    m_navigation.showFirstPage = true;
+    loadCurrentPatient();
+    if (!m_newExamStarter) {
+        NewExam::startNewExam(m_exam, m_samples, m_texts);
+    } else if (const Result<StorageFailure> started = m_newExamStarter(); !started) {
+        m_messages.show(storageMessage(started));
+    }
+    Q_EMIT newExamStarted();
+    setClinicalEditing(true);
+    m_navigation.ckbNovoExame = true;
+    Q_EMIT patientWindowDue();
+    exam.ExamEditable = true;
+    exam.ViewOnly = false;
+    m_exam.setOrigin(OpenExam::kFromRegistry);
+    exam.CarimboColeta.clear();
+    clearReport();
+    computeAge();
+    closeFor(RegistryCloseReason::ExamOpened);
+    return {};
+}
+
+Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
+{
+    if (!patientHasExams())
+        return forEditing ? UsersFailure::NoExamToEdit : UsersFailure::NoExamToView;
+    DataTable* table = patients();
+    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+        return UsersFailure::NoPatientRow;
+    m_exam.setReturnToPatientData(true);
+    m_navigation.showFirstPage = true;
+    loadCurrentPatient();
+    m_exam.data().ViewOnly = !forEditing;
+    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+        m_messages.show(storageMessage(restored));
+        return {};
+    }
+    m_navigation.ckbNovoExame = false;
+    Q_EMIT patientWindowDue();
+    m_exam.setOrigin(OpenExam::kFromRegistry);
+    closeFor(RegistryCloseReason::ExamOpened);
+    return {};
+}
+
+Result<UsersFailure> PatientRegistry::print()
+{
+    DataTable* table = patients();
+    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+        return UsersFailure::NothingToPrint;
+    // A patient without exams has no report to print.
+    if (!patientHasExams())
+        return UsersFailure::NothingToPrint;
+    ExamData& exam = m_exam.data();
+    m_exam.setReturnToPatientData(false);
+    loadCurrentPatient();
+    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+        m_messages.show(storageMessage(restored));
+        return {};
+    }
+    setClinicalEditing(false);
+    m_navigation.ckbNovoExame = false;
+    exam.ExamEditable = false;
+    exam.ViewOnly = true;
+    Q_EMIT printPanelDue();
+    computeAge();
+    m_exam.setOrigin(OpenExam::kFromRegistry);
+    closeFor(RegistryCloseReason::ExamOpened);
+    return {};
+}
+
+bool PatientRegistry::restoreForExport()
+{
+    DataTable* table = patients();
+    if (!m_store || !table || !table->isActive() || !table->hasCurrent()) {
+        m_messages.show(usersMessage(UsersFailure::NoPatientRow));
+        return false;
+    }
+    // Without an exam the open exam would be written under this patient's name.
+    if (!patientHasExams()) {
+        m_messages.show(usersMessage(UsersFailure::NoExamToExport));
+        return false;
+    }
+    loadCurrentPatient();
+    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+        m_messages.show(storageMessage(restored));
+        return false;
+    }
+    return true;
+}
+
+void PatientRegistry::exportData()
+{
+    if (restoreForExport())
+        Q_EMIT examFileWriteDue();
+}
+
+void PatientRegistry::exportExam()
+{
+    if (restoreForExport())
+        Q_EMIT standardExportDue();
+}
+
+void PatientRegistry::importData()
+{
+    Q_EMIT examFileReadDue();
+}
+
+Result<UsersFailure> PatientRegistry::usersTabActivated()
+{
+    return openOrdered(users(), kNome, UsersFailure::UserTable);
+}
+
+ResultOf<UserMode, UsersFailure> PatientRegistry::chooseUser(bool forDeletion, QString& searchText)
+{
+    searchText = currentUserName();
+    if (searchText.isEmpty())
+        return UsersFailure::UserSearchEmpty;
+    DataTable* table = users();
+    const DataTable::Lookup found =
+        table && table->isActive() ? table->locateBeginsWith(kNome, searchText) : DataTable::Lookup::Failed;
+    if (found != DataTable::Lookup::Found)
+        return UsersFailure::UserNotFound;
+    return forDeletion ? UserMode::Exclusao : UserMode::Alteracao;
+}
+
+void PatientRegistry::logout()
+{
+    m_session.loggedIn = false;
+    Q_EMIT userMenuChanged(userMenuCaption(m_session));
+    m_exam.setReturnToPatientData(false);
+    m_exam.setOrigin(0);
+    closeFor(RegistryCloseReason::Logout);
+}
+
+void PatientRegistry::leave()
+{
+    closeFor(RegistryCloseReason::LeaveProgram);
+}
+
+} // namespace quorvex

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "users/sessionstate.h"
+#include "users/usersfailure.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorvex {
+
+class DataTable;
+
+// The login rules: a user of the table "Usuarios" by his login and password, the built-in
+// maintenance login "Master" whatever the table holds, and, while the table is empty, the
+// first-access administrator ("admin", "Admin" or "ADMIN"). Passwords are checked against salted
+// hashes only: the user's "Senha", and the two settings that hold the built-in logins' hashes.
+class Login
+{
+public:
+    // The built-in logins' login names.
+    static constexpr const char* kMaintenanceLogin = "Master";
+
+    // `users` is null when the program has no database: every attempt is then a database error.
+    Login(DataTable* users, QByteArray maintenanceHash, QByteArray firstAccessHash);
+
+    // Whether the table has no user yet (the window then shows the first-access hint).
+    ResultOf<bool, UsersFailure> tableIsEmpty();
+
+    // One attempt. Success logs `session` in with the level, registration, name, CRM and profile
+    // text the login gives; a user's stored hash made with weaker costs than today's is replaced.
+    // A failure changes `session` as a failed attempt does (not logged in, level None,
+    // registration -1), except that an unknown login on an empty table leaves it as it was.
+    Result<UsersFailure> attempt(SessionState& session, const QString& login, const QString& password);
+
+private:
+    void rehashIfWeak(const QByteArray& stored, const QString& password);
+
+    DataTable* m_users;
+    QByteArray m_maintenanceHash;
+    QByteArray m_firstAccessHash;
+};
+
+// The caption of the main window's user menu item for the session: "Usuário: " and who is logged
+// in, or "Usuário : Login" after a logout.
+QString userMenuCaption(const SessionState& session);
+
+} // namespace quorvex

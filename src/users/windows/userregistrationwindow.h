@@ -1,0 +1,67 @@
+#pragma once
+
+#include "users/userregistration.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace quorvex {
+
+class MessageSink;
+
+// The user registration window `TFrmCadastroUsuario`: a user of the table "Usuarios" added,
+// changed or deleted through UserRegistration, in the mode the registry chose.
+class UserRegistrationWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    UserRegistrationWindow(UserRegistration& registration, SessionState& session, MessageSink& messages,
+                           QWidget* cover = nullptr, QWidget* parent = nullptr);
+
+    // Shows the window modally in `mode` (`rbInclusao`, `rbAlteracao`, `rbExclusao`).
+    void open(UserMode mode);
+    UserMode mode() const;
+
+    // confirmUser ("OK").
+    void confirmUser();
+
+Q_SIGNALS:
+    // A user whose profile is "Master" was saved: the program is logged in as him.
+    void loggedInAsMaster();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // onUserFormActivate.
+    void activate();
+    UserForm form() const;
+    void showForm(const UserForm& form);
+    QWidget* fieldWidget(UserField field) const;
+
+    UserRegistration& m_registration;
+    SessionState& m_session;
+    MessageSink& m_messages;
+    QWidget* m_cover;
+    QLineEdit* m_edit1;
+    QComboBox* m_comboBox1;
+    QLineEdit* m_edit2;
+    QLineEdit* m_edit3;
+    QLineEdit* m_edit5;
+    QLineEdit* m_edit4;
+    QLineEdit* m_edit6;
+    QLineEdit* m_edit7;
+    QLineEdit* m_edit8;
+    QLineEdit* m_edit9;
+    QRadioButton* m_rbInclusao;
+    QRadioButton* m_rbAlteracao;
+    QRadioButton* m_rbExclusao;
+    QPushButton* m_ok;
+};
+
+} // namespace quorvex
