@@ -1,11 +1,15 @@
 #include "storage/databasefixture.h"
 // The test device's frames (after the fixture: their namespace is also called testing).
 #include "acquisition/capturepipeline.h"
+#include "acquisition/gainfilterstatus.h"
 #include "acquisition/linkrig.h"
 #include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
+#include "app/core/patientform.h"
 #include "app/core/patientregistry.h"
+#include "fakes/fakeclock.h"
 #include "fakes/fakemessagesink.h"
+#include "fakes/fakeserialport.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 #include "users/sessionstate.h"
@@ -36,6 +40,7 @@ protected:
         m_registry = std::make_unique<PatientRegistry>(m_module.get(), m_store.get(), m_exam, samples(),
                                                        m_session, m_navigation, m_texts, m_messages);
         m_registry->setClock([] { return kNow; });
+        m_registry->setNewExamStarter([this] { return m_form.startNewExam(); });
         m_session.loggedIn = true;
     }
     LeadSamples& samples() { return m_capture.samples(); }
@@ -112,6 +117,10 @@ protected:
     ExamNavigation m_navigation;
     ExamWindowTexts m_texts;
     FakeMessageSink m_messages;
+    FakeSerialPort m_port;
+    FakeClock m_clock;
+    GainFilterStatus m_selections{m_port, m_clock, m_capture.status()};
+    PatientForm m_form{m_exam, m_texts, m_capture.samples(), m_selections, m_clock};
     std::unique_ptr<ExamStore> m_store;
     std::unique_ptr<PatientRegistry> m_registry;
 };

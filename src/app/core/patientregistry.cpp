@@ -1,7 +1,6 @@
 #include "app/core/patientregistry.h"
 
 #include "app/core/examnavigation.h"
-#include "app/core/newexam.h"
 #include "app/core/openexam.h"
 #include "capture/leadsamples.h"
 #include "platform/database.h"
@@ -254,10 +253,9 @@ Result<UsersFailure> PatientRegistry::includeExam()
     m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
     loadCurrentPatient();
-    if (!m_newExamStarter) {
-        NewExam::startNewExam(m_exam, m_samples, m_texts);
-    } else if (const Result<StorageFailure> started = m_newExamStarter(); !started) {
-        m_messages.show(storageMessage(started));
+    if (m_newExamStarter) {
+        if (const Result<StorageFailure> started = m_newExamStarter(); !started)
+            m_messages.show(storageMessage(started));
     }
     Q_EMIT newExamStarted();
     setClinicalEditing(true);

@@ -47,8 +47,8 @@ public:
                     MessageSink& messages, QObject* parent = nullptr);
     ~PatientRegistry() override;
 
-    // What starts a new exam (its number, the clinical part emptied); NewExam::startNewExam when
-    // none is given. A failure is told and the exam goes on with the number it got.
+    // What starts a new exam (its number, the clinical part emptied): the patient data window's
+    // `PatientForm::startNewExam`. A failure is told and the exam goes on with the number it got.
     void setNewExamStarter(std::function<Result<StorageFailure>()> starter)
     {
         m_newExamStarter = std::move(starter);
