@@ -33,15 +33,6 @@ namespace {
 constexpr const char* kAcquisitionActions[] = {"Externo1", "Replay1", "Medies1"};
 constexpr const char* kPrintGridColourAction = "CordaGardedeimpresso1";
 
-std::unique_ptr<Timer> oneShot(Clock& clock, int ms, std::function<void()> tick)
-{
-    std::unique_ptr<Timer> t = clock.createTimer();
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    t->setCallback(std::move(tick));
-    return t;
-}
-
 } // namespace
 
 PrintBinding::PrintBinding(MainWindow& window, const MainWindowControls& controls, AppSettings& settings,
@@ -49,13 +40,13 @@ PrintBinding::PrintBinding(MainWindow& window, const MainWindowControls& control
     : QObject(&window), m_window(window), m_controls(controls), m_settings(settings),
       m_exam(window.openExam()), m_printPicture(printPicture), m_clock(clock), m_messages(messages)
 {
-    m_tmpPDF = oneShot(clock, kNoticeMs, [this] {
+    m_tmpPDF = clock.createOneShot(kNoticeMs, [this] {
         if (!m_notice)
             return;
         m_notice->setUpperText(QString::fromUtf8(kWaitingText));
         m_notice->show();
     });
-    m_tmpImpressao = oneShot(clock, kReopenMs, [this] { openPrintPanel(); });
+    m_tmpImpressao = clock.createOneShot(kReopenMs, [this] { openPrintPanel(); });
 
     if (QPushButton* speedButton3 = button("SpeedButton3"))
         connect(speedButton3, &QPushButton::clicked, this, &PrintBinding::openPrintPanel);

@@ -19,22 +19,14 @@ bool repaints(const QWidget& window)
                        [&name](const char* w) { return name == QLatin1String(w); });
 }
 
-std::unique_ptr<Timer> oneShot(Clock& clock, int ms, std::function<void()> tick)
-{
-    std::unique_ptr<Timer> t = clock.createTimer();
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    t->setCallback(std::move(tick));
-    return t;
-}
 } // namespace
 
 WindowSequencer::WindowSequencer(Clock& clock, QWidget& mainWindow)
-    : m_main(mainWindow), m_tmLogin(oneShot(clock, kLoginMs, [this] { Q_EMIT loginDue(); })),
-      m_tmCloseForm1(oneShot(clock, kCloseMs, [this] { m_main.close(); })),
-      m_tmpAbrePaciente(oneShot(clock, kOpenWindowMs, [this] { Q_EMIT patientRegistryDue(); })),
-      m_tmpAbreForm2(oneShot(clock, kOpenWindowMs, [this] { Q_EMIT patientWindowDue(); })),
-      m_timer4(oneShot(clock, kRepaintMs, [this] { Q_EMIT repaintDue(); }))
+    : m_main(mainWindow), m_tmLogin(clock.createOneShot(kLoginMs, [this] { Q_EMIT loginDue(); })),
+      m_tmCloseForm1(clock.createOneShot(kCloseMs, [this] { m_main.close(); })),
+      m_tmpAbrePaciente(clock.createOneShot(kOpenWindowMs, [this] { Q_EMIT patientRegistryDue(); })),
+      m_tmpAbreForm2(clock.createOneShot(kOpenWindowMs, [this] { Q_EMIT patientWindowDue(); })),
+      m_timer4(clock.createOneShot(kRepaintMs, [this] { Q_EMIT repaintDue(); }))
 {
     // One watch for every window, those created later included.
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 namespace quorvex {
@@ -17,6 +18,16 @@ public:
     virtual std::unique_ptr<Timer> createTimer() = 0;
     virtual QDateTime now() const = 0;
     virtual void wait(int ms) = 0;
+
+    // A timer that runs `tick` once, `ms` after each start.
+    std::unique_ptr<Timer> createOneShot(int ms, std::function<void()> tick)
+    {
+        std::unique_ptr<Timer> t = createTimer();
+        t->setSingleShot(true);
+        t->setInterval(ms);
+        t->setCallback(std::move(tick));
+        return t;
+    }
 };
 
 } // namespace quorvex

@@ -4,16 +4,11 @@
 
 namespace quorvex {
 
-namespace {
-
-// A message of the database, followed by the engine's reason on its own line when there is one.
 QString withReason(const char* message, const QString& detail)
 {
     const QString text = QString::fromUtf8(message);
     return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
 }
-
-} // namespace
 
 QString storageMessage(StorageFailure reason, const QString& detail)
 {

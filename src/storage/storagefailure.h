@@ -41,6 +41,8 @@ enum class StorageFailure
 // The text the user reads for a failure; empty where the user is told nothing (an exam file that
 // cannot be opened).
 QString storageMessage(StorageFailure reason, const QString& detail = {});
+// A message of the database, followed by the engine's reason on its own line when there is one.
+QString withReason(const char* message, const QString& detail);
 
 template <typename Failed>
 QString storageMessage(const Failed& failed)

@@ -1,17 +1,8 @@
 #include "users/usersfailure.h"
 
+#include "storage/storagefailure.h"
+
 namespace quorvex {
-
-namespace {
-
-// A message of the database, followed by the engine's reason on its own line when there is one.
-QString withReason(const char* message, const QString& detail)
-{
-    const QString text = QString::fromUtf8(message);
-    return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
-}
-
-} // namespace
 
 QString usersMessage(UsersFailure reason, const QString& detail)
 {

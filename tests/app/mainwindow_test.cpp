@@ -8,6 +8,7 @@
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 #include "storage/datamodule.h"
+#include "support/nextmodal.h"
 #include "users/windows/loginwindow.h"
 #include "windows/saveconfirmationwindow.h"
 
@@ -104,20 +105,7 @@ struct WindowRig
     qint64 sent = 0;
 };
 
-// Runs `act` on the modal window that the next call opens, from inside its event loop.
-struct NextModal
-{
-    explicit NextModal(std::function<void(QWidget*)> act)
-    {
-        QTimer::singleShot(0, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            seen = modal ? modal->objectName() : QStringLiteral("(none)");
-            if (modal)
-                act(modal);
-        });
-    }
-    QString seen;
-};
+using testing::NextModal;
 
 // Trace-coloured pixels of one column of the live picture, rows y0 <= y < y1.
 int tracePixels(const QImage& picture, int x, int y0, int y1, QRgb colour = kTrace)

@@ -13,6 +13,7 @@
 #include "report/sampleexam.h"
 #include "storage/datamodule.h"
 #include "storage/examwindowtexts.h"
+#include "support/nextmodal.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -108,20 +109,7 @@ struct PrintRig
     std::unique_ptr<ProgramWindows> windows;
 };
 
-// Runs `act` on the modal window that the next call opens, from inside its event loop.
-struct NextModal
-{
-    explicit NextModal(std::function<void(QWidget*)> act)
-    {
-        QTimer::singleShot(0, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            seen = modal ? modal->objectName() : QStringLiteral("(none)");
-            if (modal)
-                act(modal);
-        });
-    }
-    QString seen;
-};
+using testing::NextModal;
 
 // Columns of the review area that are white from top to bottom.
 bool whiteColumn(const QImage& picture, int x, int bottom)

@@ -13,6 +13,7 @@
 #include "report/sampleexam.h"
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
+#include "support/nextmodal.h"
 #include "users/passwordhash.h"
 #include "users/windows/loginwindow.h"
 #include "users/windows/patientregistrationwindow.h"
@@ -110,20 +111,7 @@ struct ProgramRig
     std::unique_ptr<ProgramWindows> windows;
 };
 
-// Runs `act` on the modal window that the next call opens, from inside its event loop.
-struct NextModal
-{
-    explicit NextModal(std::function<void(QWidget*)> act)
-    {
-        QTimer::singleShot(0, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            seen = modal ? modal->objectName() : QStringLiteral("(none)");
-            if (modal)
-                act(modal);
-        });
-    }
-    QString seen;
-};
+using testing::NextModal;
 
 template <typename T>
 T* child(QWidget* w, const char* name)
