@@ -144,8 +144,7 @@ bool handle(const char* name, const std::function<void(QWidget*)>& act,
     });
     if (trigger)
         trigger();
-    QTest::qWaitFor([&] { return done; }, kWindowWaitMs);
-    EXPECT_TRUE(done) << name << " did not open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWindowWaitMs)) << name << " did not open";
     return done && !::testing::Test::HasFailure();
 }
 

@@ -360,6 +360,10 @@ TEST(UserWindows, TheFirstUserIsRegisteredAsMasterAndNoPasswordStaysInTheWindow)
         EXPECT_FALSE(profile->isEnabled());
         EXPECT_EQ(child<QPushButton>(w, "sBitBtn1")->text(), QStringLiteral("Confirma Inclusão"));
         type(w, "Edit1", QStringLiteral("Dr. Chefe"));
+        // A CRM takes no more than an exam's reporting physician's CRM holds, or the physician's
+        // reports could never be saved.
+        type(w, "Edit5", QStringLiteral("CRM-SP-1234567"));
+        EXPECT_EQ(child<QLineEdit>(w, "Edit5")->text(), QStringLiteral("CRM-SP-123"));
         type(w, "Edit5", QStringLiteral("CRM-77"));
         type(w, "Edit7", QStringLiteral("chefe"));
         type(w, "Edit8", QStringLiteral("chefe123"));

@@ -1,6 +1,7 @@
 #include "users/windows/userregistrationwindow.h"
 
 #include "platform/messagesink.h"
+#include "storage/examfield.h"
 #include "storage/tableschema.h"
 #include "users/maskedtext.h"
 #include "users/windows/maskedfieldfilter.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvex {
 
@@ -70,7 +73,9 @@ UserRegistrationWindow::UserRegistrationWindow(UserRegistration& registration, S
     m_comboBox1->lineEdit()->setMaxLength(widthOf("Perfil"));
     m_edit2 = maskedEdit(this, "Edit2", kDateMask);
     m_edit3 = maskedEdit(this, "Edit3", kCpfMask);
-    m_edit5 = edit(this, "Edit5", widthOf("CRM"));
+    // The CRM goes into the exams this user reports, whose reporting physician's CRM is shorter
+    // than the user table's column: a longer one would make every report of the user fail to save.
+    m_edit5 = edit(this, "Edit5", std::min(widthOf("CRM"), ExamField::of(ExamFieldId::CRMLaudo).capacity));
     m_edit4 = edit(this, "Edit4", widthOf("Telefone"));
     m_edit6 = edit(this, "Edit6", widthOf("Email"));
     m_edit7 = edit(this, "Edit7", widthOf("Login"));
