@@ -37,6 +37,12 @@ QStringList migration(int version, Database::Engine engine)
         statements << QStringLiteral("CREATE TABLE \"ContadorExames\" (\"Ultimo\" integer NOT NULL)")
                    << QStringLiteral("INSERT INTO \"ContadorExames\" (\"Ultimo\") VALUES (0)");
         break;
+    case 3:
+        // Wrong passwords in a row for each login, and when the last came (milliseconds since
+        // 1970, UTC), which slow the login's next tries down (LoginThrottle).
+        statements << QStringLiteral("CREATE TABLE \"TentativasLogin\" (\"Login\" varchar(255) PRIMARY KEY, "
+                                     "\"Falhas\" integer NOT NULL, \"Ultima\" bigint NOT NULL)");
+        break;
     default:
         break;
     }

@@ -13,7 +13,7 @@ class Database;
 class DatabaseSchema
 {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // Brings the schema up to date. `notice` receives what the user should know about the stored
     // data although the database can be used (exams stored twice by an earlier version); empty

@@ -13,6 +13,7 @@
 #include "report/sampleexam.h"
 #include "storage/datamodule.h"
 #include "storage/examstore.h"
+#include "support/loginwindow.h"
 #include "support/nextmodal.h"
 #include "users/passwordhash.h"
 #include "users/windows/loginwindow.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,10 +48,13 @@ namespace {
 // messages and the file dialogs.
 struct ProgramRig
 {
-    ProgramRig()
+    // `settings`: the settings files, given the rig's folder; by default one file in it.
+    explicit ProgramRig(const std::function<SettingsFile(const QString& folder)>& settings = {})
     {
         window = std::make_unique<MainWindow>(
-            devices, port, clock, SettingsFile(dir.filePath(QStringLiteral("Quorvex.INI"))), messages);
+            devices, port, clock,
+            settings ? settings(dir.path()) : SettingsFile(dir.filePath(QStringLiteral("Quorvex.INI"))),
+            messages);
         window->attachDocumentServices(pdf, viewer, files);
         window->show();
         QString why;
@@ -245,6 +251,102 @@ TEST(UserWindows, TheLoginWindowShowsItsHintOnlyWhileNoUserExistsAndTellsWhatFai
     EXPECT_FALSE(child<QTabWidget>(&registry, "PageControl1")->isTabVisible(1));
     EXPECT_FALSE(child<QPushButton>(&registry, "cmdExcluiExame")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(&registry, "cmdAlteraExame")->isEnabled());
+}
+
+TEST(UserWindows, RepeatedWrongPasswordsMakeTheNextTryWaitAndTheWindowSaysHowLong)
+{
+    ProgramRig rig;
+    rig.addUser(QStringLiteral("Dra. Ana"), QStringLiteral("Médico"), QStringLiteral("ana.lima"),
+                QStringLiteral("segredo-1234"));
+    NextModal login([&rig](QWidget* w) {
+        for (int i = 0; i < 5; ++i)
+            testing::logInThrough(w, QStringLiteral("ana.lima"), QStringLiteral("errada"));
+        EXPECT_EQ(rig.messages.shown.value(3), QStringLiteral("Senha incorreta"));
+        EXPECT_EQ(rig.messages.shown.value(4),
+                  QStringLiteral("Senha incorreta\nMuitas tentativas: aguarde 2 s antes de tentar de novo."));
+        testing::logInThrough(w, QStringLiteral("ana.lima"), QStringLiteral("segredo-1234"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(rig.messages.shown.value(5),
+                  QStringLiteral("Muitas tentativas com senha incorreta para este "
+                                 "login: aguarde 2 s e tente de novo."));
+        rig.clock.advance(2000);
+        testing::logInThrough(w, QStringLiteral("ana.lima"), QStringLiteral("segredo-1234"));
+        EXPECT_FALSE(w->isVisible());
+    });
+    rig.clock.advance(1000);
+    EXPECT_EQ(login.seen, QStringLiteral("TFrmLogin"));
+    EXPECT_EQ(rig.messages.shown.size(), 6);
+    EXPECT_EQ(rig.userMenu(), QStringLiteral("Usuário: Dra. Ana"));
+}
+
+// An operating-system user who writes his own hash into his own settings file does not become
+// the maintenance login; the administrator's file does.
+TEST(UserWindows, TheMaintenanceLoginOpensOnlyWithThePasswordTheAdministratorSet)
+{
+    const QByteArray hash = PasswordHash::hash(QStringLiteral("manut-1234"));
+    const QByteArray loginSection = "[Login]\nManutencao=\"" + hash + "\"\n";
+    const auto filesWith = [&loginSection](const char* which) {
+        return [&loginSection, which](const QString& folder) {
+            const SettingsFile files(folder + QStringLiteral("/program/Quorvex.INI"),
+                                     folder + QStringLiteral("/home/Quorvex.INI"));
+            const QString path =
+                QLatin1String(which) == QLatin1String("program") ? files.programFile() : files.userFile();
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(loginSection);
+            return files;
+        };
+    };
+    const struct
+    {
+        const char* where;
+        bool opens;
+    } cases[] = {{"nowhere", false}, {"user", false}, {"program", true}};
+    for (const auto& c : cases) {
+        ProgramRig rig(QLatin1String(c.where) == QLatin1String("nowhere")
+                           ? std::function<SettingsFile(const QString&)>()
+                           : filesWith(c.where));
+        rig.addUser(QStringLiteral("Dra. Ana"), QStringLiteral("Médico"), QStringLiteral("ana.lima"),
+                    QStringLiteral("segredo-1234"));
+        LoginWindow& login = rig.windows->login();
+        login.show();
+        testing::logInThrough(&login, QStringLiteral("Master"), QStringLiteral("manut-1234"));
+        EXPECT_EQ(!login.isVisible(), c.opens) << c.where;
+        if (c.opens) {
+            EXPECT_EQ(rig.window->loginState().profileLevel, ProfileLevel::Maintenance);
+            EXPECT_EQ(rig.userMenu(), QStringLiteral("Usuário: Master"));
+            EXPECT_TRUE(rig.messages.shown.isEmpty())
+                << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+        } else {
+            // Nor does the password earlier versions built into every installation open it.
+            testing::logInThrough(&login, QStringLiteral("Master"),
+                                  QStringLiteral("m#q") + QString::number(9146));
+            EXPECT_FALSE(rig.window->loginState().loggedIn) << c.where;
+            const QString off =
+                QStringLiteral("Login de manutenção desativado: o administrador não definiu sua senha.");
+            EXPECT_EQ(rig.messages.shown, QStringList({off, off})) << c.where;
+        }
+    }
+}
+
+TEST(UserWindows, AFirstAccessPasswordTheAdministratorSetHidesTheHintThatTellsTheBuiltInOne)
+{
+    ProgramRig rig([](const QString& folder) {
+        const SettingsFile files(folder + QStringLiteral("/Quorvex.INI"));
+        QFile f(files.programFile());
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[Login]\nPrimeiroAcesso=\"" + PasswordHash::hash(QStringLiteral("primeira")) + "\"\n");
+        return files;
+    });
+    LoginWindow& login = rig.windows->login();
+    login.show();
+    EXPECT_FALSE(child<QLabel>(&login, "Label1")->isVisible());
+    testing::logInThrough(&login, QStringLiteral("admin"), firstAccessPassword());
+    EXPECT_EQ(rig.messages.shown, QStringList{QStringLiteral("Senha incorreta")});
+    testing::logInThrough(&login, QStringLiteral("admin"), QStringLiteral("primeira"));
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(rig.window->loginState().profileLevel, ProfileLevel::Admin);
 }
 
 TEST(UserWindows, TheRegistrySearchesAtEachKeyPressWithTheTextBeforeTheKey)

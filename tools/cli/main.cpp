@@ -78,7 +78,8 @@ const Command kCommands[] = {
      quorvex::cli::convertCommand},
     {"hash-password", "hash-password   (the password on standard input)",
      "Prints the salted hash of the password on standard input (its first line; not shown on a\n"
-     "terminal): the value for a password setting such as Engenharia in the settings file.",
+     "terminal): the value for a password setting (Manutencao, PrimeiroAcesso, Engenharia) in the\n"
+     "administrator's settings file.",
      quorvex::cli::hashPasswordCommand},
 #ifdef QUORVEX_CLI_REPORT
     {"report",
