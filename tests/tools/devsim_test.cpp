@@ -4,6 +4,7 @@
 #include "devsim/devicesimulator.h"
 #include "devsim_support.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -228,6 +229,56 @@ TEST(Devsim, StShiftMovesOnlyTheChosenLeads)
     }
     EXPECT_NEAR(maxShift, 20, 1); // 0.2 mV at 10 mm/mV
 }
+
+// Runs made with the options of earlier versions give, frame for frame and row for row, the
+// stream and truth they always gave: exams and scores recorded from them stay reproducible.
+struct KeptRunCase
+{
+    const char* name;
+    QStringList args;
+    const char* sha256; // of the stream's bytes followed by the truth file
+};
+
+void PrintTo(const KeptRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DevsimKeptRuns : public ::testing::TestWithParam<KeptRunCase>
+{};
+
+TEST_P(DevsimKeptRuns, StreamAndTruthAreTheOnesOfEarlierVersions)
+{
+    const KeptRunCase& c = GetParam();
+    SimOptions options = optionsFrom(c.args);
+    DeviceSimulator sim(options);
+    sim.recordTruth();
+    const Stream run = generate(sim, 20 * kSamplesPerSecond);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(
+        QByteArrayView(reinterpret_cast<const char*>(run.bytes.data()), qsizetype(run.bytes.size())));
+    hash.addData(sim.truthCsv());
+    EXPECT_EQ(hash.result().toHex(), QByteArray(c.sha256));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DevsimKeptRuns,
+    ::testing::Values(KeptRunCase{"defaults",
+                                  {"--seed", "1"},
+                                  "0aab240340da6562d1ad6046bc7b33249dd726e45e2b0e1d8e643778a2bec29f"},
+                      KeptRunCase{"slow_noisy",
+                                  {"--hr", "50", "--seed", "3", "--noise", "--emg", "--mains", "60"},
+                                  "411a339296cdb5c8c5fd8bd5023039b12d7f2218bcf9a3e075da4accbd8430c6"},
+                      KeptRunCase{"fast_ectopic_axes_qt",
+                                  {"--hr", "150", "--ectopic", "0.3", "--seed", "9", "--axis", "-30",
+                                   "--t-axis", "100", "--qt", "300"},
+                                  "88b571d2825afca75b99c9ec42b1ddf4ef2ec960a41c54018041428277fc88ec"},
+                      KeptRunCase{"st_faults_tilde",
+                                  {"--hr", "80", "--st-mv", "0.2", "--st-leads", "D1,V5", "--tilde", "--gain",
+                                   "20", "--lead-off", "V2", "--drop-rate", "0.1", "--corrupt-rate", "0.05",
+                                   "--mains", "50", "--noise"},
+                                  "c36d48eac7ae7b94bca201bcbb268be92d020db4d396ef9ec3f5aff3febf9be8"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Devsim, SameSeedSameStreamOtherSeedOtherStream)
 {
