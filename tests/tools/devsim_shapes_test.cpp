@@ -348,5 +348,200 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Atrial fibrillation: no P wave, an irregularly irregular ventricular rate of the mean asked, and
+// fibrillatory waves of 4..9 Hz and varying height between the beats, largest in V1, D2, D3 and aVF.
+struct FibrillationCase
+{
+    const char* name;
+    int hr;
+    QStringList others;
+};
+
+void PrintTo(const FibrillationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DevsimFibrillation : public ::testing::TestWithParam<FibrillationCase>
+{};
+
+TEST_P(DevsimFibrillation, NoPWaveIrregularlyIrregularRateAndFibrillatoryWaves)
+{
+    const FibrillationCase& c = GetParam();
+    const Recording run =
+        record(QStringList{"--rhythm", "af", "--seed", "13", "--hr", QString::number(c.hr)} + c.others, 60);
+    const auto& rows = run.truth;
+    std::vector<double> rr;
+    for (std::size_t b = 0; b < rows.size(); ++b) {
+        EXPECT_FALSE(rows[b].pOn) << "beat " << rows[b].beat;
+        if (b + 1 < rows.size()) {
+            rr.push_back(ms(rows[b + 1].r - rows[b].r));
+            EXPECT_LT(rows[b].tEnd, rows[b + 1].qrsOn) << "beat " << rows[b].beat;
+        }
+    }
+    double mean = 0, variance = 0, lagged = 0;
+    for (double v : rr)
+        mean += v / rr.size();
+    for (std::size_t i = 0; i < rr.size(); ++i) {
+        variance += (rr[i] - mean) * (rr[i] - mean) / rr.size();
+        if (i + 1 < rr.size())
+            lagged += (rr[i] - mean) * (rr[i + 1] - mean) / (rr.size() - 1);
+    }
+    EXPECT_NEAR(mean, 60000.0 / c.hr, 0.08 * 60000.0 / c.hr);
+    EXPECT_GT(std::sqrt(variance) / mean, 0.15) << "RR too regular";
+    EXPECT_LT(std::abs(lagged / variance), 0.25) << "successive RR intervals related";
+
+    // Between the beats (T end to the next QRS) the heart's signal is the fibrillatory waves alone.
+    PerLead<double> power{};
+    int frames = 0, crossings = 0;
+    double quietest = 1e9, loudest = 0;
+    for (std::size_t b = 0; b + 1 < rows.size(); ++b) {
+        const int first = rows[b].tEnd + 2, last = rows[b + 1].qrsOn - 2;
+        if (last - first < 0.2 * kSamplesPerSecond)
+            continue;
+        double windowPower = 0;
+        for (int i = first; i <= last; ++i) {
+            const IndependentLeads& l = run.heart[std::size_t(i)];
+            for (int k = 0; k < kLeadCount; ++k)
+                power[k] += leadMv(l, leadAt(k)) * leadMv(l, leadAt(k));
+            windowPower += l.v[0] * l.v[0];
+            crossings += i > first && (l.v[0] > 0) != (run.heart[std::size_t(i - 1)].v[0] > 0);
+        }
+        frames += last - first + 1;
+        quietest = std::min(quietest, std::sqrt(windowPower / (last - first + 1)));
+        loudest = std::max(loudest, std::sqrt(windowPower / (last - first + 1)));
+    }
+    ASSERT_GT(frames, 5 * kSamplesPerSecond);
+    PerLead<double> rms{};
+    for (int k = 0; k < kLeadCount; ++k)
+        rms[k] = std::sqrt(power[k] / frames);
+    for (Lead big : {V1, D2, D3, aVF})
+        for (Lead small : {D1, V5, V6})
+            EXPECT_GT(rms[big], 1.5 * rms[small])
+                << kLeadNames[leadIndex(big)] << " against " << kLeadNames[leadIndex(small)];
+    EXPECT_GT(rms[V1], 0.02);
+    EXPECT_LT(rms[V1], 0.1);
+    const double rateHz = crossings / 2.0 / (double(frames) / kSamplesPerSecond);
+    EXPECT_GE(rateHz, 4.0);
+    EXPECT_LE(rateHz, 9.0);
+    EXPECT_GT(loudest, 1.3 * quietest) << "the waves' height does not vary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DevsimFibrillation,
+                         ::testing::Values(FibrillationCase{"hr60", 60, {}},
+                                           FibrillationCase{"hr90_ectopic", 90, {"--ectopic", "0.2"}},
+                                           FibrillationCase{"hr110_rbbb", 110, {"--rbbb"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A paced heart: the pacemaker fires at the pacing rate, and a premature beat it senses starts the
+// interval again, so the next spike comes one pacing interval after the premature QRS.
+TEST(DevsimPaced, PrematureBeatRestartsThePacingInterval)
+{
+    const Recording run = record({"--paced", "--hr", "70", "--ectopic", "0.25", "--seed", "14"}, 60);
+    const double interval = 60.0 / 70.0 * kSamplesPerSecond;
+    int premature = 0;
+    bool lastPaced = true;
+    for (std::size_t b = 1; b < run.truth.size(); ++b) {
+        const TruthRow& row = run.truth[b];
+        const TruthRow& before = run.truth[b - 1];
+        const bool paced = largest(run.heart[std::size_t(row.qrsOn)]) > 1.0;
+        if (paced) {
+            EXPECT_NEAR(row.qrsOn - before.qrsOn, interval, 1.0) << "beat " << row.beat;
+        } else {
+            ++premature;
+            EXPECT_TRUE(lastPaced) << "beat " << row.beat << ": two premature beats in a row";
+            EXPECT_LT(row.qrsOn - before.qrsOn, 0.95 * interval) << "beat " << row.beat;
+            EXPECT_GT(row.qrsOn, before.tEnd) << "beat " << row.beat;
+        }
+        lastPaced = paced;
+    }
+    EXPECT_GE(premature, 5);
+}
+
+// --baseline-wander MV: what it adds to the same heart is a wander like breathing (0.15..0.5 Hz)
+// whose peak in the leads that show it most is MV; it does not depend on --noise, leaves the truth
+// alone, and the 0.5 Hz high-pass removes it.
+struct WanderCase
+{
+    const char* name;
+    double mv;
+    QStringList others;
+};
+
+void PrintTo(const WanderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DevsimWander : public ::testing::TestWithParam<WanderCase>
+{};
+
+TEST_P(DevsimWander, BaselineWandersAtBreathingRateWithThePeakAsked)
+{
+    const WanderCase& c = GetParam();
+    constexpr int kSeconds = 60;
+    constexpr double kCountsPerMvAt10 = 100.0;
+    const QStringList heart = {"--seed", "15", "--hr", "75"};
+    const QStringList wander = {"--baseline-wander", QString::number(c.mv)};
+    auto run = [](const QStringList& args, std::uint8_t filterMask, QByteArray* truth = nullptr) {
+        DeviceSimulator sim(optionsFrom(args));
+        sim.recordTruth();
+        const std::uint8_t filter[] = {0x1B, 'F', filterMask, '0'};
+        sim.receive(filter, sizeof filter);
+        Stream stream = generate(sim, kSeconds * kSamplesPerSecond);
+        if (truth)
+            *truth = sim.truthCsv();
+        return stream;
+    };
+    QByteArray plainTruth, wanderTruth;
+    const Stream plain = run(heart + c.others, 0, &plainTruth);
+    const Stream wandering = run(heart + c.others + wander, 0, &wanderTruth);
+    EXPECT_EQ(wanderTruth, plainTruth);
+    // The wander alone, from runs without any other interference.
+    const Stream bare = run(heart, 0);
+    const Stream bareWandering = run(heart + wander, 0);
+
+    PerLead<double> peak{};
+    int crossings = 0;
+    bool above = false;
+    for (std::size_t i = 0; i < plain.frames.size(); ++i) {
+        for (int k = 0; k < kLeadCount; ++k) {
+            const int added = wandering.frames[i].content.samples[k] - plain.frames[i].content.samples[k];
+            const int alone = bareWandering.frames[i].content.samples[k] - bare.frames[i].content.samples[k];
+            // The leads the device measures; the others follow from the rounded D1 and D2.
+            const bool measured = k == leadIndex(D1) || k == leadIndex(D2) || k >= leadIndex(V1);
+            if (measured) {
+                ASSERT_LE(std::abs(added - alone), 1) << "frame " << i << " lead " << kLeadNames[k];
+            }
+            peak[k] = std::max(peak[k], std::abs(added) / kCountsPerMvAt10);
+        }
+        // Zero crossings of D2 with a little hysteresis against rounding.
+        const double d2 = (wandering.frames[i].content.samples[D2] - plain.frames[i].content.samples[D2]) /
+                          kCountsPerMvAt10;
+        if (above ? d2 < -0.1 * c.mv : d2 > 0.1 * c.mv) {
+            crossings += i > 0;
+            above = !above;
+        }
+    }
+    EXPECT_GE(peak[D2], 0.9 * c.mv - 0.01);
+    EXPECT_LE(peak[D2], c.mv + 0.01);
+    EXPECT_EQ(*std::max_element(peak.begin(), peak.end()), peak[D2]);
+    const double rateHz = crossings / 2.0 / kSeconds;
+    EXPECT_GE(rateHz, 0.15);
+    EXPECT_LE(rateHz, 0.5);
+
+    const Stream highPassed = run(heart + c.others + wander, 0x04);
+    const Stream plainHighPassed = run(heart + c.others, 0x04);
+    for (std::size_t i = 0; i < plain.frames.size(); ++i)
+        ASSERT_EQ(highPassed.frames[i].content.samples, plainHighPassed.frames[i].content.samples)
+            << "frame " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Amplitudes, DevsimWander,
+                         ::testing::Values(WanderCase{"half_mv", 0.5, {}},
+                                           WanderCase{"two_mv_noise_emg", 2.0, {"--noise", "--emg"}},
+                                           WanderCase{"one_mv_af", 1.0, {"--rhythm", "af", "--mains", "60"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quorvex

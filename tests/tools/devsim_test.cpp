@@ -639,9 +639,11 @@ TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
 {
     const RunResult help = runDevsim({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--link", "--seconds", "--tilde", "--hr", "--axis", "--qt", "--st-mv",
-                               "--st-leads", "--noise", "--seed", "--gain", "--lead-off", "--drop-rate",
-                               "--corrupt-rate", "--silent", "--raw-out", "--help"})
+    for (const char* option :
+         {"--link",      "--seconds",      "--tilde",    "--hr",      "--axis",  "--qt",
+          "--st-mv",     "--st-leads",     "--noise",    "--seed",    "--gain",  "--lead-off",
+          "--drop-rate", "--corrupt-rate", "--silent",   "--raw-out", "--help",  "--rhythm",
+          "--rbbb",      "--lbbb",         "--av-block", "--pr",      "--paced", "--baseline-wander"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
 
     struct Case
@@ -660,6 +662,18 @@ TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
         {{"--mains", "55"}, "--mains must be 50 or 60"},
         {{"--emg=1"}, "--emg takes no value"},
         {{"--ectopic", "1.5"}, "--ectopic: '1.5' is not a number from 0 to 1"},
+        {{"--rhythm", "flutter"}, "--rhythm must be sinus or af"},
+        {{"--rbbb", "--lbbb"}, "--rbbb and --lbbb exclude each other"},
+        {{"--paced", "--rbbb"}, "--paced draws its own QRS: not with --rbbb"},
+        {{"--rhythm", "af", "--av-block", "1"}, "--av-block needs P waves: there are none with --rhythm af"},
+        {{"--paced", "--pr", "180"}, "--pr needs P waves: there are none with --paced"},
+        {{"--av-block", "2"}, "--av-block must be 1 (first degree)"},
+        {{"--av-block", "1", "--pr", "180"}, "--av-block 1 needs --pr over 200"},
+        {{"--av-block", "1", "--hr", "170"},
+         "PR too long for the heart rate: the P wave would fall into the QRS before"},
+        {{"--rhythm", "af", "--hr", "200"},
+         "QT too long for atrial fibrillation at this rate: the short beats would fall on the T waves"},
+        {{"--baseline-wander", "4"}, "--baseline-wander: '4' is not a number from 0 to 3"},
     };
     for (const Case& c : cases) {
         const RunResult run = runDevsim(c.args);
