@@ -36,8 +36,11 @@ QByteArray dicomText(const QString& text, DicomVr vr)
 {
     const DicomValueRule& rule = dicomValueRule(vr);
     const QByteArray value = cleaned(text, rule).toUtf8();
-    if (vr != DicomVr::PN)
-        return utf8Prefix(value, rule.maxBytes);
+    if (vr != DicomVr::PN) {
+        // A one-line value cut short loses the blank it may end with.
+        const QByteArray cut = utf8Prefix(value, rule.maxBytes);
+        return rule.lineBreaks ? cut : cut.trimmed();
+    }
     if (value.isEmpty())
         return {};
     // The closing "^" counts within the component group; a cut may leave a blank before it.
