@@ -103,7 +103,7 @@ Result<FileWriteFailure> writeFileSafely(const QString& path, const QByteArray& 
     };
     // Written and on the disk before it takes the final name: the old file is replaced only by a
     // whole new one.
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes) || ::fdatasync(fd) != 0)
         return discard(FileWriteFailure::CannotWrite, errno);
     const int closed = ::close(fd);
     fd = -1;
