@@ -1,6 +1,7 @@
 #include "storage/examfile.h"
 
 #include "capture/leadsamples.h"
+#include "platform/safefilewrite.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfield.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -328,29 +328,9 @@ ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, 
 
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    const auto failed = [&] {
-        Result<StorageFailure> failure(StorageFailure::ExamFileUnwritable, file.errorString());
-        file.cancelWriting();
-        return failure;
-    };
-    // Unbuffered: a full disk shows in the write itself, before the old file is replaced.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed();
-    // Patient data: readable by this user alone, whatever an earlier file of that name allowed
-    // (the umask may only take more away).
-    constexpr auto kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-    if (!file.setPermissions(file.permissions() & kOwner))
-        return failed();
-    // A short write (the disk filled up) is followed by one more, which reports why.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return failed();
-        done += written;
-    }
-    if (!file.commit())
-        return {StorageFailure::ExamFileUnwritable, file.errorString()};
+    // Patient data: readable by this user alone, whatever an earlier file of that name allowed.
+    if (const Result<FileWriteFailure> saved = writeFileSafely(path, bytes, FileAccess::OwnerOnly); !saved)
+        return {StorageFailure::ExamFileUnwritable, saved.detail()};
     return {};
 }
 
