@@ -191,10 +191,10 @@ void PatientForm::takeWindowFields()
     applyWindowFields(m_exam.data(), m_texts);
 }
 
-Result<StorageFailure> PatientForm::readExamFile(const QString& path)
+Result<StorageFailure> PatientForm::readExamFile(const QString& path, std::vector<CutText>* cut)
 {
     const ResultOf<int, StorageFailure> read =
-        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, m_samples);
+        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, m_samples, cut);
     if (!read)
         return read.status();
     // The clinical data, values and points all came from the file; what else a reset clears
