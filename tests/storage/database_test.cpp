@@ -361,7 +361,9 @@ TEST_P(DatabaseTest, OpeningACurrentDatabaseWaitsForNoOtherWorkstation)
         EXPECT_TRUE(other.beginExclusive(ExamStore::kFilingLock)) << other.lastError().toStdString();
         if (other.engine() == Database::Engine::Postgres)
             EXPECT_TRUE(
-                other.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock}).ok);
+                other
+                    .exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
+                    .ok);
         auto m = openDataModule(impatient, &message);
         other.rollback();
         EXPECT_TRUE(m) << message.toStdString();
@@ -376,9 +378,10 @@ TEST_P(DatabaseTest, OpeningACurrentDatabaseWaitsForNoOtherWorkstation)
     {
         auto m = openModule();
         ASSERT_TRUE(m);
-        ASSERT_TRUE(m->database()
-                        .exec(QStringLiteral("DROP INDEX %1").arg(quotedName(DatabaseSchema::uniqueExamIndexName())))
-                        .ok);
+        ASSERT_TRUE(
+            m->database()
+                .exec(QStringLiteral("DROP INDEX %1").arg(quotedName(DatabaseSchema::uniqueExamIndexName())))
+                .ok);
         const qint64 ana = addPatient(*m, QStringLiteral("Ana"));
         addExam(*m, ana, QStringLiteral("202400001"));
         addExam(*m, ana, QStringLiteral("202400001"));

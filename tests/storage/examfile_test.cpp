@@ -290,8 +290,8 @@ QByteArray foreignHeader(const QByteArray& number, const QByteArray& name, const
     header += "0;0;";
     for (int i = 0; i < 72; ++i)
         header += "ABCDEFGHIJKLMNO;";
-    header += "\n[MEDICAMENTOS]" + medication + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" + QByteArray(200, '\0') +
-              "]/n[CURVA]";
+    header += "\n[MEDICAMENTOS]" + medication + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" +
+              QByteArray(200, '\0') + "]/n[CURVA]";
     return header;
 }
 
@@ -307,8 +307,9 @@ TEST_F(ExamFileTest, ReaderCutsLongTextsToTheirCapacitiesAndSaysWhatWasKept)
     EXPECT_EQ(m_read.Medicamentos.size(), 250);
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cutTextsNotice(cut),
-              QStringLiteral("Texto maior que o campo, cortado: TabelaValores (15 caracteres, mantidos os primeiros "
-                             "12); Medicamentos (301 caracteres, mantidos os primeiros 250)"));
+              QStringLiteral(
+                  "Texto maior que o campo, cortado: TabelaValores (15 caracteres, mantidos os primeiros "
+                  "12); Medicamentos (301 caracteres, mantidos os primeiros 250)"));
 }
 
 // A name or exam number longer than its field is not cut: two patients whose names differ only
@@ -332,9 +333,8 @@ TEST_F(ExamFileTest, ReaderRefusesANameOrExamNumberLongerThanItsField)
         ExamData exam;
         exam.Nome = QStringLiteral("Aberto");
         const ResultOf<int, StorageFailure> r =
-            readExamFile(assemble(foreignHeader(c.number, toCp1252(QString::fromUtf8(c.name)), "m"), "x"), exam,
-                         m_readPoints,
-                         m_samples);
+            readExamFile(assemble(foreignHeader(c.number, toCp1252(QString::fromUtf8(c.name)), "m"), "x"),
+                         exam, m_readPoints, m_samples);
         EXPECT_EQ(r.reason(), StorageFailure::TextTooLong) << c.what;
         EXPECT_EQ(r.detail(), QString::fromUtf8(c.reason)) << c.what;
         EXPECT_EQ(exam.Nome.text(), QStringLiteral("Aberto")) << c.what; // the open exam is untouched
