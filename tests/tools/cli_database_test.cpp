@@ -224,8 +224,9 @@ TEST_F(CliDatabaseTest, ANameLongerThanItsFieldIsRefusedAndOtherLongTextsAreCutA
         << kept.err.toStdString();
 }
 
-// A namesake born 28 years later is another person: he gets his own registration.
-TEST_F(CliDatabaseTest, ANamesakeWithAnotherBirthDateIsFiledAsANewPatient)
+// A namesake born 28 years later is another person: he gets his own registration, and his exam is
+// exported as his.
+TEST_F(CliDatabaseTest, ANamesakeWithAnotherBirthDateIsFiledAsANewPatientAndExportedAsHimself)
 {
     const QString first =
         write(QStringLiteral("a.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400001"),
@@ -240,6 +241,31 @@ TEST_F(CliDatabaseTest, ANamesakeWithAnotherBirthDateIsFiledAsANewPatient)
         << run.err.toStdString();
     EXPECT_EQ(patients(), 2);
     EXPECT_EQ(count("SELECT count(DISTINCT \"idPaciente\") FROM \"Paciente\""), 2);
+
+    // An exam found by the name is the one namesake's who has it.
+    const auto exported = [&](const QString& number, const QString& out) {
+        return runCli({QStringLiteral("export"), QStringLiteral("--database"), m_database,
+                       QStringLiteral("--patient"), QStringLiteral("Ana Lima"), number, out});
+    };
+    const QString out = m_dir.filePath(QStringLiteral("exportado.crv"));
+    const CliRun his = exported(QStringLiteral("202400002"), out);
+    ASSERT_EQ(his.exitCode, 0) << his.err.toStdString();
+    ExamData back;
+    PointTable points;
+    LeadSamples samples;
+    ASSERT_TRUE(readExamFile(out, back, points, samples));
+    EXPECT_EQ(back.Nascimento.text(), QStringLiteral("01/02/1988"));
+    // When both have an exam of that number, none is taken.
+    const QString twice =
+        write(QStringLiteral("c.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400002"),
+                                                QStringLiteral("01/02/1960")));
+    ASSERT_EQ(import({twice}).exitCode, 0);
+    const CliRun undecided =
+        exported(QStringLiteral("202400002"), m_dir.filePath(QStringLiteral("outro.crv")));
+    EXPECT_EQ(undecided.exitCode, 1);
+    EXPECT_TRUE(undecided.err.contains("2 patients named Ana Lima have an exam 202400002"))
+        << undecided.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("outro.crv"))));
 }
 
 TEST_F(CliDatabaseTest, RepeatedExamsOfAnEarlierVersionAreReportedAndKept)
