@@ -56,6 +56,8 @@ void ExamFileTransfer::writeOpenExam()
         return;
     }
     Q_EMIT examFileWritten(chosen->path);
+    if (const std::vector<CutText> cut = m_form.windowTextsCut(); !cut.empty())
+        m_messages.show(cutTextsNotice(cut));
     if (!m_settings.saveExamCounter(m_exam.examCounter()))
         m_messages.show(QStringLiteral("Não foi possível gravar as configurações em:\n") +
                         m_settings.locations().join(QLatin1Char('\n')));

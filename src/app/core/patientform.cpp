@@ -212,6 +212,20 @@ Result<StorageFailure> PatientForm::readExamFile(const QString& path, std::vecto
     return {};
 }
 
+std::vector<CutText> PatientForm::windowTextsCut() const
+{
+    std::vector<CutText> cut;
+    for (const ExamField& f : ExamField::all()) {
+        if (!f.controlText || !f.setText)
+            continue;
+        const QString& shown = m_texts.*f.controlText;
+        const qsizetype length = f.id == ExamFieldId::Nascimento ? shown.trimmed().size() : shown.size();
+        if (length > f.capacity)
+            cut.push_back({QString::fromLatin1(f.name), int(length), f.capacity});
+    }
+    return cut;
+}
+
 QByteArray PatientForm::examFileBytes()
 {
     m_exam.takeMeasuredValues();

@@ -111,6 +111,9 @@ public:
     // The exam file of the open exam: the window's fields, the measured values as shown, the points
     // and the recording.
     QByteArray examFileBytes();
+    // The window's texts longer than the open exam's fields (a long report): the file keeps only
+    // the first characters of each.
+    std::vector<CutText> windowTextsCut() const;
     // The patient data an exam file needs: a name of 4 characters or more, the age, weight and
     // height.
     bool patientDataComplete() const;
