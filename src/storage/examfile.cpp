@@ -220,8 +220,10 @@ Parse parseHeader(QByteArrayView header, ExamData& exam, PointTable& points, std
         if (open < 0)
             return false;
         const QString text = sectionText(header.sliced(pos, open - pos));
-        // Section texts tell nothing of whose exam it is: they are cut, never refused.
-        fitText(field, text, cut, refused);
+        // Section texts tell nothing of whose exam it is: they are cut, never refused. The line
+        // feed before the next marker is the layout's, not the writer's: a text as long as its
+        // field, with it, was not cut short.
+        fitText(field, text.endsWith(QLatin1Char('\n')) ? text.chopped(1) : text, cut, refused);
         field.setText(exam, text);
         pos = open + 1;
         return true;

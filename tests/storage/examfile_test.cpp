@@ -309,7 +309,12 @@ TEST_F(ExamFileTest, ReaderCutsLongTextsToTheirCapacitiesAndSaysWhatWasKept)
     EXPECT_EQ(cutTextsNotice(cut),
               QStringLiteral(
                   "Texto maior que o campo, cortado: TabelaValores (15 caracteres, mantidos os primeiros "
-                  "12); Medicamentos (301 caracteres, mantidos os primeiros 250)"));
+                  "12); Medicamentos (300 caracteres, mantidos os primeiros 250)"));
+    // The line feed that ends a section text is the layout's: a text as long as its field is whole.
+    ASSERT_TRUE(readExamFile(assemble(foreignHeader("2024", "Ana", QByteArray(250, 'm')), "x"), m_read,
+                             m_readPoints, samples, &cut));
+    EXPECT_EQ(m_read.Medicamentos.size(), 250);
+    EXPECT_EQ(cut.size(), 1u); // the value cells only
 }
 
 // A name or exam number longer than its field is not cut: two patients whose names differ only

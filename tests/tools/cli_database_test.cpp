@@ -220,7 +220,7 @@ TEST_F(CliDatabaseTest, ANameLongerThanItsFieldIsRefusedAndOtherLongTextsAreCutA
     EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
     EXPECT_EQ(kept.out, (cut + QStringLiteral(": stored\n")).toUtf8());
     EXPECT_TRUE(QString::fromUtf8(kept.err).contains(QStringLiteral(
-        "Texto maior que o campo, cortado: Medicamentos (301 caracteres, mantidos os primeiros 250)")))
+        "Texto maior que o campo, cortado: Medicamentos (300 caracteres, mantidos os primeiros 250)")))
         << kept.err.toStdString();
 }
 
