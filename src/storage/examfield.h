@@ -117,6 +117,9 @@ struct ExamField
     bool trimmedFromRow;
     // Reading it (from the database or an exam file) also sets the collection stamp.
     bool collectionStamp;
+    // A measure (weight, height, body-mass index, pressure, laboratory value): a stored "0" is one
+    // not given, and is read as empty (measureText).
+    bool measure;
 
     // The column's name.
     QString columnName() const { return QString::fromUtf8(column); }

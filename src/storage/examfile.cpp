@@ -1,6 +1,7 @@
 #include "storage/examfile.h"
 
 #include "capture/leadsamples.h"
+#include "storage/clinicalvalues.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfield.h"
@@ -155,7 +156,7 @@ bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
             exam.*field->byte = std::uint8_t(*n);
             continue;
         }
-        const QString text = fieldText(*token);
+        const QString text = field->measure ? measureText(fieldText(*token)) : fieldText(*token);
         field->setText(exam, text);
         // The collection stamp takes the date, then the time, so it ends holding the time.
         if (field->collectionStamp)
@@ -297,6 +298,10 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
     PointTable newPoints;
     if (!parseHeader(header, newExam, newPoints))
         return StorageFailure::HeaderLayout;
+    // A file without the body-mass index (an earlier version wrote "0") has it from the weight and
+    // height it holds; a given index is kept as the file has it.
+    if (newExam.IMC.isEmpty())
+        newExam.IMC = bodyMassIndexText(newExam.Peso, newExam.Altura);
 
     if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
         return StorageFailure::EcgLength;
@@ -354,10 +359,9 @@ Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes
     return {};
 }
 
-bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
-                           const QString& height)
+bool isPatientDataComplete(const QString& name, const QString& age)
 {
-    return name.size() >= 4 && !age.isEmpty() && !weight.isEmpty() && !height.isEmpty();
+    return name.size() >= 4 && !age.isEmpty();
 }
 
 QString defaultExamFileName(const QString& examNumber, const QString& patientName)

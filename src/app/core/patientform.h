@@ -93,7 +93,8 @@ public:
     ReportAccess activate();
 
     // The window texts were replaced by another operation (loading a patient, restoring an exam):
-    // a restored exam's report starts with every phrase unticked. The window shows them again.
+    // a restored exam's report starts with every phrase unticked, or, opened for viewing, with the
+    // phrases it was written with ticked. The window shows them again.
     void windowTextsReplaced();
     // The open exam's fields into the window texts (after reading an exam file).
     void showExamData();
@@ -109,8 +110,7 @@ public:
     // The exam file of the open exam: the window's fields, the measured values as shown, the points
     // and the recording.
     QByteArray examFileBytes();
-    // The patient data an exam file needs: a name of 4 characters or more, the age, weight and
-    // height.
+    // The patient data an exam file needs: a name of 4 characters or more and the age.
     bool patientDataComplete() const;
 
     // The report phrases: ticking appends the phrase, unticking writes the report again from the
