@@ -540,6 +540,7 @@ TEST(MainWindow, ARecordingLongerThanAnExamKeepsSaysSoWhenItStops)
         rig.buttonNamed("SpeedButton5")->click();
         EXPECT_EQ(rig.window->samples().historyWrapped(), ms > 8300) << ms;
         EXPECT_EQ(notice->text(), ms > 8300 ? QStringLiteral("Registro: últimos 8,3 s") : QString()) << ms;
+        EXPECT_TRUE(notice->styleSheet().isEmpty()) << "no fault, not shown as one";
         // The next recording starts without it.
         rig.buttonNamed("SpeedButton6")->click();
         EXPECT_TRUE(notice->text().isEmpty()) << ms;
