@@ -6,7 +6,7 @@ set -euo pipefail
 # Real package names only: a name that another package merely provides (a virtual package) never
 # shows as installed, and would make every run install again.
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config lld     # lld links the programs and tests much faster
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     qt6-translations-l10n libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
