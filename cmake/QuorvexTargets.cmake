@@ -32,10 +32,11 @@ endif()
 # Precompiled headers: the Qt, standard library and GoogleTest headers most files include, parsed
 # once per flavour by a holder target and reused by every library and test of that flavour. Off
 # by default when ccache compiles (ccache does not cache files compiled with a precompiled header
-# unless told to be sloppy about it, and a warm cache is faster still).
+# unless told to be sloppy about it, and a warm cache is faster still), and with compilers other
+# than GCC (clang refuses a header precompiled with other macro definitions).
 if(NOT DEFINED QUORVEX_PCH)
     set(pch_default ON)
-    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(pch_default OFF)
     endif()
     option(QUORVEX_PCH "Precompile the common Qt, standard and GoogleTest headers" ${pch_default})
