@@ -83,9 +83,9 @@ function(quorvex_use_pch target flavour)
         endif()
         set_target_properties(${holder} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
         target_precompile_headers(${holder} PRIVATE ${QUORVEX_PCH_${flavour}})
-        # A file that cannot use the precompiled header says so instead of silently parsing all.
-        target_compile_options(${holder} PUBLIC -Winvalid-pch)
     endif()
+    # The holder's flags: position-independent code as Qt asks. A file that cannot use the
+    # precompiled header says so instead of silently parsing every header again.
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_options(${target} PRIVATE -Winvalid-pch)
     target_precompile_headers(${target} REUSE_FROM ${holder})
