@@ -54,13 +54,14 @@ set(QUORVEX_PCH_widgets ${QUORVEX_PCH_gui}
     <QVBoxLayout> <QWidget>)
 set(QUORVEX_PCH_test ${QUORVEX_PCH_core}
     <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <gtest/gtest.h>)
+# Not QtTest: its headers read QT_TESTCASE_BUILDDIR, which differs in each test folder.
 set(QUORVEX_PCH_guitest ${QUORVEX_PCH_widgets}
-    <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <QSignalSpy> <QTest> <gtest/gtest.h>)
+    <QCoreApplication> <QProcess> <QStandardPaths> <QTemporaryDir> <gtest/gtest.h>)
 set(QUORVEX_PCH_QT_core Core)
 set(QUORVEX_PCH_QT_gui Core Gui)
 set(QUORVEX_PCH_QT_widgets Core Gui Widgets)
 set(QUORVEX_PCH_QT_test Core)
-set(QUORVEX_PCH_QT_guitest Core Gui Widgets Test)
+set(QUORVEX_PCH_QT_guitest Core Gui Widgets)
 
 # quorvex_use_pch(TARGET FLAVOUR): TARGET reuses the holder of FLAVOUR's precompiled header.
 function(quorvex_use_pch target flavour)
