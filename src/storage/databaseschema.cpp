@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "storage/tableschema.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -186,6 +187,48 @@ QString enforceUniqueExamNumbers(Database& db)
 }
 
 } // namespace
+
+QStringList DatabaseSchema::migrationStatements(int version, Database::Engine engine)
+{
+    return migration(version, engine);
+}
+
+QString DatabaseSchema::migrationFile(int version, Database::Engine engine)
+{
+    return QStringLiteral(":/quorvex/migrations/%1-%2.sql")
+        .arg(version, 4, 10, QLatin1Char('0'))
+        .arg(engine == Database::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
+}
+
+QStringList DatabaseSchema::frozenStatements(int version, Database::Engine engine)
+{
+    QFile file(migrationFile(version, engine));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return statementsOf(QString::fromUtf8(file.readAll()));
+}
+
+QStringList DatabaseSchema::statementsOf(const QString& text)
+{
+    QStringList statements;
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("--")) || (lines.isEmpty() && trimmed.isEmpty()))
+            continue;
+        lines.append(line);
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            QString statement = lines.join(QLatin1Char('\n')).trimmed();
+            statement.chop(1);
+            statements.append(statement);
+            lines.clear();
+        }
+    }
+    // A last statement without its ";" still runs, so that nothing of the file is left out.
+    if (!lines.isEmpty())
+        statements.append(lines.join(QLatin1Char('\n')).trimmed());
+    return statements;
+}
 
 QString DatabaseSchema::uniqueExamIndexName()
 {
