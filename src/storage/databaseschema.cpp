@@ -13,39 +13,6 @@ namespace quorvex {
 
 namespace {
 
-QStringList migration(int version, Database::Engine engine)
-{
-    QStringList statements;
-    switch (version) {
-    case 1:
-        statements
-            << TableDef::cadastro().createSql(engine) << TableDef::paciente().createSql(engine)
-            << TableDef::usuarios().createSql(engine)
-            // Each index ends with the key, so that it gives the table's order (field, key)
-            // without sorting: a begins-with search reads one entry.
-            << QStringLiteral("CREATE INDEX \"Cadastro_Nome\" ON \"Cadastro\" (\"Nome\", \"idPaciente\")")
-            << QStringLiteral("CREATE INDEX \"Paciente_idPaciente_Exame\" ON \"Paciente\" "
-                              "(\"idPaciente\", \"Exame\", \"Registro\")")
-            << QStringLiteral("CREATE INDEX \"Usuarios_Nome\" ON \"Usuarios\" (\"Nome\", \"Registro\")")
-            << QStringLiteral("CREATE INDEX \"Usuarios_Login\" ON \"Usuarios\" (\"Login\", \"Registro\")");
-        break;
-    case 2:
-        // The last exam number given, for the workstations that share a server (ExamCounter).
-        statements << QStringLiteral("CREATE TABLE \"ContadorExames\" (\"Ultimo\" integer NOT NULL)")
-                   << QStringLiteral("INSERT INTO \"ContadorExames\" (\"Ultimo\") VALUES (0)");
-        break;
-    case 3:
-        // Wrong passwords in a row for each login, and when the last came (milliseconds since
-        // 1970, UTC), which slow the login's next tries down (LoginThrottle).
-        statements << QStringLiteral("CREATE TABLE \"TentativasLogin\" (\"Login\" varchar(255) PRIMARY KEY, "
-                                     "\"Falhas\" integer NOT NULL, \"Ultima\" bigint NOT NULL)");
-        break;
-    default:
-        break;
-    }
-    return statements;
-}
-
 int readVersion(Database& db)
 {
     const SqlResult r = db.exec(QStringLiteral("SELECT max(\"Versao\") FROM \"SchemaVersion\""));
@@ -188,11 +155,6 @@ QString enforceUniqueExamNumbers(Database& db)
 
 } // namespace
 
-QStringList DatabaseSchema::migrationStatements(int version, Database::Engine engine)
-{
-    return migration(version, engine);
-}
-
 QString DatabaseSchema::migrationFile(int version, Database::Engine engine)
 {
     return QStringLiteral(":/quorvex/migrations/%1-%2.sql")
@@ -200,7 +162,7 @@ QString DatabaseSchema::migrationFile(int version, Database::Engine engine)
         .arg(engine == Database::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
 }
 
-QStringList DatabaseSchema::frozenStatements(int version, Database::Engine engine)
+QStringList DatabaseSchema::migrationStatements(int version, Database::Engine engine)
 {
     QFile file(migrationFile(version, engine));
     if (!file.open(QIODevice::ReadOnly))
@@ -259,6 +221,9 @@ Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
     }
 
     for (int next = std::max(version, 0) + 1; next <= kVersion; ++next) {
+        const QStringList statements = migrationStatements(next, db.engine());
+        if (statements.isEmpty())
+            return fail(QStringLiteral("a versão %1 do esquema não está no programa").arg(next));
         if (!db.begin())
             return fail(db.lastError());
         bool ok = true;
@@ -272,7 +237,7 @@ Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
         int current = ok ? readVersion(db) : -1;
         ok = ok && current >= 0;
         if (ok && current < next) {
-            for (const QString& statement : migration(next, db.engine())) {
+            for (const QString& statement : statements) {
                 if (!db.exec(statement).ok) {
                     ok = false;
                     break;

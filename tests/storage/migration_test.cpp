@@ -22,16 +22,16 @@
 #include <ostream>
 #include <tuple>
 
-// Texts in failure messages as they read (gtest finds it beside QString).
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace quorvex {
 namespace {
 
 using Engine = Database::Engine;
+
+// Lists compared as one text, a line each, so that a failure shows them as they read.
+std::string lines(const QStringList& list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
 
 QString fixtureFolder(const char* name)
 {
@@ -96,7 +96,8 @@ TEST(MigrationFiles, EachVersionUpToTheCurrentHasAFilePairThatSaysItIsFrozen)
             EXPECT_TRUE(firstLine.startsWith(QStringLiteral("-- Released in ")) &&
                         firstLine.contains(QStringLiteral("never edit this file")))
                 << path.toStdString() << " begins with " << firstLine.toStdString();
-            EXPECT_FALSE(DatabaseSchema::frozenStatements(version, engine).isEmpty()) << path.toStdString();
+            EXPECT_FALSE(DatabaseSchema::migrationStatements(version, engine).isEmpty())
+                << path.toStdString();
         }
         // A file beyond the current version would never run.
         EXPECT_FALSE(QFile::exists(DatabaseSchema::migrationFile(DatabaseSchema::kVersion + 1, engine)));
@@ -120,7 +121,8 @@ class MigrationTextTest : public testing::TestWithParam<StatementsCase>
 
 TEST_P(MigrationTextTest, StatementsEndAtALineEndingWithASemicolon)
 {
-    EXPECT_EQ(DatabaseSchema::statementsOf(QString::fromUtf8(GetParam().text)), GetParam().statements);
+    EXPECT_EQ(lines(DatabaseSchema::statementsOf(QString::fromUtf8(GetParam().text))),
+              lines(GetParam().statements));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,17 +144,90 @@ INSTANTIATE_TEST_SUITE_P(
         StatementsCase{"OnlyComments", "-- Released in x\n-- nothing\n\n", {}}),
     [](const testing::TestParamInfo<StatementsCase>& info) { return std::string(info.param.name); });
 
-// Until the schema code applies the frozen files, it must make exactly what they hold.
-TEST(MigrationFiles, FrozenStatementsAreWhatTheSchemaCodeMakes)
+// The columns the store reads and writes (TableDef, from the exam field table) are those the
+// frozen migrations make, each with the type its kind and width give on the engine.
+QString expectedColumn(const ColumnDef& c, Engine engine)
 {
-    for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
-        for (int version = 1; version <= DatabaseSchema::kVersion; ++version) {
-            EXPECT_EQ(DatabaseSchema::frozenStatements(version, engine),
-                      DatabaseSchema::migrationStatements(version, engine))
-                << "version " << version << (engine == Engine::Postgres ? " on PostgreSQL" : " on SQLite");
+    const bool pg = engine == Engine::Postgres;
+    QString type;
+    switch (c.kind) {
+    case ColumnKind::Counter:
+        type = pg ? QStringLiteral("integer identity") : QStringLiteral("INTEGER key");
+        break;
+    case ColumnKind::Integer:
+        type = pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+        break;
+    case ColumnKind::Text:
+        type = pg ? QStringLiteral("character varying(%1) collate C").arg(c.width) : QStringLiteral("TEXT");
+        break;
+    case ColumnKind::Memo:
+        type = pg ? QStringLiteral("text collate C") : QStringLiteral("TEXT");
+        break;
+    case ColumnKind::Date:
+        type = pg ? QStringLiteral("date") : QStringLiteral("TEXT");
+        break;
+    case ColumnKind::Time:
+        type = pg ? QStringLiteral("time without time zone(0)") : QStringLiteral("TEXT");
+        break;
+    case ColumnKind::Bytes:
+        type = pg ? QStringLiteral("bytea") : QStringLiteral("BLOB");
+        break;
+    }
+    return c.name + QLatin1Char(' ') + type;
+}
+
+// Each column as name and type (SQLite's declared type in capitals: it ignores case).
+QStringList columnsAsMade(Database& db, const QString& table)
+{
+    QStringList out;
+    if (db.engine() == Engine::Postgres) {
+        const SqlResult r = db.exec(
+            QStringLiteral("SELECT column_name, data_type, character_maximum_length, datetime_precision, "
+                           "collation_name, is_identity FROM information_schema.columns WHERE table_schema = "
+                           "current_schema() AND table_name = ? ORDER BY ordinal_position"),
+            {table});
+        EXPECT_TRUE(r.ok) << db.lastError().toStdString();
+        for (const QVariantList& row : r.rows) {
+            QString text = row[0].toString() + QLatin1Char(' ') + row[1].toString();
+            if (!row[2].isNull())
+                text += QStringLiteral("(%1)").arg(row[2].toInt());
+            if (row[1].toString().startsWith(QLatin1String("time")))
+                text += QStringLiteral("(%1)").arg(row[3].toInt());
+            if (!row[4].isNull())
+                text += QStringLiteral(" collate ") + row[4].toString();
+            if (row[5].toString() == QLatin1String("YES"))
+                text += QStringLiteral(" identity");
+            out.append(text);
         }
+        return out;
+    }
+    const SqlResult r =
+        db.exec(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
+    EXPECT_TRUE(r.ok) << db.lastError().toStdString();
+    for (const QVariantList& row : r.rows)
+        out.append(row[0].toString() + QLatin1Char(' ') + row[1].toString().toUpper() +
+                   (row[2].toInt() ? QStringLiteral(" key") : QString()));
+    return out;
+}
+
+class FreshSchemaTest : public DatabaseFixture
+{};
+
+TEST_P(FreshSchemaTest, HasTheColumnsOfTheFieldTable)
+{
+    auto m = openModule();
+    ASSERT_TRUE(m);
+    for (const TableDef* t : {&TableDef::cadastro(), &TableDef::paciente(), &TableDef::usuarios()}) {
+        QStringList expected;
+        for (const ColumnDef& c : t->columns)
+            expected.append(expectedColumn(c, m->database().engine()));
+        EXPECT_EQ(lines(columnsAsMade(m->database(), t->name)), lines(expected))
+            << t->name.toStdString() << ": a column of the field table needs a new schema version";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FreshSchemaTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
+                         engineName);
 
 // --- Fixture databases made by earlier releases ---------------------------------------------------
 
@@ -490,7 +565,7 @@ TEST_P(SchemaFixtureTest, WasMadeWithTheFrozenStatements)
     if (!postgres()) {
         QStringList frozen;
         for (int version = 1; version <= fixture().version; ++version) {
-            for (const QString& statement : DatabaseSchema::frozenStatements(version, Engine::Sqlite)) {
+            for (const QString& statement : DatabaseSchema::migrationStatements(version, Engine::Sqlite)) {
                 if (statement.startsWith(QLatin1String("CREATE ")))
                     frozen.append(statement);
             }
@@ -505,7 +580,7 @@ TEST_P(SchemaFixtureTest, WasMadeWithTheFrozenStatements)
             made.removeAll(own);
         frozen.sort();
         made.sort();
-        EXPECT_EQ(made, frozen);
+        EXPECT_EQ(lines(made), lines(frozen));
         return;
     }
     QFile log(folder() + QStringLiteral("/migrations.postgres.sql"));
@@ -518,8 +593,8 @@ TEST_P(SchemaFixtureTest, WasMadeWithTheFrozenStatements)
         QString section = sections[version];
         EXPECT_TRUE(section.startsWith(QString::number(version) + QLatin1Char('\n')));
         section = section.mid(section.indexOf(QLatin1Char('\n')) + 1);
-        EXPECT_EQ(DatabaseSchema::statementsOf(section),
-                  DatabaseSchema::frozenStatements(version, Engine::Postgres))
+        EXPECT_EQ(lines(DatabaseSchema::statementsOf(section)),
+                  lines(DatabaseSchema::migrationStatements(version, Engine::Postgres)))
             << "version " << version;
     }
 }
@@ -563,12 +638,12 @@ TEST_P(SchemaFixtureTest, RepeatedExamsAreReportedAsBefore)
     {
         auto m = open(m_settings);
         ASSERT_TRUE(m);
-        EXPECT_EQ(m->notice(), QString::fromUtf8(fixture().notice));
+        EXPECT_EQ(m->notice().toStdString(), fixture().notice);
         EXPECT_EQ(uniqueIndexPresent(m->database()), fixture().enforced);
     }
     auto m = open(m_settings);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->notice(), QString::fromUtf8(fixture().noticeAgain));
+    EXPECT_EQ(m->notice().toStdString(), fixture().noticeAgain);
     EXPECT_EQ(uniqueIndexPresent(m->database()), fixture().enforced);
 }
 
@@ -589,7 +664,7 @@ TEST_P(SchemaFixtureTest, UpgradedDatabaseIsANewOneWithTheRowsAndTakesMore)
                                       }),
                        expected.end());
     }
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(lines(actual), lines(expected));
 
     // New rows get keys after the fixture's, from the counters the fixture kept.
     DataTable& patients = upgraded->TPaciente();
