@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -27,10 +26,14 @@ namespace {
 
 using Engine = Database::Engine;
 
-// Lists compared as one text, a line each, so that a failure shows them as they read.
+// Lists compared as one text, an element a line (its own line feeds written as \n), so that a
+// failure shows them as they read.
 std::string lines(const QStringList& list)
 {
-    return list.join(QLatin1Char('\n')).toStdString();
+    QStringList escaped;
+    for (QString element : list)
+        escaped.append(element.replace(QLatin1Char('\n'), QLatin1String("\\n")));
+    return escaped.join(QLatin1Char('\n')).toStdString();
 }
 
 QString fixtureFolder(const char* name)
@@ -252,18 +255,21 @@ void PrintTo(const SchemaFixture& f, std::ostream* os)
     *os << f.name;
 }
 
-#define QUORVEX_HOMONYMS                                                                                     \
-    "Aviso: o mesmo exame em pacientes diferentes de mesmo nome (mantidos; nenhum registro foi apagado):\n"  \
-    "  Maria da Silva, exame \"202400044\": 2 pacientes"
-#define QUORVEX_REPEATED                                                                                     \
-    "Aviso: exames repetidos no mesmo paciente (mantidos; nenhum registro foi apagado):\n"                   \
-    "  paciente 1 (José Antônio da Conceição), exame \"202400042\": 2 registros\n" QUORVEX_HOMONYMS
+// What today's program says of the fixtures' repeated exams and homonyms.
+constexpr char kHomonyms[] =
+    "Aviso: o mesmo exame em pacientes diferentes de mesmo nome (mantidos; nenhum registro foi apagado):\n"
+    "  Maria da Silva, exame \"202400044\": 2 pacientes";
+constexpr char kRepeatedAndHomonyms[] =
+    "Aviso: exames repetidos no mesmo paciente (mantidos; nenhum registro foi apagado):\n"
+    "  paciente 1 (José Antônio da Conceição), exame \"202400042\": 2 registros\n"
+    "Aviso: o mesmo exame em pacientes diferentes de mesmo nome (mantidos; nenhum registro foi apagado):\n"
+    "  Maria da Silva, exame \"202400044\": 2 pacientes";
 
 const SchemaFixture kFixtures[] = {
     // Every exam once; the homonyms are reported once, when the rule starts to be enforced.
-    {"v1-ee7be9c", 1, 4, 5, 3, true, QUORVEX_HOMONYMS, ""},
+    {"v1-ee7be9c", 1, 4, 5, 3, true, kHomonyms, ""},
     // José's first exam twice: kept and reported at every opening, nothing enforced.
-    {"v1-ee7be9c-repeated", 1, 4, 6, 3, false, QUORVEX_REPEATED, QUORVEX_REPEATED},
+    {"v1-ee7be9c-repeated", 1, 4, 6, 3, false, kRepeatedAndHomonyms, kRepeatedAndHomonyms},
     // Enforced since that release's first opening.
     {"v2-0f91834", 2, 4, 5, 3, true, "", ""},
     {"v3-ec59518", 3, 4, 5, 3, true, "", ""},
@@ -468,17 +474,17 @@ protected:
         if (!dump.open(QIODevice::ReadOnly))
             return testing::AssertionFailure() << "cannot read " << dump.fileName().toStdString();
         // The dump creates schema public and names it before every table; here the schema is the
-        // test's, made already. Its \restrict lines are left to the psql that made it.
-        QStringList lines;
+        // test's, made already. Its \restrict lines, a guard that only newer psql knows, go too.
+        QStringList kept;
         for (const QString& line : QString::fromUtf8(dump.readAll()).split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1String("\\restrict")) ||
                 line.startsWith(QLatin1String("\\unrestrict")) ||
                 line == QLatin1String("CREATE SCHEMA public;") ||
                 line.startsWith(QLatin1String("COMMENT ON SCHEMA public ")))
                 continue;
-            lines.append(line);
+            kept.append(line);
         }
-        QString sql = lines.join(QLatin1Char('\n'));
+        QString sql = kept.join(QLatin1Char('\n'));
         sql.replace(QStringLiteral("public.\""), m_schema + QStringLiteral(".\""));
         QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"),
                                                       {QStringLiteral("/usr/lib/postgresql/15/bin")});
@@ -647,7 +653,7 @@ TEST_P(SchemaFixtureTest, RepeatedExamsAreReportedAsBefore)
     EXPECT_EQ(uniqueIndexPresent(m->database()), fixture().enforced);
 }
 
-TEST_P(SchemaFixtureTest, UpgradedDatabaseIsANewOneWithTheRowsAndTakesMore)
+TEST_P(SchemaFixtureTest, UpgradedSchemaIsANewDatabasesAndNewRowsGetNewKeys)
 {
     ASSERT_TRUE(load());
     auto upgraded = open(m_settings);
