@@ -593,18 +593,25 @@ TEST(MainWindowExamButtons, SaveAsksFirstThenStoresAndOpensTheRegistry)
 }
 
 // "Salva Dados" pressed while the link listens for a lost device files the recording up to the
-// loss with its stamp, and the registry opens; the device plugged in again records nothing behind
-// it or after it.
+// loss with its stamp, and the registry opens; the device plugged in again while the operator
+// confirms records nothing over it, then or later.
 TEST(MainWindowExamButtons, SaveWhileTheLostDeviceIsAwayFilesTheRecordingUpToTheLoss)
 {
     ExamRig rig(true, {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM3")});
     testing::TestDevice device(rig.port, rig.clock);
     device.answering = {QStringLiteral("/dev/ttyACM3")};
     rig.clock.onWait = [&device](int ms) { device.stream(ms); };
-    rig.pastLogin();
+    // As at the clinic: the login, "Incluir Exame" in the registry, then "ECG" in the patient
+    // window (so that time may pass in the main window).
     rig.logIn(4);
     rig.addPatient(QStringLiteral("Maria Silva"));
-    rig.newExam();
+    ASSERT_EQ(rig.nextWindow(1000, [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }),
+              QStringLiteral("TFrmLogin"));
+    const auto click = [](const char* name) {
+        return [name](QWidget* w) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); };
+    };
+    ASSERT_EQ(rig.nextWindow(100, click("cmdIncluiExame")), QStringLiteral("TFrmPaciente"));
+    ASSERT_EQ(rig.nextWindow(100, click("cmdOK")), QStringLiteral("TForm2"));
     rig.window->session().setDevicePort(3);
     rig.in1<QPushButton>("SpeedButton6")->click();
     device.run(4000);
@@ -622,8 +629,14 @@ TEST(MainWindowExamButtons, SaveWhileTheLostDeviceIsAwayFilesTheRecordingUpToThe
     ASSERT_GT(recorded, 240);
     auto* save = rig.in1<QPushButton>("sBitBtn7");
     ASSERT_FALSE(save->isHidden());
+    // The device is plugged in again while the operator reads the confirmation.
+    rig.messages.whileAsking = [&] {
+        device.answering = {QStringLiteral("/dev/ttyACM3")};
+        rig.devices.plug({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM3")});
+        device.run(3000);
+    };
     save->click();
-    ASSERT_EQ(rig.storedExams(), 1);
+    ASSERT_EQ(rig.storedExams(), 1) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
     const SqlResult stored = rig.windows->dataModule()->database().exec(
         QStringLiteral("SELECT \"HoraColeta\", \"Curva\" FROM \"Paciente\""));
     ASSERT_TRUE(stored.ok);
@@ -634,8 +647,6 @@ TEST(MainWindowExamButtons, SaveWhileTheLostDeviceIsAwayFilesTheRecordingUpToThe
     EXPECT_EQ(filed.samples().count(), recorded);
     EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TFrmPaciente"));
 
-    device.answering = {QStringLiteral("/dev/ttyACM3")};
-    rig.devices.plug({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM3")});
     device.run(6000);
     EXPECT_FALSE(rig.window->session().state().acquiring);
     EXPECT_FALSE(rig.in1("SpeedButton6")->isHidden());
