@@ -173,30 +173,28 @@ QByteArray pictureBytes(QWidget* w)
     return bytes;
 }
 
-// The PDF writer's creation date and document identifiers, which change on each run, as zeros of
-// the same length (the cross-reference offsets stay right).
-QByteArray maskedPdf(QByteArray pdf)
+// A report page as poppler draws it at 50 dpi in grey (PGM), and its text as poppler reads it. The
+// PDF's own bytes are not compared: the writer orders its font objects differently from run to run
+// and dates each file.
+QByteArray pageBitmap(const QString& pdf)
 {
-    static const QRegularExpression volatileParts(QStringLiteral(
-        R"((/CreationDate \(D:|/ModDate \(D:|<xmp:CreateDate>|<xmp:ModifyDate>|<xmp:MetadataDate>|uuid:)([^)<]*)|/ID \[<([0-9A-Fa-f]*)> <([0-9A-Fa-f]*)>\])"));
-    QString text = QString::fromLatin1(pdf);
-    QString out;
-    qsizetype last = 0;
-    for (auto it = volatileParts.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += text.mid(last, m.capturedStart());
-        QString piece = m.captured(0);
-        for (int group = 2; group <= 4; ++group) {
-            if (m.capturedLength(group) == 0)
-                continue;
-            const qsizetype at = m.capturedStart(group) - m.capturedStart();
-            piece.replace(at, m.capturedLength(group), QString(m.capturedLength(group), QLatin1Char('0')));
-        }
-        out += piece;
-        last = m.capturedEnd();
-    }
-    out += text.mid(last);
-    return out.toLatin1();
+    const QString root = pdf + QStringLiteral("-page");
+    QProcess draw;
+    draw.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
+                QStringLiteral("-singlefile"), pdf, root});
+    EXPECT_TRUE(draw.waitForFinished(60000));
+    EXPECT_EQ(draw.exitCode(), 0) << draw.readAllStandardError().toStdString();
+    return readAll(root + QStringLiteral(".pgm"));
+}
+
+QByteArray pageText(const QString& pdf)
+{
+    QProcess read;
+    read.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(read.waitForFinished(60000));
+    EXPECT_EQ(read.exitCode(), 0) << read.readAllStandardError().toStdString();
+    return read.readAllStandardOutput();
 }
 
 // A DICOM file as dcmdump lists it, with the identifiers made for each file and its creation
@@ -486,7 +484,8 @@ void DigestFlow::run()
         click(c.window.get(), "sBitBtn4");
         takeMessages(printName(p));
         ASSERT_EQ(c.viewer.opened.size(), 1) << printName(p).toStdString();
-        m_digests.add(printName(p), maskedPdf(readAll(c.viewer.opened.front())));
+        m_digests.add(printName(p) + QStringLiteral(".pgm"), pageBitmap(c.viewer.opened.front()));
+        m_digests.add(printName(p) + QStringLiteral(".txt"), pageText(c.viewer.opened.front()));
     }
 
     // An exam viewed: its patient data and report, then the review in the main window; "Laudo
@@ -634,12 +633,16 @@ void DigestFlow::compare()
     const QString outFolder =
         QDir(qEnvironmentVariable("QUORVEX_DIGEST_OUT", QStringLiteral(QUORVEX_DIGEST_DEFAULT_OUT)))
             .filePath(key);
+    // QUORVEX_DIGEST_KEEP=1 writes out every artefact, to compare two versions of the code.
+    const bool keepAll = qEnvironmentVariableIntValue("QUORVEX_DIGEST_KEEP") == 1;
     QStringList differing;
     for (const auto& [name, sha] : m_digests.sha()) {
         const auto found = recorded.find(name);
-        if (found != recorded.end() && found->second == sha)
+        const bool same = found != recorded.end() && found->second == sha;
+        if (same && !keepAll)
             continue;
-        differing << name + (found == recorded.end() ? QStringLiteral(" (not recorded)") : QString());
+        if (!same)
+            differing << name + (found == recorded.end() ? QStringLiteral(" (not recorded)") : QString());
         const QString file = QDir(outFolder).filePath(name);
         QDir().mkpath(QFileInfo(file).path());
         QFile f(file);

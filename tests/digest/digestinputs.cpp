@@ -232,7 +232,8 @@ std::vector<Made> makeExams()
         record(samples, 14, 900);
         made.push_back(
             {"odd-texts", withHeader(buildExamFile(e, measuredPoints(-30), samples), [](QByteArray& header) {
-                 header.replace("MARCA0000000;", "+12.34567890;");
+                 header.replace("MARCA0000000;", "+123.45678901;");
+                 EXPECT_TRUE(header.contains("+123.45678901;"));
              })});
     }
     // A second exam of the first patient (same name and CPF), and a namesake with another CPF.
