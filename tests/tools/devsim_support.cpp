@@ -1,5 +1,7 @@
 #include "devsim_support.h"
 
+#include "devsim/truthfile.h"
+
 #include <QList>
 #include <QString>
 
@@ -54,6 +56,32 @@ std::vector<TruthRow> parseTruth(const QByteArray& csv)
                         v[6].value_or(0), v[7].value_or(0)});
     }
     return rows;
+}
+
+double Recording::baseline(const TruthRow& row, int lead) const
+{
+    double sum = 0;
+    for (int i = *row.pEnd + 1; i < row.qrsOn; ++i)
+        sum += at(i, lead);
+    return sum / (row.qrsOn - *row.pEnd - 1);
+}
+
+Recording record(const QStringList& args, int seconds)
+{
+    const SimOptions options =
+        optionsFrom(QStringList{QStringLiteral("--gain"), QStringLiteral("20")} + args);
+    DeviceSimulator sim(options);
+    sim.recordTruth();
+    Recording run;
+    run.stream = generate(sim, seconds * kSamplesPerSecond);
+    run.truth = parseTruth(sim.truthCsv());
+    EcgModel heart(options.ecg);
+    heart.recordBeats();
+    for (int i = 0; i < seconds * kSamplesPerSecond; ++i)
+        run.heart.push_back(heart.next());
+    EXPECT_EQ(truthCsv(heart.beats(), seconds * kSamplesPerSecond), sim.truthCsv());
+    EXPECT_GE(run.truth.size(), std::size_t(seconds * 50 / 60)) << args.join(' ').toStdString();
+    return run;
 }
 
 } // namespace quorvex

@@ -39,4 +39,24 @@ struct TruthRow
 // The rows of a truth file; fails the test when the file is malformed.
 std::vector<TruthRow> parseTruth(const QByteArray& csv);
 
+// A run at 20 mm/mV (the finest steps) with its truth, and the heart's own signal (mV) before the
+// device adds its noise.
+struct Recording
+{
+    Stream stream;
+    std::vector<TruthRow> truth;
+    std::vector<IndependentLeads> heart;
+
+    int at(int frame, Lead lead) const { return stream.frames[std::size_t(frame)].content.samples[lead]; }
+    int at(int frame, int lead) const { return stream.frames[std::size_t(frame)].content.samples[lead]; }
+    // Baseline of a beat: the mean of its PR segment.
+    double baseline(const TruthRow& row, int lead) const;
+};
+
+constexpr double kCountsPerMv = 200.0;
+
+// Records seconds of a run with the options args (at 20 mm/mV); fails the test when the heart alone
+// gives another truth or the run has fewer than a beat each 1.2 s.
+Recording record(const QStringList& args, int seconds = 20);
+
 } // namespace quorvex

@@ -4,6 +4,7 @@
 #include "devsim/devicesimulator.h"
 #include "devsim_support.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -228,6 +229,56 @@ TEST(Devsim, StShiftMovesOnlyTheChosenLeads)
     }
     EXPECT_NEAR(maxShift, 20, 1); // 0.2 mV at 10 mm/mV
 }
+
+// Runs made with the options of earlier versions give, frame for frame and row for row, the
+// stream and truth they always gave: exams and scores recorded from them stay reproducible.
+struct KeptRunCase
+{
+    const char* name;
+    QStringList args;
+    const char* sha256; // of the stream's bytes followed by the truth file
+};
+
+void PrintTo(const KeptRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DevsimKeptRuns : public ::testing::TestWithParam<KeptRunCase>
+{};
+
+TEST_P(DevsimKeptRuns, StreamAndTruthAreTheOnesOfEarlierVersions)
+{
+    const KeptRunCase& c = GetParam();
+    SimOptions options = optionsFrom(c.args);
+    DeviceSimulator sim(options);
+    sim.recordTruth();
+    const Stream run = generate(sim, 20 * kSamplesPerSecond);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(
+        QByteArrayView(reinterpret_cast<const char*>(run.bytes.data()), qsizetype(run.bytes.size())));
+    hash.addData(sim.truthCsv());
+    EXPECT_EQ(hash.result().toHex(), QByteArray(c.sha256));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DevsimKeptRuns,
+    ::testing::Values(KeptRunCase{"defaults",
+                                  {"--seed", "1"},
+                                  "0aab240340da6562d1ad6046bc7b33249dd726e45e2b0e1d8e643778a2bec29f"},
+                      KeptRunCase{"slow_noisy",
+                                  {"--hr", "50", "--seed", "3", "--noise", "--emg", "--mains", "60"},
+                                  "411a339296cdb5c8c5fd8bd5023039b12d7f2218bcf9a3e075da4accbd8430c6"},
+                      KeptRunCase{"fast_ectopic_axes_qt",
+                                  {"--hr", "150", "--ectopic", "0.3", "--seed", "9", "--axis", "-30",
+                                   "--t-axis", "100", "--qt", "300"},
+                                  "88b571d2825afca75b99c9ec42b1ddf4ef2ec960a41c54018041428277fc88ec"},
+                      KeptRunCase{"st_faults_tilde",
+                                  {"--hr", "80", "--st-mv", "0.2", "--st-leads", "D1,V5", "--tilde", "--gain",
+                                   "20", "--lead-off", "V2", "--drop-rate", "0.1", "--corrupt-rate", "0.05",
+                                   "--mains", "50", "--noise"},
+                                  "c36d48eac7ae7b94bca201bcbb268be92d020db4d396ef9ec3f5aff3febf9be8"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Devsim, SameSeedSameStreamOtherSeedOtherStream)
 {
@@ -588,9 +639,11 @@ TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
 {
     const RunResult help = runDevsim({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--link", "--seconds", "--tilde", "--hr", "--axis", "--qt", "--st-mv",
-                               "--st-leads", "--noise", "--seed", "--gain", "--lead-off", "--drop-rate",
-                               "--corrupt-rate", "--silent", "--raw-out", "--help"})
+    for (const char* option :
+         {"--link",      "--seconds",      "--tilde",    "--hr",      "--axis",  "--qt",
+          "--st-mv",     "--st-leads",     "--noise",    "--seed",    "--gain",  "--lead-off",
+          "--drop-rate", "--corrupt-rate", "--silent",   "--raw-out", "--help",  "--rhythm",
+          "--rbbb",      "--lbbb",         "--av-block", "--pr",      "--paced", "--baseline-wander"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
 
     struct Case
@@ -609,6 +662,18 @@ TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
         {{"--mains", "55"}, "--mains must be 50 or 60"},
         {{"--emg=1"}, "--emg takes no value"},
         {{"--ectopic", "1.5"}, "--ectopic: '1.5' is not a number from 0 to 1"},
+        {{"--rhythm", "flutter"}, "--rhythm must be sinus or af"},
+        {{"--rbbb", "--lbbb"}, "--rbbb and --lbbb exclude each other"},
+        {{"--paced", "--rbbb"}, "--paced draws its own QRS: not with --rbbb"},
+        {{"--rhythm", "af", "--av-block", "1"}, "--av-block needs P waves: there are none with --rhythm af"},
+        {{"--paced", "--pr", "180"}, "--pr needs P waves: there are none with --paced"},
+        {{"--av-block", "2"}, "--av-block must be 1 (first degree)"},
+        {{"--av-block", "1", "--pr", "180"}, "--av-block 1 needs --pr over 200"},
+        {{"--av-block", "1", "--hr", "170"},
+         "PR too long for the heart rate: the P wave would fall into the QRS before"},
+        {{"--rhythm", "af", "--hr", "200"},
+         "QT too long for atrial fibrillation at this rate: the short beats would fall on the T waves"},
+        {{"--baseline-wander", "4"}, "--baseline-wander: '4' is not a number from 0 to 3"},
     };
     for (const Case& c : cases) {
         const RunResult run = runDevsim(c.args);

@@ -1,7 +1,6 @@
 // The simulated heart measured on its own output against its own truth file: where the waves
 // begin and end, the intervals, the frontal axes and the ST level 60 ms after J.
 
-#include "devsim/truthfile.h"
 #include "devsim_support.h"
 
 #include <gtest/gtest.h>
@@ -17,46 +16,7 @@ namespace {
 
 using enum Lead;
 
-constexpr double kCountsPerMv = 200.0; // runs at 20 mm/mV for the finest steps
-constexpr int kSeconds = 20;
 constexpr int kJPlus60 = 14; // frames: 58 ms
-
-// A run with its truth, and the heart's own signal (mV) before the device adds its noise.
-struct Recording
-{
-    Stream stream;
-    std::vector<TruthRow> truth;
-    std::vector<IndependentLeads> heart;
-
-    int at(int frame, Lead lead) const { return stream.frames[std::size_t(frame)].content.samples[lead]; }
-    int at(int frame, int lead) const { return stream.frames[std::size_t(frame)].content.samples[lead]; }
-    // Baseline of a beat: the mean of its PR segment.
-    double baseline(const TruthRow& row, int lead) const
-    {
-        double sum = 0;
-        for (int i = *row.pEnd + 1; i < row.qrsOn; ++i)
-            sum += at(i, lead);
-        return sum / (row.qrsOn - *row.pEnd - 1);
-    }
-};
-
-Recording record(const QStringList& args)
-{
-    const SimOptions options =
-        optionsFrom(QStringList{QStringLiteral("--gain"), QStringLiteral("20")} + args);
-    DeviceSimulator sim(options);
-    sim.recordTruth();
-    Recording run;
-    run.stream = generate(sim, kSeconds * kSamplesPerSecond);
-    run.truth = parseTruth(sim.truthCsv());
-    EcgModel heart(options.ecg);
-    heart.recordBeats();
-    for (int i = 0; i < kSeconds * kSamplesPerSecond; ++i)
-        run.heart.push_back(heart.next());
-    EXPECT_EQ(truthCsv(heart.beats(), kSeconds * kSamplesPerSecond), sim.truthCsv());
-    EXPECT_GE(run.truth.size(), std::size_t(kSeconds * 50 / 60)) << args.join(' ').toStdString();
-    return run;
-}
 
 // The net deflection of a wave in one lead, as the program takes it: highest plus lowest point
 // over [first, end), each from the baseline.

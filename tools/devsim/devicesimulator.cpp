@@ -36,7 +36,7 @@ constexpr double kAmplifierNoiseMv = 0.004;
 
 Interference::Settings interferenceSettings(const SimOptions& o)
 {
-    return {o.noise, o.muscle, o.mainsHz, o.ecg.seed};
+    return {o.noise, o.muscle, o.mainsHz, o.wanderMv, o.ecg.seed};
 }
 
 std::uint8_t electrodeBits(std::uint16_t electrodesOff, int byte)

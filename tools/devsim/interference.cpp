@@ -17,6 +17,25 @@ constexpr double kNoiseMv = 0.008;     // deviation of the little noise at each 
 // Muscle noise is strongest on the limbs; first differences of white noise keep it above ~20 Hz.
 constexpr double kLimbMuscleMv = 0.03;
 constexpr double kChestMuscleMv = 0.015;
+// The breathing-like wander at each electrode, as a share of its peak: RA 0, LA 0.6, LL 1 and each
+// chest electrode the Wilson terminal's 0.53 plus its lead's share, so D2, V3 and V4 show the full
+// peak, D1 0.6, D3 0.4, aVR 0.8, aVL 0.1, aVF 0.7, V1 0.6, V2 0.8, V5 0.9 and V6 0.7.
+constexpr double kWilsonShare = (0.0 + 0.6 + 1.0) / 3.0;
+constexpr ElectrodeValues kWanderShare = {
+    0.0,
+    0.6,
+    1.0,
+    kWilsonShare + 0.6,
+    kWilsonShare + 0.8,
+    kWilsonShare + 1.0,
+    kWilsonShare + 1.0,
+    kWilsonShare + 0.9,
+    kWilsonShare + 0.7,
+};
+// Breaths at 0.22..0.32 per second whose rate swings by 0.05 Hz over 25..50 s, so the wander stays
+// within 0.17..0.37 Hz; the depth varies between 70 % and 100 % of the peak.
+constexpr double kDepthSwing = 0.15;
+
 // Mains pickup at each electrode: unequal contact makes it show in every lead.
 constexpr ElectrodeValues kMainsMv = {0.20, 0.05, 0.12, 0.25, 0.0, 0.22, 0.02, 0.25, 0.0};
 
@@ -47,6 +66,23 @@ Interference::Interference(const Settings& settings)
     m_mainsPhase = 2.0 * kPi * mains.uniform();
     for (int e = 0; e < kElectrodeCount; ++e)
         m_lastMuscle[e] = m_muscleRandom.gaussian();
+    RandomStream breath(settings.seed, RandomPurpose::Wander);
+    m_breathHz = 0.22 + 0.1 * breath.uniform();
+    m_breathModulationHz = 0.02 + 0.02 * breath.uniform();
+    m_depthModulationHz = 0.03 + 0.03 * breath.uniform();
+    for (double& phase : m_breathPhase)
+        phase = 2.0 * kPi * breath.uniform();
+}
+
+double Interference::breathing(double t) const
+{
+    const double phase = 2.0 * kPi * m_breathHz * t +
+                         m_breathSwingHz / m_breathModulationHz *
+                             std::sin(2.0 * kPi * m_breathModulationHz * t + m_breathPhase[1]) +
+                         m_breathPhase[0];
+    const double depth =
+        1.0 - kDepthSwing + kDepthSwing * std::cos(2.0 * kPi * m_depthModulationHz * t + m_breathPhase[2]);
+    return depth * std::sin(phase);
 }
 
 ElectrodeValues Interference::next(std::uint8_t filterMask)
@@ -85,6 +121,11 @@ ElectrodeValues Interference::next(std::uint8_t filterMask)
         z[1] = lp.b2 * broadband - lp.a2 * filtered;
         out[e] += (filterMask & kLowPass40) ? filtered : broadband;
         out[e] += kMainsMv[e] * mains;
+    }
+    if (m_settings.wanderMv > 0.0 && !(filterMask & kHighPass05)) {
+        const double wander = m_settings.wanderMv * breathing(t);
+        for (int e = 0; e < kElectrodeCount; ++e)
+            out[e] += kWanderShare[e] * wander;
     }
     return out;
 }

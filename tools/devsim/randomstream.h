@@ -16,6 +16,8 @@ enum class RandomPurpose : std::uint32_t
     Mains = 5,     // phase of the mains pickup
     Frames = 6,    // lost and damaged frames
     Amplifier = 7, // the amplifiers' own noise
+    Atria = 8,     // atrial fibrillation: its waves and the ventricular response
+    Wander = 9,    // the wandering baseline of --baseline-wander
 };
 
 class RandomStream

@@ -25,11 +25,19 @@ constexpr OptionSpec kOptions[] = {
     {"seconds", "N", "Stop after N seconds (default: run until interrupted)."},
     {"tilde", "", "The '~' frame variant with escaping (default: the ':' variant)."},
     {"hr", "BPM",
-     "Mean heart rate, 30..200 (default 72), with natural variability. PR (160 ms at 60 bpm, 136 ms at "
-     "150 bpm), QT, the ST segment and the T wave follow the rate; QRS lasts 88 ms."},
-    {"axis", "DEG", "Frontal QRS axis, -180..180 (default 60). The P axis is 55."},
-    {"t-axis", "DEG", "Frontal T axis, -180..180 (default: 15 degrees less than the QRS axis)."},
-    {"qt", "MS", "QT interval, 200..700 (default: QTc 400 ms at the heart rate)."},
+     "Mean heart rate, 30..200 (default 72), with natural variability (with --paced, the pacing rate). "
+     "PR (160 ms at 60 bpm, 136 ms at 150 bpm), QT, the ST segment and the T wave follow the rate; QRS "
+     "lasts 88 ms (wider with a bundle branch block or pacing)."},
+    {"axis", "DEG",
+     "Frontal QRS axis, -180..180 (default 60; 0 with --lbbb, -60 with --paced). The P axis is 55."},
+    {"t-axis", "DEG",
+     "Frontal T axis, -180..180 (default: 15 degrees less than the QRS axis; opposite to it with --lbbb "
+     "or --paced)."},
+    {"qt", "MS",
+     "QT interval from the onset of QRS, 200..700 (default: QTc 400 ms at the heart rate, plus what a "
+     "wide QRS adds)."},
+    {"pr", "MS", "PR interval, 100..400 (default: from the rate; 260 with --av-block 1)."},
+    {"av-block", "DEGREE", "AV block; only 1, first degree: PR over 200 ms (260 ms unless --pr is given)."},
     {"st-mv", "MV", "ST shift in mV, -2..2 (default 0), from the J point to the end of T."},
     {"st-leads", "LIST",
      "Leads with the ST shift, from D1, D2, V1..V6 (default V1..V6); D3, aVR, aVL and aVF follow from "
@@ -37,13 +45,32 @@ constexpr OptionSpec kOptions[] = {
     {"ectopic", "P",
      "Chance, 0..1, that a sinus beat gives way to a premature ventricular beat (wide, without P, T "
      "opposite to QRS) with a fully compensatory pause; the blocked sinus P wave still comes on time; "
-     "never two in a row."},
+     "never two in a row. In atrial fibrillation the next beat comes after its T wave; with --paced "
+     "the pacing interval starts again from it."},
+    {"rhythm", "NAME",
+     "sinus (default) or af, atrial fibrillation: no P waves, fibrillatory waves of 4..9 Hz and about "
+     "0.1 mV of varying height (seen best in V1, D2, D3 and aVF) and an irregularly irregular "
+     "ventricular rate of mean --hr."},
+    {"rbbb", "",
+     "Right bundle branch block: QRS 140 ms, rSR' in V1 and V2, a wide slurred S in D1, V5 and V6, T "
+     "negative in V1 and V2."},
+    {"lbbb", "",
+     "Left bundle branch block: QRS 150 ms, a broad notched R in D1, aVL, V5 and V6, QS or rS in "
+     "V1..V3, ST-T opposite to QRS."},
+    {"paced", "",
+     "Ventricular pacing from the right ventricle's apex at --hr, without atrial activity: a spike of "
+     "one sample (up to 2 mV, with a small swing back on the next) that the truth takes as qrs_on, "
+     "then a QRS of 154 ms from the spike like a left bundle branch block with a superior axis."},
     {"seed", "N",
      "Seed of the heart's variability, the premature beats, the noise and the faults (default 1); the "
      "same seed and options give the same stream, and the same seed draws the same heart whatever "
      "noise or fault is added."},
     {"gain", "MM", "Gain before any gain command: 5, 10 or 20 mm/mV (default 10)."},
     {"noise", "", "Baseline wander and a little noise (the amplifiers' floor of 4 uV is always there)."},
+    {"baseline-wander", "MV",
+     "A baseline wandering like breathing, at 0.15..0.5 Hz with a slowly varying rate and depth, of "
+     "peak amplitude MV (0..3) in the leads that show it most; independent of --noise. The 0.5 Hz "
+     "high-pass removes it."},
     {"emg", "", "Muscle noise, strongest in the limb leads."},
     {"mains", "HZ", "Mains pickup at 50 or 60 Hz."},
     {"lead-off", "LIST",
@@ -60,8 +87,12 @@ constexpr OptionSpec kOptions[] = {
      "With --seconds N: write where the waves of every complete beat lie to FILE, as CSV "
      "beat,p_on,p_end,qrs_on,s_end,t_on,t_end,r: each value the index of the nearest frame, counting "
      "from 0 at the first frame generated (on a terminal: after the first start command), dropped and "
-     "damaged frames included; p_on and p_end are empty for a premature ventricular beat."},
+     "damaged frames included; p_on and p_end are empty where there is no P wave (a premature ventricular "
+     "beat, atrial fibrillation, --paced); with --paced, qrs_on is the spike."},
 };
+
+// PR of a first-degree AV block unless told.
+constexpr double kFirstDegreeBlockPrMs = 260.0;
 
 constexpr const char* kDescription =
     "A simulated ECG acquisition device on a pseudo-terminal. It prints the terminal's path, answers\n"
@@ -76,7 +107,8 @@ constexpr const char* kExamples =
     "\nExamples:\n"
     "  quorvex-devsim --link /tmp/quorvex-ecg --hr 80 --noise\n"
     "  quorvex-devsim --seconds 10 --raw-out stream.bin && quorvex-cli decode stream.bin\n"
-    "  quorvex-devsim --hr 100 --ectopic 0.1 --seconds 60 --raw-out s.bin --truth s.csv\n";
+    "  quorvex-devsim --hr 100 --ectopic 0.1 --seconds 60 --raw-out s.bin --truth s.csv\n"
+    "  quorvex-devsim --rhythm af --lbbb --baseline-wander 0.5 --seconds 30 --raw-out s.bin --truth s.csv\n";
 
 void describeOptions(QCommandLineParser& parser)
 {
@@ -230,15 +262,75 @@ private:
     QString& m_error;
 };
 
+// The rhythm, the conduction and the activation of the ventricles, and which of them go together.
+bool readRhythm(const ValueReader& in, SimOptions& o, QString& error)
+{
+    if (in.isSet("rhythm")) {
+        const QString name = in.value("rhythm").trimmed().toLower();
+        if (name == QLatin1String("sinus")) {
+            o.ecg.rhythm = Rhythm::Sinus;
+        } else if (name == QLatin1String("af")) {
+            o.ecg.rhythm = Rhythm::AtrialFibrillation;
+        } else {
+            error = QStringLiteral("--rhythm must be sinus or af");
+            return false;
+        }
+    }
+    const bool rbbb = in.isSet("rbbb"), lbbb = in.isSet("lbbb"), paced = in.isSet("paced");
+    if (rbbb && lbbb) {
+        error = QStringLiteral("--rbbb and --lbbb exclude each other");
+        return false;
+    }
+    if (paced && (rbbb || lbbb)) {
+        error = QStringLiteral("--paced draws its own QRS: not with --%1")
+                    .arg(QLatin1String(rbbb ? "rbbb" : "lbbb"));
+        return false;
+    }
+    o.ecg.activation = rbbb    ? Activation::RightBundleBranchBlock
+                       : lbbb  ? Activation::LeftBundleBranchBlock
+                       : paced ? Activation::VentricularPacing
+                               : Activation::Normal;
+
+    const bool block = in.isSet("av-block");
+    if (block) {
+        double degree = 0;
+        if (!toNumber(in.value("av-block"), degree) || degree != 1) {
+            error = QStringLiteral("--av-block must be 1 (first degree)");
+            return false;
+        }
+    }
+    if (!in.number("pr", o.ecg.prMs, 100, 400))
+        return false;
+    for (const char* name : {"av-block", "pr"}) {
+        if (in.isSet(name) && (o.ecg.rhythm == Rhythm::AtrialFibrillation || paced)) {
+            error = QStringLiteral("--%1 needs P waves: there are none with %2")
+                        .arg(QLatin1String(name), QLatin1String(paced ? "--paced" : "--rhythm af"));
+            return false;
+        }
+    }
+    if (block && !in.isSet("pr"))
+        o.ecg.prMs = kFirstDegreeBlockPrMs;
+    if (block && o.ecg.prMs <= 200) {
+        error = QStringLiteral("--av-block 1 needs --pr over 200");
+        return false;
+    }
+    return true;
+}
+
 bool readValues(const ValueReader& in, SimOptions& o, QString& error)
 {
     if (!in.path("link", o.linkPath) || !in.number("seconds", o.seconds, 0, 86400))
         return false;
     if (in.isSet("tilde"))
         o.variant = FrameVariant::Tilde;
-    if (!in.number("hr", o.ecg.heartRate, 30, 200) || !in.number("axis", o.ecg.axisDeg, -180, 180) ||
+    double axis = 0;
+    if (!in.number("hr", o.ecg.heartRate, 30, 200) || !in.number("axis", axis, -180, 180) ||
         !in.number("qt", o.ecg.qtMs, 200, 700) || !in.number("st-mv", o.ecg.stMv, -2, 2) ||
         !in.number("ectopic", o.ecg.ectopicShare, 0, 1))
+        return false;
+    if (in.isSet("axis"))
+        o.ecg.axisDeg = axis;
+    if (!readRhythm(in, o, error))
         return false;
     if (in.isSet("t-axis")) {
         double tAxis = 0;
@@ -277,6 +369,8 @@ bool readValues(const ValueReader& in, SimOptions& o, QString& error)
     if (!in.number("drop-rate", o.dropRate, 0, 1) || !in.number("corrupt-rate", o.corruptRate, 0, 1))
         return false;
     o.noise = in.isSet("noise");
+    if (!in.number("baseline-wander", o.wanderMv, 0, 3))
+        return false;
     o.muscle = in.isSet("emg");
     if (in.isSet("mains")) {
         double hz = 0;

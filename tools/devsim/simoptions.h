@@ -18,6 +18,7 @@ struct SimOptions
     int gainIndex = 1;               // 0 = 5, 1 = 10, 2 = 20 mm/mV until the program sends a gain command
     std::uint16_t electrodesOff = 0; // bit electrodeIndex(e) set: electrode e has no contact
     bool noise = false;              // baseline wander and a little noise
+    double wanderMv = 0.0;           // peak of a breathing-like wandering baseline; 0 none
     bool muscle = false;             // muscle noise
     int mainsHz = 0;                 // mains pickup at 50 or 60 Hz; 0 none
     double dropRate = 0.0;           // share of frames never sent

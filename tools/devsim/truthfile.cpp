@@ -14,10 +14,10 @@ QByteArray truthCsv(const std::vector<BeatTimes>& beats, long long frames)
             continue;
         csv += QByteArray::number(++number);
         csv += ',';
-        if (!b.ventricular)
+        if (b.pWave)
             csv += QByteArray::number(frame(b.pOn));
         csv += ',';
-        if (!b.ventricular)
+        if (b.pWave)
             csv += QByteArray::number(frame(b.pEnd));
         for (double t : {b.qrsOn, b.sEnd, b.tOn, b.tEnd, b.r}) {
             csv += ',';
