@@ -20,8 +20,9 @@ constexpr double kTWaveSlopeShare = 0.4;
 constexpr double kThresholdShare = 0.3;
 constexpr double kSearchBackShare = 0.12;
 constexpr double kLongPause = 1.6;
-// A QRS stands at least this many times above the median of the summed slopes.
+// A QRS stands at least this many times above the floor of the summed slopes.
 constexpr double kLeastContrast = 4.0;
+constexpr double kFloorQuantile = 0.3;
 // The wavelet scale of the QRS slopes.
 constexpr int kQrsScale = 2;
 // Samples of a clipped sample's neighbourhood whose slopes are not believed.
@@ -115,7 +116,9 @@ std::vector<int> BeatDetector::beats() const
     const double seconds = n / kFs;
     const std::size_t k = std::clamp<std::size_t>(std::size_t(seconds * 0.35), 1, peaks.size());
     const double qrsSize = m_energy[std::size_t(peaks[k - 1])];
-    const double floor = medianOf(m_energy);
+    // The floor: what the slopes are outside the QRS complexes, which may fill a third of the time
+    // (wide complexes at a fast rate).
+    const double floor = quantileOf(m_energy, kFloorQuantile);
     if (qrsSize <= 0.0 || qrsSize < kLeastContrast * floor)
         return {};
 

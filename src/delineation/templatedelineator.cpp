@@ -17,6 +17,9 @@ constexpr int kPSmoothing = 1;
 constexpr int kTSmoothing = 2;
 // The QRS region: where the summed slopes stay above this share of their peak.
 constexpr double kQrsRegionShare = 0.1;
+// A dip of the summed slopes within the QRS lasts no longer than this.
+constexpr double kLongestNotch = 0.03;
+constexpr double kQrsHumpShare = 0.3;
 // The P peak lies at least this long before the QRS onset.
 constexpr double kPBeforeQrs = 0.03;
 
@@ -111,12 +114,29 @@ void TemplateDelineator::findQrs(TemplateWaves& waves) const
     }
     if (energy[std::size_t(peak)] <= 0.0)
         return;
-    int j1 = peak, j2 = peak;
+    // The QRS region: where the summed slopes stay above a share of their peak. A dip shorter than a
+    // notch does not end it: after it, a slurred S (as the slopes allow) or, before it, another hump
+    // as steep as a QRS (a wide QRS with two humps, not a P wave).
     const double floor = kQrsRegionShare * energy[std::size_t(peak)];
-    while (j1 > first && energy[std::size_t(j1) - 1] > floor)
-        --j1;
-    while (j2 < last && energy[std::size_t(j2) + 1] > floor)
-        ++j2;
+    const double hump = kQrsHumpShare * energy[std::size_t(peak)];
+    const int notch = samples(kLongestNotch);
+    int j1 = peak, j2 = peak;
+    for (int j = j2 + 1; j <= last && j <= j2 + notch; ++j) {
+        if (energy[std::size_t(j)] > floor)
+            j2 = j;
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        while (j1 > first && energy[std::size_t(j1) - 1] > floor)
+            --j1;
+        for (int j = j1 - 1; j >= first && j >= j1 - notch; --j) {
+            if (energy[std::size_t(j)] > hump) {
+                j1 = j;
+                grown = true;
+                break;
+            }
+        }
+    }
     j1 = std::max(first, j1 - 2);
     j2 = std::min(last, j2 + 2);
 

@@ -171,7 +171,8 @@ struct SimCondition
     bool fibrillation = false;
 };
 
-Score scoreSimulator(int seeds, const Delineator& delineator, bool perCase)
+Score scoreSimulator(int seeds, const Delineator& delineator, bool perCase, const QString& plots,
+                     const QString& only)
 {
     const int rates[] = {50, 60, 80, 100, 120, 150};
     const SimCondition conditions[] = {
@@ -181,9 +182,19 @@ Score scoreSimulator(int seeds, const Delineator& delineator, bool perCase)
         {"emg", {"--emg"}},
         {"ectopic", {"--ectopic", "0.2"}},
         {"mains+emg+ectopic", {"--mains", "60", "--emg", "--ectopic", "0.2"}},
+        {"atrial fibrillation", {"--rhythm", "af"}, true},
+        {"af+emg+mains", {"--rhythm", "af", "--emg", "--mains", "50"}, true},
+        {"rbbb", {"--rbbb"}},
+        {"lbbb", {"--lbbb"}},
+        {"av block 1", {"--av-block", "1"}},
+        {"paced", {"--paced"}},
+        {"baseline wander", {"--baseline-wander", "1"}},
+        {"wander+emg+ectopic", {"--baseline-wander", "0.5", "--emg", "--ectopic", "0.2"}},
     };
     Score total;
     for (const SimCondition& c : conditions) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).startsWith(only))
+            continue;
         for (int rate : rates) {
             Score s;
             for (int seed = 1; seed <= seeds; ++seed) {
@@ -203,7 +214,15 @@ Score scoreSimulator(int seeds, const Delineator& delineator, bool perCase)
                 // Beats found before the first complete beat or after the last are not judged.
                 const double from = reference.empty() ? 0.0 : reference.front().qrsCentre() - 24.0;
                 const double to = reference.empty() ? 0.0 : reference.back().qrsCentre() + 24.0;
-                s.add(reference, d ? foundBeats(d.value()) : std::vector<BeatPoints>{}, from, to);
+                const std::vector<BeatPoints> found = d ? foundBeats(d.value()) : std::vector<BeatPoints>{};
+                s.add(reference, found, from, to);
+#ifdef QUORVEX_DELINSCORE_PLOT
+                if (!plots.isEmpty() && seed == 1)
+                    plotRecording(capture.samples(), 240, 240 + 450, reference, found,
+                                  QStringLiteral("%1/%2@%3.png").arg(plots, QLatin1String(c.name)).arg(rate));
+#else
+                Q_UNUSED(plots)
+#endif
             }
             if (perCase)
                 print(lineOf(QStringLiteral("%1 @%2").arg(QLatin1String(c.name)).arg(rate), s));
@@ -239,6 +258,9 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("detail"), QStringLiteral("One line per record or simulated case.")});
     parser.addOption({QStringLiteral("plot"), QStringLiteral("Draw the first 4 s of every record into DIR."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("Only the simulated cases whose name begins so."),
+                      QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("set"), QStringLiteral("Try another value of a setting."),
                       QStringLiteral("NAME=VALUE")});
     parser.process(app);
@@ -271,7 +293,8 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("sim"))) {
         const int seeds =
             parser.isSet(QStringLiteral("seeds")) ? parser.value(QStringLiteral("seeds")).toInt() : 3;
-        const Score s = scoreSimulator(seeds, delineator, detail);
+        const Score s = scoreSimulator(seeds, delineator, detail, parser.value(QStringLiteral("plot")),
+                                       parser.value(QStringLiteral("only")));
         print(s.table(QStringLiteral("Simulated device")) + QLatin1Char('\n'));
     }
     return 0;
