@@ -15,6 +15,9 @@ QString delineationMessage(const Result<DelineationFailure>& failed)
     case DelineationFailure::TooFewBeats:
         return QStringLiteral("Medição automática: são necessários três batimentos seguidos nos oito "
                               "segundos do traçado de medição.");
+    case DelineationFailure::RecordingGap:
+        return QStringLiteral("Medição automática: parte do sinal do aparelho se perdeu durante o registro; "
+                              "registre o ECG novamente.");
     }
     return {};
 }

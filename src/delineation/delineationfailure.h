@@ -13,6 +13,7 @@ enum class DelineationFailure
     NoSignal,    // every lead is flat, at a rail or saturated
     NoBeat,      // the leads carry a signal, but no beat stands out of it
     TooFewBeats, // the marks need three beats in a row within the measurement picture
+    RecordingGap, // the recording joins stretches of the stream that did not follow each other
 };
 
 // The text the user reads about a failed automatic measurement.
