@@ -12,9 +12,11 @@ constexpr double kFs = RecordingSignals::kSamplesPerSecond;
 constexpr int kSmoothing = 11;
 // Two QRS complexes are at least this far apart (200 ms).
 const int kRefractory = int(std::lround(0.2 * kFs));
-// A peak soon after a beat (360 ms) with slopes below this share of the beat's is its T wave.
+// A peak soon after a beat (360 ms) with slopes, or summed slopes, below these shares of the beat's
+// is its T wave.
 const int kTWaveReach = int(std::lround(0.36 * kFs));
 constexpr double kTWaveSlopeShare = 0.4;
+constexpr double kTWaveEnergyShare = 0.5;
 // The threshold is this share of a QRS size found in the recording; a long pause is searched again
 // with the lower share.
 constexpr double kThresholdShare = 0.3;
@@ -128,8 +130,10 @@ std::vector<int> BeatDetector::beats() const
             found.push_back(p);
     }
     std::sort(found.begin(), found.end());
+    found = withoutTWaves(found);
 
-    // Long pauses are searched again, with a lower threshold.
+    // Long pauses are searched again, with a lower threshold; what that finds may not be the T wave
+    // of the beat before.
     for (bool added = true; added && found.size() >= 2;) {
         added = false;
         std::vector<double> intervals;
@@ -142,7 +146,7 @@ std::vector<int> BeatDetector::beats() const
             int best = -1;
             for (int p : peaks) {
                 if (p > found[i - 1] + kRefractory && p < found[i] - kRefractory &&
-                    m_energy[std::size_t(p)] >= kSearchBackShare * qrsSize &&
+                    m_energy[std::size_t(p)] >= kSearchBackShare * qrsSize && !isTWave(p, found[i - 1]) &&
                     (best < 0 || m_energy[std::size_t(p)] > m_energy[std::size_t(best)]))
                     best = p;
             }
@@ -152,14 +156,22 @@ std::vector<int> BeatDetector::beats() const
             }
         }
     }
+    return found;
+}
 
-    // A peak soon after a beat with much gentler slopes is its T wave.
+bool BeatDetector::isTWave(int peak, int beat) const
+{
+    return peak - beat < kTWaveReach &&
+           (steepness(peak) < kTWaveSlopeShare * steepness(beat) ||
+            m_energy[std::size_t(peak)] < kTWaveEnergyShare * m_energy[std::size_t(beat)]);
+}
+
+std::vector<int> BeatDetector::withoutTWaves(const std::vector<int>& peaks) const
+{
     std::vector<int> beats;
-    for (int p : found) {
-        if (!beats.empty() && p - beats.back() < kTWaveReach &&
-            steepness(p) < kTWaveSlopeShare * steepness(beats.back()))
-            continue;
-        beats.push_back(p);
+    for (int p : peaks) {
+        if (beats.empty() || !isTWave(p, beats.back()))
+            beats.push_back(p);
     }
     return beats;
 }

@@ -26,6 +26,9 @@ public:
 
 private:
     std::vector<int> candidates() const;
+    // A peak soon after a beat with much gentler slopes is the beat's T wave.
+    bool isTWave(int peak, int beat) const;
+    std::vector<int> withoutTWaves(const std::vector<int>& peaks) const;
     double steepness(int at) const;
 
     const RecordingSignals& m_signals;

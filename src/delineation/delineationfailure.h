@@ -9,10 +9,10 @@ namespace quorvex {
 // Why a recording could not be delineated, or its marks not placed.
 enum class DelineationFailure
 {
-    TooShort,    // fewer samples than one second of recording
-    NoSignal,    // every lead is flat, at a rail or saturated
-    NoBeat,      // the leads carry a signal, but no beat stands out of it
-    TooFewBeats, // the marks need three beats in a row within the measurement picture
+    TooShort,     // fewer samples than one second of recording
+    NoSignal,     // every lead is flat, at a rail or saturated
+    NoBeat,       // the leads carry a signal, but no beat stands out of it
+    TooFewBeats,  // the marks need three beats in a row within the measurement picture
     RecordingGap, // the recording joins stretches of the stream that did not follow each other
 };
 

@@ -37,6 +37,12 @@ constexpr double kPrematureShare = 0.85;
 // ventricular.
 const int kWider = samples(0.02);
 const int kWideQrs = samples(0.12);
+// A pacing spike this long before a QRS onset (an atrial spike before its P wave), or this long
+// after it, paces the beat.
+const double kPacedReach = samples(0.3);
+const double kSpikeInQrs = samples(0.02);
+// A spike this long before the QRS onset is the stimulus of the ventricles.
+const double kStimulusReach = samples(0.06);
 // Samples averaged for a baseline knot, each side.
 constexpr int kKnotHalf = 2;
 // The P wave of a beat is compared with the template's over its span and this much on either side.
@@ -395,8 +401,22 @@ ResultOf<Delineation, DelineationFailure> Delineator::delineate(const RecordingS
     // it and follows the dominant shape.
     const double needed = irregularity > m_settings.irregularRhythm ? m_settings.pConsistencyIrregular
                                                                     : m_settings.pConsistency;
+    // A beat is paced when a pacing spike comes before its QRS (or at its very start).
+    const auto paced = [&](double qrsOn) {
+        return std::any_of(signals.pacingSpikes.begin(), signals.pacingSpikes.end(), [&](int spike) {
+            return spike >= qrsOn - kPacedReach && spike <= qrsOn + kSpikeInQrs;
+        });
+    };
+    // Paced beats have a P wave only when it matches as well as in an irregular rhythm.
+    const auto mostlyPaced = [&](const Shape& shape) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < shape.members.size(); ++i)
+            count += paced(shape.anchors[i] + shape.fractions[i] - kBefore + shape.waves.qrsOn);
+        return 2 * count > shape.members.size();
+    };
     const auto hasOwnP = [&](const Shape& shape) {
-        return shape.waves.pOn && shape.members.size() >= 3 && medianOf(shape.pMatch) >= needed;
+        const double share = mostlyPaced(shape) ? std::max(needed, m_settings.pConsistencyIrregular) : needed;
+        return shape.waves.pOn && shape.members.size() >= 3 && medianOf(shape.pMatch) >= share;
     };
     const bool dominantP = hasOwnP(shapes[dominant]);
     for (Shape& shape : shapes) {
@@ -415,8 +435,7 @@ ResultOf<Delineation, DelineationFailure> Delineator::delineate(const RecordingS
         if (!w.qrsFound)
             continue;
         const double width = w.qrsEnd - w.qrsOn;
-        const bool ventricular =
-            s != dominant && (width >= dominantWidth + kWider || width >= kWideQrs) && !(w.pOn && w.pEnd);
+        const bool ventricular = s != dominant && (width >= dominantWidth + kWider || width >= kWideQrs);
         for (std::size_t i = 0; i < shape.members.size(); ++i) {
             const double at = shape.anchors[i] + shape.fractions[i] - kBefore;
             BeatWaves b;
@@ -424,6 +443,15 @@ ResultOf<Delineation, DelineationFailure> Delineator::delineate(const RecordingS
             b.qrsOn = at + w.qrsOn;
             b.qrsEnd = at + w.qrsEnd;
             b.r = at + w.r;
+            if (paced(b.qrsOn)) {
+                b.beatClass = BeatClass::Paced;
+                // A paced QRS is measured from its stimulus.
+                const double found = b.qrsOn;
+                for (int spike : signals.pacingSpikes) {
+                    if (spike >= found - kStimulusReach && spike <= found + kSpikeInQrs)
+                        b.qrsOn = spike;
+                }
+            }
             if (w.tOn && w.tEnd) {
                 b.tOn = at + *w.tOn;
                 b.tEnd = at + *w.tEnd;

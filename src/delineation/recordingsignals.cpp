@@ -41,7 +41,61 @@ bool hasMains(const Signal& x, int hz)
     return tone > kMainsContrast * medianOf(beside);
 }
 
+// A pacing spike is this many times sharper (summed second differences over the leads) than the
+// sharpest tenth of the recording, and stands alone: this much sharper than the samples around it.
+constexpr double kSpikeSharpness = 4.0;
+constexpr double kSpikeAlone = 3.0;
+// Samples bridged before and after a spike.
+constexpr int kSpikeBefore = 1;
+constexpr int kSpikeAfter = 2;
+
 } // namespace
+
+void removePacingSpikes(RecordingSignals& r)
+{
+    const int n = r.length;
+    if (n < 16)
+        return;
+    Signal sharpness(std::size_t(n), 0.0);
+    for (const LeadSignal& lead : r.leads) {
+        if (!lead.usable)
+            continue;
+        for (int i = 1; i + 1 < n; ++i) {
+            if (lead.clipped[std::size_t(i) - 1] || lead.clipped[std::size_t(i)] ||
+                lead.clipped[std::size_t(i) + 1])
+                continue;
+            sharpness[std::size_t(i)] += std::abs(
+                lead.mv[std::size_t(i) - 1] - 2.0 * lead.mv[std::size_t(i)] + lead.mv[std::size_t(i) + 1]);
+        }
+    }
+    const double usual = quantileOf(sharpness, 0.9);
+    if (usual <= 0.0)
+        return;
+    for (int i = 3; i + 3 < n; ++i) {
+        const double s = sharpness[std::size_t(i)];
+        if (s < kSpikeSharpness * usual || s < sharpness[std::size_t(i) - 1] ||
+            s < sharpness[std::size_t(i) + 1])
+            continue;
+        const double around = std::max(sharpness[std::size_t(i) - 3], sharpness[std::size_t(i) + 3]);
+        if (s < kSpikeAlone * around)
+            continue;
+        if (!r.pacingSpikes.empty() && i - r.pacingSpikes.back() < 3)
+            continue;
+        r.pacingSpikes.push_back(i);
+    }
+    for (int spike : r.pacingSpikes) {
+        const int a = std::max(0, spike - kSpikeBefore - 1);
+        const int b = std::min(n - 1, spike + kSpikeAfter + 1);
+        for (LeadSignal& lead : r.leads) {
+            if (!lead.usable)
+                continue;
+            for (int i = a + 1; i < b; ++i)
+                lead.mv[std::size_t(i)] =
+                    lead.mv[std::size_t(a)] +
+                    (lead.mv[std::size_t(b)] - lead.mv[std::size_t(a)]) * (i - a) / (b - a);
+        }
+    }
+}
 
 int RecordingSignals::usableCount() const
 {
@@ -76,6 +130,8 @@ RecordingSignals prepareSignals(const std::int32_t* counts, int stride, int leng
         lead.usable =
             r.length > 0 && atRail <= kLeadOffShare * r.length && spanWithoutExtremes(lead.mv) >= kFlatSpanMv;
     }
+    // Spikes first: the mains filter would ring on them.
+    removePacingSpikes(r);
     if (r.length < 2 * int(RecordingSignals::kSamplesPerSecond))
         return r;
     for (int hz : kMainsHz) {

@@ -33,12 +33,18 @@ struct RecordingSignals
     int length = 0;
     // Mains frequencies found and removed (50, 60).
     std::vector<int> mainsRemoved;
+    // Pacing spikes found (their samples were bridged over in every lead).
+    std::vector<int> pacingSpikes;
 
     int usableCount() const;
 };
 
 // The first `length` samples of every lead at `countsPerMillivolt` (100 at 10 mm/mV).
 RecordingSignals prepareSignals(const LeadSamples& samples, int length, double countsPerMillivolt);
+
+// Finds pacing spikes (a sample far sharper than any wave of the heart, in many leads at once) and
+// bridges them over with a straight line in every lead, so that no filter spreads them into the QRS.
+void removePacingSpikes(RecordingSignals& signals);
 
 // The same from twelve arrays of device counts, lead-major, `length` samples each.
 RecordingSignals prepareSignals(const std::int32_t* counts, int stride, int length,

@@ -20,6 +20,7 @@ constexpr double kQrsRegionShare = 0.1;
 // A dip of the summed slopes within the QRS lasts no longer than this.
 constexpr double kLongestNotch = 0.03;
 constexpr double kQrsHumpShare = 0.3;
+constexpr double kLongestQrs = 0.2;
 // The P peak lies at least this long before the QRS onset.
 constexpr double kPBeforeQrs = 0.03;
 
@@ -121,21 +122,25 @@ void TemplateDelineator::findQrs(TemplateWaves& waves) const
     const double hump = kQrsHumpShare * energy[std::size_t(peak)];
     const int notch = samples(kLongestNotch);
     int j1 = peak, j2 = peak;
-    for (int j = j2 + 1; j <= last && j <= j2 + notch; ++j) {
-        if (energy[std::size_t(j)] > floor)
-            j2 = j;
-    }
+    // No QRS lasts longer than the longest, nor reaches further than that from its peak.
+    const int longest = samples(kLongestQrs);
+    const int lowest = std::max(first, peak - longest);
+    const int highest = std::min(last, peak + longest);
     for (bool grown = true; grown;) {
         grown = false;
-        while (j1 > first && energy[std::size_t(j1) - 1] > floor)
+        while (j1 > lowest && energy[std::size_t(j1) - 1] > floor)
             --j1;
-        for (int j = j1 - 1; j >= first && j >= j1 - notch; --j) {
+        for (int j = j1 - 1; j >= lowest && j >= j1 - notch; --j) {
             if (energy[std::size_t(j)] > hump) {
                 j1 = j;
                 grown = true;
                 break;
             }
         }
+    }
+    for (int j = j2 + 1; j <= highest && j <= j2 + notch && j - j1 <= longest; ++j) {
+        if (energy[std::size_t(j)] > floor)
+            j2 = j;
     }
     j1 = std::max(first, j1 - 2);
     j2 = std::min(last, j2 + 2);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace quorvex::scoring {
 
@@ -43,9 +45,10 @@ void Score::add(const std::vector<BeatPoints>& reference, const std::vector<Beat
         ++m_truePositives;
         const BeatPoints& f = found[std::size_t(best)];
         for (int k = 0; k < kFiducials; ++k) {
-            if (ref.at[std::size_t(k)] && f.at[std::size_t(k)])
+            if (ref.at[std::size_t(k)] && f.at[std::size_t(k)]) {
                 m_errors[std::size_t(k)].push_back((*f.at[std::size_t(k)] - *ref.at[std::size_t(k)]) *
                                                    kMsPerSample);
+            }
         }
         if (ref.pUnknown) {
         } else if (ref.fibrillation) {
