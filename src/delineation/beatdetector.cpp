@@ -24,9 +24,15 @@ constexpr double kSearchBackShare = 0.12;
 constexpr double kLongPause = 1.6;
 // A QRS stands at least this many times above the floor of the summed slopes.
 constexpr double kLeastContrast = 4.0;
+constexpr double kLargestShare = 0.4;
+// The summed slopes of the smallest QRS (mV per sample at scale 2): a tenth of a millivolt rising
+// within 40 ms in one lead.
+constexpr double kSmallestQrs = 0.01;
 constexpr double kFloorQuantile = 0.3;
 // The wavelet scale of the QRS slopes.
 constexpr int kQrsScale = 2;
+// Samples at either end of the recording where no QRS peak is taken (42 ms).
+constexpr int kEdge = 10;
 // Samples of a clipped sample's neighbourhood whose slopes are not believed.
 constexpr int kClipReach = 6;
 
@@ -72,8 +78,9 @@ std::vector<int> BeatDetector::candidates() const
 {
     // Local peaks, the higher first; a peak within the refractory time of a higher one is dropped.
     const int n = int(m_energy.size());
+    // A peak at either end is where the recording (or a filter) starts or stops, not a QRS.
     std::vector<int> peaks;
-    for (int i = 1; i + 1 < n; ++i) {
+    for (int i = kEdge; i + kEdge < n; ++i) {
         if (m_energy[std::size_t(i)] > m_energy[std::size_t(i) - 1] &&
             m_energy[std::size_t(i)] >= m_energy[std::size_t(i) + 1])
             peaks.push_back(i);
@@ -117,11 +124,13 @@ std::vector<int> BeatDetector::beats() const
     // that a few artefacts or large ectopic beats do not set it.
     const double seconds = n / kFs;
     const std::size_t k = std::clamp<std::size_t>(std::size_t(seconds * 0.35), 1, peaks.size());
-    const double qrsSize = m_energy[std::size_t(peaks[k - 1])];
+    // A recording of one or two beats has no K-th beat: the highest peak sets a floor to the size.
+    const double qrsSize =
+        std::max(m_energy[std::size_t(peaks[k - 1])], kLargestShare * m_energy[std::size_t(peaks.front())]);
     // The floor: what the slopes are outside the QRS complexes, which may fill a third of the time
     // (wide complexes at a fast rate).
     const double floor = quantileOf(m_energy, kFloorQuantile);
-    if (qrsSize <= 0.0 || qrsSize < kLeastContrast * floor)
+    if (qrsSize < kSmallestQrs || qrsSize < kLeastContrast * floor)
         return {};
 
     std::vector<int> found;

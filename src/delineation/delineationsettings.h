@@ -12,20 +12,20 @@ struct DelineationSettings
     double qrsLeadShare = 0.1;
     // The onset lies where the slope falls below onsetShare of the first QRS slope, the end where
     // it falls below endShare of the last one.
-    double qrsOnsetShare = 0.2;
+    double qrsOnsetShare = 0.3;
     double qrsEndShare = 0.3;
     // How far before the first and after the last QRS slope the bounds are looked for.
     double qrsReach = 0.05;
     // The QRS bounds over the leads: the onset at this quantile of the leads' onsets, the end at this
     // quantile of their ends (0.5, the median).
-    double qrsOnQuantile = 0.2;
-    double qrsEndQuantile = 0.85;
+    double qrsOnQuantile = 0.1;
+    double qrsEndQuantile = 0.75;
 
     // P and T: the knee of the wave's outer slopes (the trapezium of Zhang et al., 2006) within
     // this time of the steepest point; waves smaller than the least size, or than leadShare of the
     // largest lead's, do not vote.
     double pOnReach = 0.06;
-    double pEndReach = 0.03;
+    double pEndReach = 0.033;
     double tOnReach = 0.09;
     double tEndReach = 0.06;
     // The steepest slopes of a wave lie within this time of its peak.
@@ -39,6 +39,9 @@ struct DelineationSettings
     double tLeadShare = 0.25;
     // The earliest P peak before the QRS onset, and the earliest T peak after the J point.
     double pPeakBefore = 0.33;
+    // P peaks up to this long before the QRS onset are taken at their size; earlier ones count for
+    // less, down to half at the earliest.
+    double pPeakUsual = 0.22;
     double tPeakAfterJ = 0.06;
     // The latest T peak after the QRS onset, at one beat per second (it follows the square root of
     // the interval between beats); the latest T end.

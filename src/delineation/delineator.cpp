@@ -27,6 +27,9 @@ const int kAfter = samples(0.7);
 const int kQrsHalf = samples(0.1);
 // Beats of one shape match at least this well.
 constexpr double kSameShape = 0.8;
+// Of more than a few peaks, at least this share must have one shape for them to be beats.
+constexpr std::size_t kFewBeats = 4;
+constexpr double kLeastSameShape = 0.3;
 // The alignment looks this many samples either way.
 constexpr int kAlignReach = 3;
 // A beat keeps to its own stretch: from past the QRS of the beat before to short of the next one.
@@ -111,27 +114,45 @@ LeadArray removeBaseline(const RecordingSignals& signals, std::vector<int> knots
 
 // Normalised correlation of two stretches over the usable leads: samples a + o and b + o for
 // o = from .. to; samples outside the recording are left out.
-double correlation(const LeadArray& x, int a, int b, int from, int to)
+double correlation(const LeadArray& x,
+                   const std::array<const std::vector<std::uint8_t>*, kLeadCount>& clipped, int a, int b,
+                   int from, int to)
 {
+    // Over the slopes (differences across 2 samples), so that what is left of a wandering baseline
+    // does not count.
     double xy = 0.0, xx = 0.0, yy = 0.0;
-    for (const Signal& s : x) {
+    for (int k = 0; k < kLeadCount; ++k) {
+        const Signal& s = x[std::size_t(k)];
         if (s.empty())
             continue;
+        const std::vector<std::uint8_t>& clip = *clipped[std::size_t(k)];
         const int n = int(s.size());
-        const int lo = std::max({from, -a, -b});
-        const int hi = std::min({to, n - 1 - a, n - 1 - b});
-        double ma = 0.0, mb = 0.0;
+        const int lo = std::max({from, 1 - a, 1 - b});
+        const int hi = std::min({to, n - 2 - a, n - 2 - b});
         if (hi < lo)
             continue;
+        // A sample at a rail says nothing of the shape; a steady slope (a baseline) neither.
+        const auto used = [&](int o) { return !clip[std::size_t(a + o)] && !clip[std::size_t(b + o)]; };
+        const auto slopeA = [&](int o) { return s[std::size_t(a + o + 1)] - s[std::size_t(a + o - 1)]; };
+        const auto slopeB = [&](int o) { return s[std::size_t(b + o + 1)] - s[std::size_t(b + o - 1)]; };
+        double ma = 0.0, mb = 0.0;
+        int count = 0;
         for (int o = lo; o <= hi; ++o) {
-            ma += s[std::size_t(a + o)];
-            mb += s[std::size_t(b + o)];
+            if (used(o)) {
+                ma += slopeA(o);
+                mb += slopeB(o);
+                ++count;
+            }
         }
-        ma /= (hi - lo + 1);
-        mb /= (hi - lo + 1);
+        if (count == 0)
+            continue;
+        ma /= count;
+        mb /= count;
         for (int o = lo; o <= hi; ++o) {
-            const double u = s[std::size_t(a + o)] - ma;
-            const double v = s[std::size_t(b + o)] - mb;
+            if (!used(o))
+                continue;
+            const double u = slopeA(o) - ma;
+            const double v = slopeB(o) - mb;
             xy += u * v;
             xx += u * u;
             yy += v * v;
@@ -197,7 +218,9 @@ struct Shape
 };
 
 // Groups the beats by shape: the beat most others match starts a group with all that match it.
-std::vector<Shape> groupByShape(const LeadArray& x, const std::vector<int>& peaks)
+std::vector<Shape> groupByShape(const LeadArray& x,
+                                const std::array<const std::vector<std::uint8_t>*, kLeadCount>& clipped,
+                                const std::vector<int>& peaks)
 {
     const std::size_t count = peaks.size();
     std::vector<std::vector<double>> same(count, std::vector<double>(count, 1.0));
@@ -205,7 +228,7 @@ std::vector<Shape> groupByShape(const LeadArray& x, const std::vector<int>& peak
         for (std::size_t j = i + 1; j < count; ++j) {
             double best = -1.0;
             for (int lag = -kAlignReach + 1; lag <= kAlignReach - 1; ++lag)
-                best = std::max(best, correlation(x, peaks[i], peaks[j] + lag, -kQrsHalf, kQrsHalf));
+                best = std::max(best, correlation(x, clipped, peaks[i], peaks[j] + lag, -kQrsHalf, kQrsHalf));
             same[i][j] = same[j][i] = best;
         }
     }
@@ -321,7 +344,14 @@ ResultOf<Delineation, DelineationFailure> Delineator::delineate(const RecordingS
         clipped[std::size_t(k)] = &signals.leads[std::size_t(k)].clipped;
 
     LeadArray corrected = removeBaseline(signals, flattestBefore(detector.energy(), peaks));
-    std::vector<Shape> shapes = groupByShape(corrected, peaks);
+    std::vector<Shape> shapes = groupByShape(corrected, clipped, peaks);
+    // Peaks of noise have no shape in common; the QRS complexes of a heart mostly do.
+    const std::size_t largestShape =
+        std::max_element(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
+            return a.members.size() < b.members.size();
+        })->members.size();
+    if (peaks.size() >= kFewBeats && double(largestShape) < kLeastSameShape * double(peaks.size()))
+        return DelineationFailure::NoBeat;
 
     // Two rounds: the second takes the baseline from the PR segments the first found.
     for (int round = 0; round < 2; ++round) {

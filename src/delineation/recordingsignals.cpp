@@ -43,8 +43,12 @@ bool hasMains(const Signal& x, int hz)
 
 // A pacing spike is this many times sharper (summed second differences over the leads) than the
 // sharpest tenth of the recording, and stands alone: this much sharper than the samples around it.
-constexpr double kSpikeSharpness = 4.0;
-constexpr double kSpikeAlone = 3.0;
+constexpr double kSpikeSharpness = 8.0;
+// No wave of the heart bends this sharply at 240 samples per second: second differences summed
+// over the leads, in millivolts.
+constexpr double kSharpestWave = 2.0;
+constexpr double kSpikeAlone = 4.0;
+constexpr int kSpikeNeighbourhood = 12;
 // Samples bridged before and after a spike.
 constexpr int kSpikeBefore = 1;
 constexpr int kSpikeAfter = 2;
@@ -71,12 +75,18 @@ void removePacingSpikes(RecordingSignals& r)
     const double usual = quantileOf(sharpness, 0.9);
     if (usual <= 0.0)
         return;
-    for (int i = 3; i + 3 < n; ++i) {
+    for (int i = 1; i + 1 < n; ++i) {
         const double s = sharpness[std::size_t(i)];
-        if (s < kSpikeSharpness * usual || s < sharpness[std::size_t(i) - 1] ||
+        if (s < kSpikeSharpness * usual || s < kSharpestWave || s < sharpness[std::size_t(i) - 1] ||
             s < sharpness[std::size_t(i) + 1])
             continue;
-        const double around = std::max(sharpness[std::size_t(i) - 3], sharpness[std::size_t(i) + 3]);
+        // Nothing near it (the rest of the QRS it starts) bends nearly as sharply.
+        double around = 0.0;
+        for (int j = std::max(0, i - kSpikeNeighbourhood); j <= std::min(n - 1, i + kSpikeNeighbourhood);
+             ++j) {
+            if (std::abs(j - i) >= 3)
+                around = std::max(around, sharpness[std::size_t(j)]);
+        }
         if (s < kSpikeAlone * around)
             continue;
         if (!r.pacingSpikes.empty() && i - r.pacingSpikes.back() < 3)

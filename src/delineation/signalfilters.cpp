@@ -60,6 +60,28 @@ void removeTone(Signal& x, double hz, double samplesPerSecond)
 {
     if (x.size() < 8)
         return;
+    // The steady part of the tone first, by least squares: the notch then has only what varies
+    // to remove, and its start and end leave no ringing of the whole tone.
+    const double step = 2.0 * std::numbers::pi * hz / samplesPerSecond;
+    double cc = 0.0, ss = 0.0, cs = 0.0, xc = 0.0, xs = 0.0, mean = 0.0;
+    for (double v : x)
+        mean += v;
+    mean /= double(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double c = std::cos(step * double(i)), sn = std::sin(step * double(i));
+        cc += c * c;
+        ss += sn * sn;
+        cs += c * sn;
+        xc += (x[i] - mean) * c;
+        xs += (x[i] - mean) * sn;
+    }
+    const double det = cc * ss - cs * cs;
+    if (det > 0.0) {
+        const double a = (xc * ss - xs * cs) / det;
+        const double b = (xs * cc - xc * cs) / det;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] -= a * std::cos(step * double(i)) + b * std::sin(step * double(i));
+    }
     // Zeros on the unit circle at the tone, poles just inside: about 3 Hz wide.
     constexpr double kPoleRadius = 0.96;
     const double w = 2.0 * std::numbers::pi * hz / samplesPerSecond;

@@ -15,8 +15,10 @@ constexpr double kFs = RecordingSignals::kSamplesPerSecond;
 constexpr int kQrsScale = 2;
 constexpr int kPSmoothing = 1;
 constexpr int kTSmoothing = 2;
-// The QRS region: where the summed slopes stay above this share of their peak.
-constexpr double kQrsRegionShare = 0.1;
+// The QRS region: where the summed slopes stay above this share of their peak, before it.
+constexpr double kQrsRegionShare = 0.15;
+// After the peak, a higher share: the ST-T of a wide complex follows it closely.
+constexpr double kQrsRegionEndShare = 0.2;
 // A dip of the summed slopes within the QRS lasts no longer than this.
 constexpr double kLongestNotch = 0.03;
 constexpr double kQrsHumpShare = 0.3;
@@ -138,8 +140,9 @@ void TemplateDelineator::findQrs(TemplateWaves& waves) const
             }
         }
     }
+    const double endFloor = kQrsRegionEndShare * energy[std::size_t(peak)];
     for (int j = j2 + 1; j <= highest && j <= j2 + notch && j - j1 <= longest; ++j) {
-        if (energy[std::size_t(j)] > floor)
+        if (energy[std::size_t(j)] > endFloor)
             j2 = j;
     }
     j1 = std::max(first, j1 - 2);
@@ -233,9 +236,14 @@ TemplateDelineator::LeadWave TemplateDelineator::findWave(const Signal& s, int f
     endLimit = std::min(endLimit, len - 1);
     if (to <= from || from <= onLimit || to >= endLimit)
         return wave;
+    const auto weight = [&](int j) {
+        if (j >= search.fullWeightFrom || search.fullWeightFrom <= from)
+            return 1.0;
+        return 1.0 - 0.5 * double(search.fullWeightFrom - j) / double(search.fullWeightFrom - from);
+    };
     int peak = from;
     for (int j = from; j <= to; ++j) {
-        if (std::abs(s[std::size_t(j)]) > std::abs(s[std::size_t(peak)]))
+        if (std::abs(s[std::size_t(j)]) * weight(j) > std::abs(s[std::size_t(peak)]) * weight(peak))
             peak = j;
     }
     const double polarity = s[std::size_t(peak)] >= 0.0 ? 1.0 : -1.0;
@@ -336,8 +344,10 @@ void TemplateDelineator::findP(TemplateWaves& waves, double earliest) const
         {double(m_beat.firstValid() + 2), waves.qrsOn - samples(m_settings.pPeakBefore), earliest + 2.0})));
     const int onLimit =
         std::max({m_beat.firstValid(), from - samples(m_settings.pOnReach), int(std::ceil(earliest))});
-    const WaveSearch search{samples(m_settings.pSlopeReach), samples(m_settings.pOnReach),
-                            samples(m_settings.pEndReach), m_settings.pLeastMv, samples(m_settings.pLongest)};
+    const WaveSearch search{
+        samples(m_settings.pSlopeReach), samples(m_settings.pOnReach),
+        samples(m_settings.pEndReach),   m_settings.pLeastMv,
+        samples(m_settings.pLongest),    int(waves.qrsOn - samples(m_settings.pPeakUsual))};
     std::array<LeadWave, kLeadCount> found{};
     double largest = 0.0;
     for (int k = 0; k < kLeadCount; ++k) {
@@ -360,7 +370,13 @@ void TemplateDelineator::findP(TemplateWaves& waves, double earliest) const
         waves.pLeads = {};
         return;
     }
-    waves.pOn = medianOf(onsets);
+    // A P wave that runs into the T wave of the beat before has no onset to be seen.
+    const double onset = medianOf(onsets);
+    if (onset <= earliest + 1.0) {
+        waves.pLeads = {};
+        return;
+    }
+    waves.pOn = onset;
     waves.pEnd = std::min(medianOf(ends), waves.qrsOn);
 }
 

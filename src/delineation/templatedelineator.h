@@ -56,6 +56,9 @@ private:
         int endReach = 0;
         double leastMv = 0.0;
         int longest = 0;
+        // Peaks before this index count for less, down to half at `from` (a P wave is looked for
+        // near its QRS first).
+        int fullWeightFrom = 0;
     };
     LeadWave findWave(const Signal& s, int from, int to, int onLimit, int endLimit,
                       const WaveSearch& search) const;

@@ -50,6 +50,7 @@ constexpr Setting kSettings[] = {
     {"pLeadShare", &DelineationSettings::pLeadShare},
     {"tLeadShare", &DelineationSettings::tLeadShare},
     {"pPeakBefore", &DelineationSettings::pPeakBefore},
+    {"pPeakUsual", &DelineationSettings::pPeakUsual},
     {"tPeakAfterJ", &DelineationSettings::tPeakAfterJ},
     {"tEndLatest", &DelineationSettings::tEndLatest},
     {"tPeakLatest", &DelineationSettings::tPeakLatest},
