@@ -12,7 +12,7 @@ struct DelineationSettings
     double qrsLeadShare = 0.1;
     // The onset lies where the slope falls below onsetShare of the first QRS slope, the end where
     // it falls below endShare of the last one.
-    double qrsOnsetShare = 0.3;
+    double qrsOnsetShare = 0.25;
     double qrsEndShare = 0.3;
     // How far before the first and after the last QRS slope the bounds are looked for.
     double qrsReach = 0.05;
