@@ -141,8 +141,8 @@ QString Score::table(const QString& title) const
         const double tolerance = kCseToleranceMs[std::size_t(k)];
         const QString goal =
             tolerance > 0.0
-                ? QStringLiteral("|mean| ≤ %1, SD ≤ %2").arg(f == TEnd ? 10 : 5).arg(tolerance, 0, 'f', 1)
-                : (f == TOn ? QStringLiteral("|mean| ≤ 5") : QStringLiteral("—"));
+                ? QStringLiteral("mean within ±%1, SD ≤ %2").arg(f == TEnd ? 10 : 5).arg(tolerance, 0, 'f', 1)
+                : (f == TOn ? QStringLiteral("mean within ±5") : QStringLiteral("—"));
         t += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
                  .arg(QString::fromLatin1(kFiducialNames[std::size_t(k)].data(),
                                           qsizetype(kFiducialNames[std::size_t(k)].size())))
