@@ -669,11 +669,13 @@ TEST(DevsimCommandLine, HelpListsEveryOptionAndErrorsExitWithTwo)
         {{"--paced", "--pr", "180"}, "--pr needs P waves: there are none with --paced"},
         {{"--av-block", "2"}, "--av-block must be 1 (first degree)"},
         {{"--av-block", "1", "--pr", "180"}, "--av-block 1 needs --pr over 200"},
-        {{"--av-block", "1", "--hr", "170"},
+        {{"--av-block", "1", "--hr", "180"},
          "PR too long for the heart rate: the P wave would fall into the QRS before"},
         {{"--rhythm", "af", "--hr", "200"},
          "QT too long for atrial fibrillation at this rate: the short beats would fall on the T waves"},
         {{"--baseline-wander", "4"}, "--baseline-wander: '4' is not a number from 0 to 3"},
+        {{"--lbbb", "--hr", "190", "--ectopic", "0.1"},
+         "no room for premature beats at this rate: they would fall on the T wave before"},
     };
     for (const Case& c : cases) {
         const RunResult run = runDevsim(c.args);

@@ -226,6 +226,13 @@ double stSegmentFor(double qt, const ActivationShape& shape)
     return std::max(shape.shortestSt, shape.stShare * (qt - qrsSecondsOf(shape)));
 }
 
+// The earliest a premature ventricular beat comes after the anchor of the beat before: 10 ms after
+// its T wave.
+double prematureEarliest(double qt)
+{
+    return kQOn + qt + 0.01 - kVQrsOn;
+}
+
 bool hasPWave(const EcgSettings& s)
 {
     return s.rhythm == Rhythm::Sinus && s.activation != Activation::VentricularPacing;
@@ -259,11 +266,12 @@ std::string EcgModel::checkSettings(const EcgSettings& s)
         return "QT too short: the T wave would fall into the QRS";
     if (kQOn + qt > rr - 0.05)
         return "QT too long for the heart rate: the T wave would run into the next beat";
-    // With the rate's variability a beat may come 10 % early; its P wave must begin after the QRS
-    // before.
-    if (hasPWave(s) && 0.9 * rr + kQOn - prOf(s, rr) < sEndOf(shape))
+    // At the mean rate a P wave begins after the QRS before (the rate's variability may bring it a
+    // little closer); PR from the rate always leaves room.
+    if (hasPWave(s) && rr + kQOn - prOf(s, rr) < sEndOf(shape))
         return "PR too long for the heart rate: the P wave would fall into the QRS before";
-    if (s.rhythm == Rhythm::AtrialFibrillation && qt + kAfMarginAfterT > 0.85 * rr)
+    if (s.rhythm == Rhythm::AtrialFibrillation && s.activation != Activation::VentricularPacing &&
+        qt + kAfMarginAfterT > 0.85 * rr)
         return "QT too long for atrial fibrillation at this rate: the short beats would fall on the T "
                "waves";
     if (s.axisDeg && !std::isfinite(*s.axisDeg))
@@ -278,6 +286,11 @@ std::string EcgModel::checkSettings(const EcgSettings& s)
         return "ST shift is set on D1, D2 and V1..V6; D3, aVR, aVL and aVF follow from D1 and D2";
     if (!(s.ectopicShare >= 0.0 && s.ectopicShare <= 1.0))
         return "share of premature beats must be between 0 and 1";
+    // A premature beat comes after the T wave before and at most 90 % of an RR interval after its
+    // QRS; a wide QRS's longer QT leaves no room for it at the fastest rates.
+    const bool plainHeart = s.rhythm == Rhythm::Sinus && s.activation == Activation::Normal;
+    if (s.ectopicShare > 0.0 && !plainHeart && prematureEarliest(qt) > 0.9 * rr)
+        return "no room for premature beats at this rate: they would fall on the T wave before";
     return {};
 }
 
@@ -416,7 +429,7 @@ void EcgModel::scheduleNextSlot()
         const bool sinus = m_settings.rhythm == Rhythm::Sinus && !m_shape.paced;
         const double rr = sinus ? r - previousR : m_rr0;
         // After the T wave of the beat before, and well before the sinus beat it replaces.
-        const double earliest = kQOn + m_qt + 0.01 - kVQrsOn;
+        const double earliest = prematureEarliest(m_qt);
         const double coupling = std::min(std::max(0.6 * rr, earliest) + 0.08 * rr * earliness, 0.9 * rr);
         const double premature = previousR + coupling;
         const double prematureTEnd = addVentricularBeat(premature);

@@ -131,8 +131,6 @@ private:
         double sEnd = 0.0;
         double r = 0.0;
         bool paced = false;
-
-        const Wave& t() const { return waves[std::size_t(waveCount - 1)]; }
     };
     // A beat as it is drawn: its waves in absolute time, and the ST shift's envelope.
     struct DrawnBeat
@@ -164,6 +162,7 @@ private:
     double nextInterval(double previousR);
     void scheduleNextSlot();
     void addConductedBeat(double anchor, bool conducted);
+    // Draws a premature ventricular beat with its main deflection at r; returns where its T ends.
     double addVentricularBeat(double r);
     void addFibrillation(double t, IndependentLeads& out) const;
     void setFrontal(Wave& wave, double angleDeg, double magnitude) const;

@@ -48,9 +48,9 @@ constexpr OptionSpec kOptions[] = {
      "never two in a row. In atrial fibrillation the next beat comes after its T wave; with --paced "
      "the pacing interval starts again from it."},
     {"rhythm", "NAME",
-     "sinus (default) or af, atrial fibrillation: no P waves, fibrillatory waves of 4..9 Hz and about "
-     "0.1 mV of varying height (seen best in V1, D2, D3 and aVF) and an irregularly irregular "
-     "ventricular rate of mean --hr."},
+     "The rhythm: sinus (default) or af, atrial fibrillation: no P waves, fibrillatory waves of 4..9 Hz "
+     "and about 0.1 mV of varying height (seen best in V1, D2, D3 and aVF) and an irregularly "
+     "irregular ventricular rate of mean --hr."},
     {"rbbb", "",
      "Right bundle branch block: QRS 140 ms, rSR' in V1 and V2, a wide slurred S in D1, V5 and V6, T "
      "negative in V1 and V2."},
@@ -68,7 +68,7 @@ constexpr OptionSpec kOptions[] = {
     {"gain", "MM", "Gain before any gain command: 5, 10 or 20 mm/mV (default 10)."},
     {"noise", "", "Baseline wander and a little noise (the amplifiers' floor of 4 uV is always there)."},
     {"baseline-wander", "MV",
-     "A baseline wandering like breathing, at 0.15..0.5 Hz with a slowly varying rate and depth, of "
+     "A baseline wandering like breathing, at 0.17..0.37 Hz with a slowly varying rate and depth, of "
      "peak amplitude MV (0..3) in the leads that show it most; independent of --noise. The 0.5 Hz "
      "high-pass removes it."},
     {"emg", "", "Muscle noise, strongest in the limb leads."},
