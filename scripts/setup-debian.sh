@@ -13,7 +13,7 @@ packages=(
     postgresql
     libdcmtk-dev                           # writes the DICOM export
     fonts-liberation2 poppler-utils
-    dcmtk dicom3tools biosig-tools         # independent readers of the exported files (tests)
+    dcmtk dicom3tools biosig-tools libxml2-utils # independent readers of the exported files (tests)
     xvfb xauth
     shared-mime-info                       # checks the installed exam file type (tests)
 )

@@ -20,6 +20,7 @@
 #include "windows/measuredvalueswindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -470,14 +471,20 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // 3. The device is told to stop.
     m_session.shutdown();
     event->accept();
+    // Leaving the program closes every window: one left open (the measured-values table, a notice)
+    // would keep the program running, showing a patient's data with nobody at the workstation.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
 }
 
 void MainWindow::drawLive()
 {
     m_renderer.drawBlock();
-    // The picture goes to the window once per block.
+    // The columns the block drew go to the window, once per block.
     if (!m_measurement.isOn())
-        m_controls.area->update();
+        m_controls.area->update(m_renderer.lastBlockArea());
 }
 
 void MainWindow::startLiveSweep()

@@ -8,6 +8,7 @@
 #include "app/exambinding.h"
 #include "app/mainwindow.h"
 #include "app/patientwindow.h"
+#include "app/settings/appsettings.h"
 #include "app/shellwindow.h"
 #include "platform/qt/dialogfilechooser.h"
 #include "storage/datamodule.h"
@@ -41,8 +42,8 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     }
     DataModule* db = m_dataModule.get();
     const AppSettings& settings = main.settings();
-    m_loginRules = std::make_unique<Login>(db ? &db->TUsuario() : nullptr, settings.maintenancePassword,
-                                           settings.firstAccessPassword);
+    m_loginRules =
+        std::make_unique<Login>(db, main.clock(), settings.maintenancePassword, settings.firstAccessPassword);
     m_userRules = std::make_unique<UserRegistration>(db, messages);
     m_patientRules =
         std::make_unique<PatientRegistration>(db, m_examStore.get(), exam.data(), *m_examTexts, messages);
@@ -60,7 +61,9 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
     note(*m_form4);
-    m_form5 = std::make_unique<MeasuredValuesWindow>();
+    // Above the main window, where the measuring is done, and below the registry and the patient
+    // window when they open over it.
+    m_form5 = std::make_unique<MeasuredValuesWindow>(&main);
     m_form5->move(main.settings().tableWindowLeft, main.settings().tableWindowTop);
     main.attachTableWindow(*m_form5);
     note(*m_form5);
@@ -69,6 +72,7 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     m_userRegistration = std::make_unique<UserRegistrationWindow>(*m_userRules, session, messages, &main);
     note(*m_userRegistration);
     m_login = std::make_unique<LoginWindow>(*m_loginRules, session, messages, &main);
+    m_login->setFirstAccessHintApplies(settings.firstAccessPassword == defaultFirstAccessPassword());
     note(*m_login);
     m_patientRegistry = std::make_unique<PatientRegistryWindow>(*m_registry, session, messages, &main);
     note(*m_patientRegistry);
@@ -190,6 +194,9 @@ void ProgramWindows::showPatientRegistry()
     m_exams->showPatientMenuCaption();
     switch (m_registry->closeReason()) {
     case RegistryCloseReason::Logout:
+        // Nobody is at the workstation: the windows that show a patient's data close.
+        m_form5->close();
+        m_form4->close();
         m_exams->setUser({});
         m_main.sequencer().enableLoginTimer();
         break;

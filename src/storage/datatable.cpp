@@ -40,7 +40,8 @@ QString dateText(const QVariant& v)
     return d.isValid() ? shortDateText(d) : s;
 }
 
-QString timeText(const QVariant& v)
+// A time as "hh:mm", or with its seconds as "hh:mm:ss".
+QString timeText(const QVariant& v, bool withSeconds = false)
 {
     if (v.isNull())
         return {};
@@ -51,7 +52,9 @@ QString timeText(const QVariant& v)
         t = v.toDateTime().time();
     else
         t = QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : v.toString();
+    if (!t.isValid())
+        return v.toString();
+    return t.toString(withSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 // A value as text() shows it.
@@ -290,6 +293,37 @@ DataTable::Lookup DataTable::locate(const QString& field, const QString& value, 
     return fetchOne(quotedName(field) + QStringLiteral(" = ?"), {stored});
 }
 
+bool DataTable::keysWhere(const QString& field, const QString& value, std::vector<qint64>& out)
+{
+    out.clear();
+    if (!isActive())
+        return fail(QStringLiteral("tabela %1 fechada").arg(m_def.name));
+    const int i = columnOrFail(field);
+    if (i < 0)
+        return false;
+    QString why;
+    const QVariant stored = storageValue(m_def.columns[std::size_t(i)], value, &why);
+    // A value the column cannot hold, or an empty text, matches no row.
+    if (!why.isEmpty() || stored.isNull())
+        return true;
+    QStringList conditions;
+    if (!m_masterField.isEmpty())
+        conditions.append(masterCondition());
+    conditions.append(quotedName(field) + QStringLiteral(" = ?"));
+    QVariantList bound = masterValues();
+    bound.append(stored);
+    const SqlResult r = m_db.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(quotedName(m_def.key), quotedName(m_def.name)) +
+            conditions.join(QStringLiteral(" AND ")) + orderBy(),
+        bound);
+    if (!r.ok)
+        return fail(m_db.lastError());
+    m_lastError.clear();
+    for (const QVariantList& row : r.rows)
+        out.push_back(row.value(0).toLongLong());
+    return true;
+}
+
 DataTable::Lookup DataTable::locateBeginsWith(const QString& field, const QString& prefix)
 {
     const int i = columnOrFail(field);
@@ -344,6 +378,18 @@ QString DataTable::text(const QString& field)
     if (c.kind == ColumnKind::Bytes)
         return QString::fromLatin1(bytes(field));
     return shownText(c.kind, m_values[std::size_t(i)]);
+}
+
+QString DataTable::timeWithSeconds(const QString& field)
+{
+    settle();
+    const int i = columnOrFail(field);
+    if (i < 0)
+        return {};
+    const ColumnDef& c = m_def.columns[std::size_t(i)];
+    if (c.kind != ColumnKind::Time)
+        return text(field);
+    return timeText(m_values[std::size_t(i)], true);
 }
 
 std::optional<DataTable::RowPosition> DataTable::currentPosition(bool inclusive)

@@ -87,6 +87,9 @@ public:
     // The first row, in the table's order, whose text field begins with the prefix; `%` and `_`
     // are plain characters. An empty prefix finds the first row.
     Lookup locateBeginsWith(const QString& field, const QString& prefix);
+    // The keys of the visible rows whose field equals the value exactly, in the table's order, as
+    // locate compares; the current record stays where it was. False on a failure.
+    bool keysWhere(const QString& field, const QString& value, std::vector<qint64>& out);
     Lookup moveToKey(qint64 key);
 
     bool hasCurrent();
@@ -105,6 +108,9 @@ public:
     // Field values of the current record (or of the record being edited). Dates read as
     // "dd/MM/yyyy", times as "hh:mm", null as an empty text.
     QString text(const QString& field);
+    // A time field's value with its seconds, "hh:mm:ss" (the exam keeps the time it was taken);
+    // any other field as text() reads it.
+    QString timeWithSeconds(const QString& field);
     qint64 integer(const QString& field);
     QByteArray bytes(const QString& field);
     bool isNull(const QString& field);

@@ -4,20 +4,58 @@
 #include "measurement/measurementset.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
+#include "storage/clinicalvalues.h"
 #include "storage/curveimage.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
 #include "storage/examfield.h"
 #include "storage/examwindowtexts.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace quorvex {
 
 namespace {
 
 const QString kPatientMenu = QStringLiteral("    Paciente  :  ");
+
+// The pauses between tries for the filing lock: doubled after each try, up to the longest; a
+// random part keeps workstations that failed together from trying together again.
+constexpr int kFirstPauseMs = 100;
+constexpr int kLongestPauseMs = 2000;
+
+// The digits of a CPF; none when it was not given (an empty mask, say).
+QString cpfDigits(const QString& cpf)
+{
+    QString digits;
+    for (const QChar c : cpf) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return digits;
+}
+
+// A date of birth as one text whatever its form; none when it was not given or is no date.
+QString birthDate(const QString& text)
+{
+    const QDate d = dateFromShortText(text.trimmed());
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+// How a stored patient's CPF or date of birth compares with the exam's: -1 both given and
+// different, 0 one of them not given, 1 both given and the same.
+int agreement(const QString& stored, const QString& exam)
+{
+    if (stored.isEmpty() || exam.isEmpty())
+        return 0;
+    return stored == exam ? 1 : -1;
+}
 
 QString withoutTrailingBlanks(QString s)
 {
@@ -38,11 +76,13 @@ QString stampText(const ExamField& f, const QDateTime& stamp)
 }
 
 // What saveExamRecord stores in the exam row for a text field; nothing when the column keeps its
-// value.
+// value. An exam filed from an exam file keeps the moment of its report as the file holds it.
 std::optional<QString> rowText(const ExamField& f, const ExamData& exam, const ExamWindowTexts& texts,
-                               const QDateTime& stamp)
+                               const QDateTime& stamp, ReportMoment moment)
 {
-    switch (f.rowSource) {
+    const RowSource source =
+        f.rowSource == RowSource::Now && moment == ReportMoment::AsRead ? RowSource::Exam : f.rowSource;
+    switch (source) {
     case RowSource::Control:
         return texts.*f.controlText;
     case RowSource::ControlTrimmed:
@@ -99,6 +139,84 @@ ResultOf<int, StorageFailure> ExamStore::findPatientByName()
     return int(m_exam.idPaciente);
 }
 
+ResultOf<std::vector<qint64>, StorageFailure> ExamStore::patientsNamed()
+{
+    DataTable& patients = m_data.TPaciente();
+    std::vector<qint64> keys;
+    if (patients.open() &&
+        patients.keysWhere(ExamField::of(ExamFieldId::Nome).columnName(), m_exam.Nome, keys))
+        return keys;
+    const QString why = patients.lastError();
+    patients.close();
+    return {StorageFailure::PatientSearch, why};
+}
+
+ResultOf<int, StorageFailure> ExamStore::findPatientById(qint64 id)
+{
+    DataTable& patients = m_data.TPaciente();
+    m_exam.idPaciente = -1;
+    const DataTable::Lookup found = patients.open() ? patients.moveToKey(id) : DataTable::Lookup::Failed;
+    if (found == DataTable::Lookup::Failed) {
+        const QString why = patients.lastError();
+        patients.close();
+        return {StorageFailure::PatientSearch, why};
+    }
+    if (found == DataTable::Lookup::Found)
+        m_exam.idPaciente = std::int32_t(id);
+    return int(m_exam.idPaciente);
+}
+
+ResultOf<PatientMatch, StorageFailure> ExamStore::findSamePatient()
+{
+    m_exam.idPaciente = -1;
+    const ResultOf<std::vector<qint64>, StorageFailure> named = patientsNamed();
+    if (!named)
+        return named.status();
+    if (named.value().empty())
+        return PatientMatch::NoNamesake;
+    DataTable& patients = m_data.TPaciente();
+    const QString cpfColumn = ExamField::of(ExamFieldId::CPF).columnName();
+    const QString birthColumn = ExamField::of(ExamFieldId::Nascimento).columnName();
+    const QString cpf = cpfDigits(m_exam.CPF);
+    const QString birth = birthDate(m_exam.Nascimento);
+    // The namesake that agrees most (the CPF counting more than the date of birth), the first in
+    // the table's order among equals.
+    qint64 best = -1;
+    int bestScore = -1;
+    int atBest = 0;
+    for (const qint64 key : named.value()) {
+        const DataTable::Lookup found = patients.moveToKey(key);
+        if (found == DataTable::Lookup::Failed) {
+            const QString why = patients.lastError();
+            patients.close();
+            return {StorageFailure::PatientSearch, why};
+        }
+        if (found != DataTable::Lookup::Found)
+            continue;
+        const int byCpf = agreement(cpfDigits(patients.text(cpfColumn)), cpf);
+        const int byBirth = agreement(birthDate(patients.text(birthColumn)), birth);
+        if (byCpf < 0 || byBirth < 0)
+            continue;
+        const int score = 2 * byCpf + byBirth;
+        if (score > bestScore) {
+            best = key;
+            bestScore = score;
+            atBest = 1;
+        } else if (score == bestScore) {
+            ++atBest;
+        }
+    }
+    if (best < 0)
+        return PatientMatch::OnlyHomonyms;
+    // Namesakes that only the name ties to the exam: none of them is more its patient than another.
+    if (atBest > 1 && bestScore == 0)
+        return PatientMatch::Undecided;
+    const ResultOf<int, StorageFailure> current = findPatientById(best);
+    if (!current)
+        return current.status();
+    return current.value() < 0 ? PatientMatch::OnlyHomonyms : PatientMatch::Found;
+}
+
 ResultOf<int, StorageFailure> ExamStore::findExamByNumber(const QString& number)
 {
     DataTable& exams = m_data.TExames();
@@ -112,6 +230,35 @@ ResultOf<int, StorageFailure> ExamStore::findExamByNumber(const QString& number)
         return -1;
     // A stored number that is not a number still counts as found.
     return std::max(0, exams.text(column).trimmed().toInt());
+}
+
+bool ExamStore::beginInTurn(bool filing)
+{
+    Database& db = m_data.database();
+    QElapsedTimer waited;
+    waited.start();
+    int pause = kFirstPauseMs;
+    bool told = false;
+    for (;;) {
+        const bool began = filing ? db.beginExclusive(kFilingLock) : db.begin();
+        // Another workstation holds the lock past the engine's timeout: its save ends soon, and
+        // this one waits its turn rather than fail.
+        const bool busy = !began && db.lastFailureWasBusy();
+        if (!busy || waited.elapsed() + pause > m_turnWaitMs) {
+            if (told)
+                m_messages.notice({});
+            return began;
+        }
+        told = true;
+        m_messages.notice(
+            QStringLiteral("Aguardando a vez de gravar: outra estação está gravando no banco de "
+                           "dados (%1 s de no máximo %2 s)")
+                .arg(waited.elapsed() / 1000)
+                .arg(m_turnWaitMs / 1000));
+        const int jitter = int(QRandomGenerator::global()->bounded(pause / 2 + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause + jitter));
+        pause = std::min(2 * pause, kLongestPauseMs);
+    }
 }
 
 Result<StorageFailure> ExamStore::abandon(Result<StorageFailure> failure)
@@ -130,7 +277,7 @@ FilingResult ExamStore::saveExamRecord()
     Database& db = m_data.database();
     bool agreed = false;
     for (;;) {
-        if (!db.beginExclusive(kFilingLock)) {
+        if (!beginInTurn()) {
             m_exam.SaveAborted = true;
             return {StorageFailure::ExamWrite, db.lastError()};
         }
@@ -138,12 +285,12 @@ FilingResult ExamStore::saveExamRecord()
         // Without the search a second row of the same exam could appear.
         if (!found)
             return abandon(found.status());
-        if (std::optional<FilingResult> filed = fileExam(found.value() != -1, agreed))
+        if (std::optional<FilingResult> filed = fileExam(found.value() != -1, agreed, ReportMoment::Now))
             return *filed;
     }
 }
 
-std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed)
+std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed, ReportMoment moment)
 {
     if (m_exam.CarimboColeta.size() <= 3)
         return abandon(StorageFailure::NoEcg);
@@ -158,10 +305,10 @@ std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed)
         agreed = true;
         return std::nullopt;
     }
-    return writeExamRow(exists);
+    return writeExamRow(exists, moment);
 }
 
-FilingResult ExamStore::writeExamRow(bool exists)
+FilingResult ExamStore::writeExamRow(bool exists, ReportMoment moment)
 {
     DataTable& exams = m_data.TExames();
     Database& db = m_data.database();
@@ -190,7 +337,7 @@ FilingResult ExamStore::writeExamRow(bool exists)
             ok = exams.setInteger(f->columnName(), m_exam.*f->byte);
         } else if (f->report && !withReport) {
             ok = exams.setText(f->columnName(), QString());
-        } else if (const std::optional<QString> value = rowText(*f, m_exam, m_texts, stamp)) {
+        } else if (const std::optional<QString> value = rowText(*f, m_exam, m_texts, stamp, moment)) {
             ok = exams.setText(f->columnName(), *value);
         }
     }
@@ -271,8 +418,11 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
             m_exam.*f->byte = std::uint8_t(exams.integer(f->columnName()));
             continue;
         }
-        const QString stored = exams.text(f->columnName());
-        const QString value = f->trimmedFromRow ? stored.trimmed() : stored;
+        // A time keeps its seconds: the report and the exports print the time it was taken.
+        const QString stored = f->kind == ColumnKind::Time ? exams.timeWithSeconds(f->columnName())
+                                                           : exams.text(f->columnName());
+        const QString trimmed = f->trimmedFromRow ? stored.trimmed() : stored;
+        const QString value = f->measure ? measureText(trimmed) : trimmed;
         f->setText(m_exam, value);
         if (f->controlText)
             m_texts.*f->controlText = value;
@@ -280,6 +430,9 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
         if (f->collectionStamp)
             m_exam.CarimboColeta = value;
     }
+    // The body-mass index is not stored: it follows from the weight and height restored.
+    m_exam.IMC = bodyMassIndexText(m_exam.Peso, m_exam.Altura);
+    m_texts.Edit19 = m_exam.IMC;
     m_texts.uncheckReportPhrases = true;
 
     // 3. Measured values and points.
@@ -316,6 +469,11 @@ FilingResult ExamStore::importExam()
         m_exam.SaveAborted = true;
         return StorageFailure::NoPatientName;
     }
+    // A file whose recording holds fewer than two bytes brings no ECG to file.
+    if (!m_samples.historyWrapped() && m_samples.historyWrite() <= 1) {
+        m_exam.SaveAborted = true;
+        return StorageFailure::NoEcg;
+    }
     Database& db = m_data.database();
     // A message already shown in an earlier round (before the re-save question) is not repeated.
     QStringList said;
@@ -329,15 +487,20 @@ FilingResult ExamStore::importExam()
     for (;;) {
         // The searches run under the filing lock, so that of several workstations importing the
         // same file one files it and the others find it.
-        if (!db.beginExclusive(kFilingLock)) {
+        if (!beginInTurn()) {
             m_exam.SaveAborted = true;
             return {StorageFailure::ExamWrite, db.lastError()};
         }
-        const ResultOf<int, StorageFailure> patient = findPatientByName();
+        const ResultOf<PatientMatch, StorageFailure> patient = findSamePatient();
         if (!patient)
             return abandon(patient.status());
-        if (patient.value() < 0) {
-            say(QStringLiteral("Novo paciente"));
+        if (patient.value() == PatientMatch::Undecided)
+            return abandon(StorageFailure::PatientUndecided);
+        if (patient.value() != PatientMatch::Found) {
+            // A namesake whose CPF or date of birth is another's is another person.
+            say(patient.value() == PatientMatch::NoNamesake
+                    ? QStringLiteral("Novo paciente")
+                    : QStringLiteral("Homônimo: outro CPF ou data de nascimento; novo cadastro"));
             const FilingResult filed = fileNewPatient(agreed);
             if (!filed)
                 m_exam.idPaciente = -1;
@@ -359,7 +522,7 @@ FilingResult ExamStore::importExam()
             }
         }
         m_exam.SaveAborted = false;
-        if (std::optional<FilingResult> filed = fileExam(exists, agreed))
+        if (std::optional<FilingResult> filed = fileExam(exists, agreed, ReportMoment::AsRead))
             return *filed;
     }
 }
@@ -379,15 +542,17 @@ FilingResult ExamStore::fileNewPatient(bool& agreed)
         patients.close();
         return abandon({StorageFailure::PatientWrite, why});
     }
+    // The row just written, not the first of that name: a namesake may stand before it.
+    const qint64 written = patients.currentKey();
     patients.close();
-    const ResultOf<int, StorageFailure> found = findPatientByName();
+    const ResultOf<int, StorageFailure> found = findPatientById(written);
     if (!found)
         return abandon(found.status());
     if (found.value() < 0)
         return abandon(StorageFailure::SavedPatientLost);
     // A new patient has no exams yet.
     m_exam.SaveAborted = false;
-    return *fileExam(false, agreed);
+    return *fileExam(false, agreed, ReportMoment::AsRead);
 }
 
 Result<StorageFailure> ExamStore::saveReport()
@@ -399,7 +564,7 @@ Result<StorageFailure> ExamStore::saveReport()
     if (!exams.hasCurrent())
         return StorageFailure::NoExam;
     Database& db = m_data.database();
-    bool ok = db.begin() && exams.edit();
+    bool ok = beginInTurn(false) && exams.edit();
     // The report fields as typed, and the moment of the report.
     for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
         if (!f->report || !ok)
@@ -456,7 +621,7 @@ Result<StorageFailure> ExamStore::writePatient(bool insert)
 {
     DataTable& patients = m_data.TPaciente();
     Database& db = m_data.database();
-    bool ok = patients.open() && db.begin();
+    bool ok = patients.open() && beginInTurn(false);
     const bool began = ok;
     ok = ok && (insert ? patients.insert() : patients.edit());
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
@@ -467,6 +632,8 @@ Result<StorageFailure> ExamStore::writePatient(bool insert)
     }
     ok = ok && patients.post();
     if (ok && db.commit()) {
+        // The patient written is the open exam's, whoever else bears the name.
+        m_exam.idPaciente = std::int32_t(patients.currentKey());
         patients.close();
         return {};
     }

@@ -1,5 +1,6 @@
 #include "users/login.h"
 
+#include "storage/datamodule.h"
 #include "storage/datatable.h"
 #include "users/passwordhash.h"
 
@@ -15,6 +16,9 @@ bool isFirstAccessLogin(const QString& login)
     return login == QLatin1String("admin") || login == QLatin1String("Admin") ||
            login == QLatin1String("ADMIN");
 }
+
+// The first-access administrator's wrong passwords count as one login whichever of its spellings.
+const QString kFirstAccessKey = QStringLiteral("admin");
 
 // A login that is not a user of the table signs nothing: the name and CRM of an earlier user
 // must not stay behind for it.
@@ -38,10 +42,13 @@ Result<UsersFailure> refused(SessionState& session, UsersFailure reason, const Q
 
 } // namespace
 
-Login::Login(DataTable* users, QByteArray maintenanceHash, QByteArray firstAccessHash)
-    : m_users(users), m_maintenanceHash(std::move(maintenanceHash)),
-      m_firstAccessHash(std::move(firstAccessHash))
+Login::Login(DataModule* data, const Clock& clock, QByteArray maintenanceHash, QByteArray firstAccessHash)
+    : m_users(data ? &data->TUsuario() : nullptr),
+      m_throttle(data ? std::make_unique<LoginThrottle>(data->database(), clock) : nullptr),
+      m_maintenanceHash(std::move(maintenanceHash)), m_firstAccessHash(std::move(firstAccessHash))
 {}
+
+Login::~Login() = default;
 
 ResultOf<bool, UsersFailure> Login::tableIsEmpty()
 {
@@ -72,10 +79,15 @@ Result<UsersFailure> Login::attempt(SessionState& session, const QString& login,
         return databaseError();
 
     if (login == QLatin1String(kMaintenanceLogin)) {
-        if (!PasswordHash::verify(m_maintenanceHash, password)) {
+        if (m_maintenanceHash.isEmpty()) {
             users.close();
-            return refused(session, UsersFailure::WrongPassword);
+            return refused(session, UsersFailure::MaintenanceLoginOff);
         }
+        if (auto wait = mustWait(session, login))
+            return *wait;
+        if (!PasswordHash::verify(m_maintenanceHash, password))
+            return wrongPassword(session, login);
+        m_throttle->succeeded(login);
         logInBuiltIn(session, ProfileLevel::Maintenance, QString::fromLatin1(kMaintenanceLogin));
         return {};
     }
@@ -91,11 +103,12 @@ Result<UsersFailure> Login::attempt(SessionState& session, const QString& login,
             users.close();
             return refused(session, UsersFailure::LoginNotFound);
         }
+        if (auto wait = mustWait(session, login))
+            return *wait;
         const QByteArray stored = users.text(kPassword).toUtf8();
-        if (!PasswordHash::verify(stored, password)) {
-            users.close();
-            return refused(session, UsersFailure::WrongPassword);
-        }
+        if (!PasswordHash::verify(stored, password))
+            return wrongPassword(session, login);
+        m_throttle->succeeded(login);
         rehashIfWeak(stored, password);
         session.loggedIn = true;
         session.userName = users.text(QStringLiteral("Nome"));
@@ -113,12 +126,33 @@ Result<UsersFailure> Login::attempt(SessionState& session, const QString& login,
         users.close();
         return {UsersFailure::NoUsersYet};
     }
-    if (!PasswordHash::verify(m_firstAccessHash, password)) {
-        users.close();
-        return refused(session, UsersFailure::WrongPassword);
-    }
+    if (auto wait = mustWait(session, kFirstAccessKey))
+        return *wait;
+    if (!PasswordHash::verify(m_firstAccessHash, password))
+        return wrongPassword(session, kFirstAccessKey);
+    m_throttle->succeeded(kFirstAccessKey);
     logInBuiltIn(session, ProfileLevel::Admin, QString::fromLatin1(kProfileAdmin));
     return {};
+}
+
+std::optional<Result<UsersFailure>> Login::mustWait(SessionState& session, const QString& key)
+{
+    const ResultOf<int, UsersFailure> wait = m_throttle->secondsToWait(key);
+    if (wait && wait.value() == 0)
+        return std::nullopt;
+    m_users->close();
+    if (!wait) {
+        session.userRegistration = -1;
+        return wait.status();
+    }
+    return refused(session, UsersFailure::TooManyAttempts, QString::number(wait.value()));
+}
+
+Result<UsersFailure> Login::wrongPassword(SessionState& session, const QString& key)
+{
+    m_users->close();
+    const int wait = m_throttle->failed(key);
+    return refused(session, UsersFailure::WrongPassword, wait > 0 ? QString::number(wait) : QString());
 }
 
 void Login::rehashIfWeak(const QByteArray& stored, const QString& password)

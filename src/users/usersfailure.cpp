@@ -8,7 +8,17 @@ QString usersMessage(UsersFailure reason, const QString& detail)
 {
     switch (reason) {
     case UsersFailure::WrongPassword:
-        return QStringLiteral("Senha incorreta");
+        if (detail.isEmpty())
+            return QStringLiteral("Senha incorreta");
+        return QStringLiteral("Senha incorreta\nMuitas tentativas: aguarde %1 s antes de tentar de novo.")
+            .arg(detail);
+    case UsersFailure::TooManyAttempts:
+        return QStringLiteral(
+                   "Muitas tentativas com senha incorreta para este login: aguarde %1 s e tente de "
+                   "novo.")
+            .arg(detail);
+    case UsersFailure::MaintenanceLoginOff:
+        return QStringLiteral("Login de manutenção desativado: o administrador não definiu sua senha.");
     case UsersFailure::LoginNotFound:
         return QStringLiteral("Login não localizado");
     case UsersFailure::NoUsersYet:

@@ -11,11 +11,14 @@ namespace quorvex {
 enum class UsersFailure
 {
     // Login.
-    WrongPassword, // the login exists (or is a built-in one) and the password is not its own
-    LoginNotFound, // no user of the table has the login
-    NoUsersYet,    // the table is empty and the login is not the first-access administrator's
-    LoginTable,    // the user table failed during the login
-    UserTable,     // the user table cannot be opened
+    WrongPassword,       // the login exists (or is a built-in one) and the password is not its own; the
+                         // detail: the seconds the next try must wait, when it must
+    TooManyAttempts,     // the login's wrong passwords make this try wait; the detail: seconds left
+    MaintenanceLoginOff, // the administrator has set no password for the maintenance login
+    LoginNotFound,       // no user of the table has the login
+    NoUsersYet,          // the table is empty and the login is not the first-access administrator's
+    LoginTable,          // the user table failed during the login
+    UserTable,           // the user table cannot be opened
 
     // Patient registration: the checks in their order, then the duplicates.
     PatientNameMissing,

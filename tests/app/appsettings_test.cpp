@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <grp.h>
 #include <sys/stat.h>
@@ -25,11 +26,14 @@ QString enginePassword()
     return QStringLiteral("kwp") + QString::number(7140);
 }
 
-// The built-in logins' passwords, put together the same way.
-QString maintenancePassword()
+// The maintenance login's password that earlier versions built in, put together the same way,
+// and the hash of it that they wrote into the program's file.
+QString formerMaintenancePassword()
 {
     return QStringLiteral("m#q") + QString::number(9146);
 }
+const QByteArray kFormerMaintenanceHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$QduECQTYJctTZSkAU1IxVQ$rFaZCinQggEa/FSMx8i9jXwvNG7V7acB9PPn16EMuyE";
 
 QString firstAccessPassword()
 {
@@ -66,12 +70,11 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults)
         EXPECT_TRUE(mandatory);
     EXPECT_EQ(a.engineeringPassword, defaultEngineeringPassword());
     EXPECT_TRUE(engineeringPasswordMatches(a.engineeringPassword, enginePassword()));
-    // The built-in logins keep their passwords, held only as hashes.
-    EXPECT_EQ(a.maintenancePassword, defaultMaintenancePassword());
+    // The first-access administrator keeps the password its hint shows, held only as a hash; the
+    // maintenance login has none until the administrator sets one.
     EXPECT_EQ(a.firstAccessPassword, defaultFirstAccessPassword());
-    EXPECT_TRUE(PasswordHash::verify(a.maintenancePassword, maintenancePassword()));
     EXPECT_TRUE(PasswordHash::verify(a.firstAccessPassword, firstAccessPassword()));
-    EXPECT_FALSE(PasswordHash::verify(a.firstAccessPassword, maintenancePassword()));
+    EXPECT_TRUE(a.maintenancePassword.isEmpty());
     EXPECT_EQ(reportsFolder(a),
               QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Quorvex"));
 }
@@ -93,8 +96,6 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     a.extraPorts = QStringLiteral("/tmp/sim0;/tmp/sim1");
     a.reportsFolderSetting = QStringLiteral("/srv/laudos/");
     a.engineeringPassword = PasswordHash::hash(QStringLiteral("outra"));
-    a.maintenancePassword = PasswordHash::hash(QStringLiteral("manut"));
-    a.firstAccessPassword = PasswordHash::hash(QStringLiteral("primeiro"));
     a.tableWindowTop = 300;
     a.tableWindowLeft = 310;
     a.mandatoryFields = {false, true, false, true};
@@ -119,8 +120,6 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     EXPECT_EQ(b.mandatoryFields, a.mandatoryFields);
     EXPECT_TRUE(engineeringPasswordMatches(b.engineeringPassword, QStringLiteral("outra")));
     EXPECT_FALSE(engineeringPasswordMatches(b.engineeringPassword, enginePassword()));
-    EXPECT_TRUE(PasswordHash::verify(b.maintenancePassword, QStringLiteral("manut")));
-    EXPECT_TRUE(PasswordHash::verify(b.firstAccessPassword, QStringLiteral("primeiro")));
 
     // The keys and sections are the ones other installations read; integers in decimal.
     QFile f(path());
@@ -128,13 +127,12 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips)
     const QByteArray text = f.readAll();
     for (const char* line :
          {"[Form]", "Exames=1234", "Grade=4478310", "DER=5", "InitMax=1", "Retrato=0",
-          "PastaLaudos=/srv/laudos/", "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0",
-          "[Login]", "Manutencao=\"$argon2id$", "PrimeiroAcesso=\"$argon2id$"})
+          "PastaLaudos=/srv/laudos/", "[Form5]", "Top=300", "[FrmCadastroPaciente]", "CcampoObrg1=0"})
         EXPECT_TRUE(text.contains(line)) << line;
     EXPECT_FALSE(text.contains("outra"));
-    EXPECT_FALSE(text.contains("manut"));
-    EXPECT_FALSE(text.contains("primeiro"));
     EXPECT_TRUE(text.contains("Engenharia=\"$argon2id$")) << text.constData();
+    // The logins' passwords are the administrator's to write.
+    EXPECT_FALSE(text.contains("[Login]")) << text.constData();
 }
 
 TEST_F(SettingsFileTest, ExamCounterIsWrittenOnItsOwn)
@@ -201,6 +199,149 @@ TEST_F(SettingsFileTest, AHashPastedWithoutQuotesReadsWhole)
     f.write("[Form]\nEngenharia=" + stored + "\n");
     f.close();
     EXPECT_EQ(SettingsFile(path()).load().engineeringPassword, stored);
+}
+
+// Where a password setting is written, and who may change that file.
+struct PasswordPlace
+{
+    const char* name;
+    enum File
+    {
+        Workstation,
+        Program,
+        User
+    } file;
+    mode_t fileMode;
+    mode_t folderMode;
+    // The password is taken.
+    bool taken;
+};
+
+// The three files of an installation, in folders of their own.
+class PasswordFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"etc", "program", "home"})
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    }
+    ~PasswordFiles() override
+    {
+        for (const char* folder : {"etc", "program", "home"})
+            chmod(dir.filePath(QLatin1String(folder)).toLocal8Bit().constData(), 0700);
+    }
+    SettingsFile files() const
+    {
+        return SettingsFile(dir.filePath(QStringLiteral("program/quorvex.INI")),
+                            dir.filePath(QStringLiteral("home/quorvex.INI")),
+                            dir.filePath(QStringLiteral("etc/quorvex.INI")));
+    }
+    QString fileAt(PasswordPlace::File file) const
+    {
+        const SettingsFile f = files();
+        return file == PasswordPlace::Workstation ? f.workstationFile()
+               : file == PasswordPlace::Program   ? f.programFile()
+                                                  : f.userFile();
+    }
+    void write(PasswordPlace::File file, const QByteArray& text, mode_t mode = 0600, mode_t folder = 0700)
+    {
+        const QString path = fileAt(file);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
+        ASSERT_EQ(chmod(QFileInfo(path).path().toLocal8Bit().constData(), folder), 0);
+    }
+    QTemporaryDir dir;
+};
+
+class PasswordSettings : public PasswordFiles, public ::testing::WithParamInterface<PasswordPlace>
+{};
+
+TEST_P(PasswordSettings, OnlyAFileTheAdministratorControlsGivesTheLoginsAndThePanelTheirPasswords)
+{
+    const PasswordPlace& place = GetParam();
+    const QByteArray own = PasswordHash::hash(QStringLiteral("minha"));
+    write(place.file,
+          "[Form]\nCurva=65280\nEngenharia=\"" + own + "\"\n[Login]\nManutencao=\"" + own +
+              "\"\nPrimeiroAcesso=\"" + own + "\"\n",
+          place.fileMode, place.folderMode);
+
+    const AppSettings a = files().load();
+    EXPECT_EQ(PasswordHash::verify(a.maintenancePassword, QStringLiteral("minha")), place.taken);
+    EXPECT_EQ(PasswordHash::verify(a.firstAccessPassword, QStringLiteral("minha")), place.taken);
+    EXPECT_EQ(engineeringPasswordMatches(a.engineeringPassword, QStringLiteral("minha")), place.taken);
+    if (!place.taken) {
+        // No maintenance login at all, and the first-access and panel passwords of every
+        // installation.
+        EXPECT_TRUE(a.maintenancePassword.isEmpty());
+        EXPECT_EQ(a.firstAccessPassword, defaultFirstAccessPassword());
+        EXPECT_EQ(a.engineeringPassword, defaultEngineeringPassword());
+    }
+    // Preferences come from the program's and the user's file whoever may write them.
+    if (place.file != PasswordPlace::Workstation) {
+        EXPECT_EQ(a.traceColour, 65280);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PasswordSettings,
+    testing::Values(PasswordPlace{"Workstation", PasswordPlace::Workstation, 0644, 0755, true},
+                    PasswordPlace{"BesideTheProgram", PasswordPlace::Program, 0644, 0755, true},
+                    PasswordPlace{"UsersOwnFile", PasswordPlace::User, 0600, 0700, false},
+                    PasswordPlace{"ProgramFileAnyoneMayWrite", PasswordPlace::Program, 0666, 0755, false},
+                    PasswordPlace{"ProgramFileItsGroupMayWrite", PasswordPlace::Program, 0664, 0755, false},
+                    PasswordPlace{"ProgramFolderAnyoneMayWrite", PasswordPlace::Program, 0644, 0777, false},
+                    PasswordPlace{"WorkstationFileAnyoneMayWrite", PasswordPlace::Workstation, 0666, 0755,
+                                  false}),
+    [](const testing::TestParamInfo<PasswordPlace>& info) { return std::string(info.param.name); });
+
+TEST_F(PasswordFiles, TheProgramsFileOverridesTheWorkstationsAndTheFormerBuiltInPasswordIsNone)
+{
+    const QByteArray workstation = PasswordHash::hash(QStringLiteral("estacao"));
+    const QByteArray program = PasswordHash::hash(QStringLiteral("programa"));
+    write(PasswordPlace::Workstation, "[Login]\nManutencao=\"" + workstation + "\"\n", 0644, 0755);
+    EXPECT_TRUE(PasswordHash::verify(files().load().maintenancePassword, QStringLiteral("estacao")));
+    write(PasswordPlace::Program, "[Login]\nManutencao=\"" + program + "\"\n");
+    EXPECT_TRUE(PasswordHash::verify(files().load().maintenancePassword, QStringLiteral("programa")));
+
+    // Earlier versions wrote the built-in maintenance hash into the program's file: a password
+    // anyone who has seen one installation knows. It is no password, and it goes at the next save.
+    write(PasswordPlace::Program,
+          "[Login]\nManutencao=\"" + kFormerMaintenanceHash + "\"\n[Form]\nGrade=9\n");
+    std::remove(fileAt(PasswordPlace::Workstation).toLocal8Bit().constData());
+    AppSettings a = files().load();
+    EXPECT_TRUE(a.maintenancePassword.isEmpty());
+    EXPECT_FALSE(PasswordHash::verify(a.maintenancePassword, formerMaintenancePassword()));
+    ASSERT_TRUE(files().save(a));
+    const QSettings written(files().programFile(), QSettings::IniFormat);
+    EXPECT_FALSE(written.contains(QStringLiteral("Login/Manutencao")));
+    EXPECT_EQ(written.value(QStringLiteral("Form/Grade")).toInt(), 9);
+}
+
+TEST_F(PasswordFiles, SavingKeepsTheAdministratorsPasswordsAndWritesNoneOfItsOwn)
+{
+    const QByteArray program = PasswordHash::hash(QStringLiteral("programa"));
+    write(PasswordPlace::Program,
+          "[Login]\nManutencao=\"" + program + "\"\nPrimeiroAcesso=\"" + program + "\"\n");
+    AppSettings a = files().load();
+    a.gridColour = 77;
+    ASSERT_TRUE(files().save(a));
+    const AppSettings b = files().load();
+    EXPECT_EQ(b.gridColour, 77);
+    EXPECT_TRUE(PasswordHash::verify(b.maintenancePassword, QStringLiteral("programa")));
+    EXPECT_TRUE(PasswordHash::verify(b.firstAccessPassword, QStringLiteral("programa")));
+
+    // Nothing the workstation's file gives is copied into the program's file.
+    std::remove(files().programFile().toLocal8Bit().constData());
+    write(PasswordPlace::Workstation, "[Login]\nManutencao=\"" + program + "\"\n", 0644, 0755);
+    ASSERT_TRUE(files().save(files().load()));
+    QFile f(files().programFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("argon2id")) << text.constData();
 }
 
 // Runs a test as an ordinary user when it was started by root, for whom permissions do not count;
@@ -309,6 +450,29 @@ TEST_F(InstalledSettings, AnAdministratorsFileBesideAReadOnlyProgramIsReadAndThe
     EXPECT_EQ(b.examCounter, 501);
     EXPECT_EQ(b.traceColour, 0x00FF00);
     EXPECT_EQ(b.gridColour, 255);
+}
+
+TEST_F(InstalledSettings, AUsersOwnFileKeepsHisPreferencesAndNoPassword)
+{
+    placeProgramFile(0444);
+    lockProgramFolder();
+    QDir().mkpath(QFileInfo(files().userFile()).path());
+    const QByteArray own = PasswordHash::hash(QStringLiteral("minha"));
+    {
+        QFile f(files().userFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Form]\nCurva=65280\nEngenharia=\"" + own + "\"\n[Login]\nManutencao=\"" + own + "\"\n");
+    }
+    AppSettings a = files().load();
+    EXPECT_TRUE(a.maintenancePassword.isEmpty());
+    EXPECT_FALSE(engineeringPasswordMatches(a.engineeringPassword, QStringLiteral("minha")));
+    EXPECT_EQ(a.traceColour, 65280);
+    a.gridColour = 77;
+    ASSERT_TRUE(files().save(a));
+    const QByteArray written = contents(files().userFile());
+    EXPECT_TRUE(written.contains("Grade=77")) << written.constData();
+    EXPECT_TRUE(written.contains("Curva=65280")) << written.constData();
+    EXPECT_FALSE(written.contains("argon2id")) << written.constData();
 }
 
 TEST_F(InstalledSettings, UsersShareTheCounterOfAWritableFileBesideAReadOnlyProgram)

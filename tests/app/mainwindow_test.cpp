@@ -10,6 +10,7 @@
 #include "storage/datamodule.h"
 #include "support/nextmodal.h"
 #include "users/windows/loginwindow.h"
+#include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvex {
@@ -74,11 +77,12 @@ struct WindowRig
             clock.advance(10);
         }
     }
-    // Time passes with the device's 240 frames per second.
+    // Time passes with the device's 240 frames per second, going on from where the last call left.
     void stream(int ms)
     {
         for (int t = 10; t <= ms; t += 10) {
-            while (streaming && sent * 1000 < qint64(t) * 240) {
+            streamedMs += 10;
+            while (streaming && sent * 1000 < streamedMs * 240) {
                 port.receive(testing::colonFrame(0, 0x32, testing::frameSamples(frame++)));
                 ++sent;
             }
@@ -103,6 +107,7 @@ struct WindowRig
     std::uint8_t statusA = 0;
     int frame = 0;
     qint64 sent = 0;
+    qint64 streamedMs = 0;
 };
 
 using testing::NextModal;
@@ -526,6 +531,26 @@ TEST(MainWindow, RecordsLiveAndShowsTheReviewAtStop)
     EXPECT_EQ(tracePixels(live, 40 + 355, 1, l.stripTop(), white), l.stripTop() - 1);
 }
 
+// An exam keeps the last 8.3 seconds of a recording: a longer one says so on the status bar once it
+// stops, a shorter one says nothing.
+TEST(MainWindow, ARecordingLongerThanAnExamKeepsSaysSoWhenItStops)
+{
+    for (const int ms : {6000, 12000}) {
+        WindowRig rig;
+        rig.buttonNamed("SpeedButton6")->click();
+        rig.stream(ms);
+        auto* notice = rig.find<QLabel>("StatusBar1Panel0");
+        EXPECT_TRUE(notice->text().isEmpty()) << ms; // while recording, nothing is lost yet
+        rig.buttonNamed("SpeedButton5")->click();
+        EXPECT_EQ(rig.window->samples().historyWrapped(), ms > 8300) << ms;
+        EXPECT_EQ(notice->text(), ms > 8300 ? QStringLiteral("Registro: últimos 8,3 s") : QString()) << ms;
+        EXPECT_TRUE(notice->styleSheet().isEmpty()) << "no fault, not shown as one";
+        // The next recording starts without it.
+        rig.buttonNamed("SpeedButton6")->click();
+        EXPECT_TRUE(notice->text().isEmpty()) << ms;
+    }
+}
+
 TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
 {
     WindowRig rig;
@@ -534,6 +559,59 @@ TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
     rig.buttonNamed("SpeedButton5")->click();
     EXPECT_LE(rig.window->samples().count(), 2 * rig.window->traceLayout().halfWidth);
     EXPECT_TRUE(rig.find<QScrollBar>("sScrollBar1")->isHidden());
+}
+
+// During a recording the window repaints only the columns each block drew; what it shows must
+// still be the live picture wherever no control lies over it, block after block, through the wraps
+// of both sweeps.
+TEST(MainWindow, TheWindowShowsTheLivePictureAsItIsDrawn)
+{
+    WindowRig rig;
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    QWidget* area = rig.window->clientArea();
+    const QImage& live = rig.window->livePicture();
+    const QPoint origin = area->mapTo(rig.window.get(), QPoint(0, 0));
+    auto expectShown = [&](const char* when) {
+        QCoreApplication::processEvents();
+        // The part of the drawing area where the picture shows: no control over it.
+        QRegion shown(QRect(QPoint(0, 0), area->size().boundedTo(live.size())));
+        for (const QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                shown -= child->geometry();
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        const QImage screen = rig.window->screen()
+                                  ->grabWindow(rig.window->winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        for (const QRect& r : shown) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const auto* onScreen =
+                    reinterpret_cast<const QRgb*>(screen.constScanLine(origin.y() + y)) + origin.x();
+                const auto* drawn = reinterpret_cast<const QRgb*>(live.constScanLine(y));
+                const QRgb* differs =
+                    std::mismatch(onScreen + r.left(), onScreen + r.right() + 1, drawn + r.left()).first;
+                const int x = int(differs - onScreen);
+                ASSERT_GT(x, r.right()) << when << ": pixel " << x << "," << y << " shows " << std::hex
+                                        << *differs << ", the picture has " << drawn[x];
+            }
+        }
+    };
+
+    expectShown("before the recording");
+    int blocks = 0;
+    QObject::connect(&rig.window->session(), &AcquisitionSession::framesReady, [&blocks] { ++blocks; });
+    rig.buttonNamed("SpeedButton6")->click();
+    const int traceWidth = rig.window->traceLayout().traceWidth;
+    for (int ms = 0; ms < 2 * 1000 * traceWidth / 120 + 1500; ms += 250) {
+        rig.stream(250);
+        expectShown("recording");
+    }
+    // The rhythm sweep went across the window twice.
+    EXPECT_GE(blocks * TraceRenderer::kColumnsPerBlock, 2 * traceWidth);
+    rig.buttonNamed("SpeedButton5")->click();
+    expectShown("after the recording");
 }
 
 TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
@@ -783,6 +861,8 @@ TEST(ProgramWindows, AreCreatedInOrderAndClosingTheLoginEndsTheProgram)
               QStringList({"TForm1", "TForm2", "TForm4", "TForm5", "TDataModule1", "TFrmCadastroUsuario",
                            "TFrmLogin", "TFrmPaciente", "TFrmCadastroPaciente"}));
     EXPECT_EQ(windows.login().windowTitle(), QStringLiteral("Login"));
+    // The measured-values table stays above the main window, not above the others.
+    EXPECT_EQ(windows.tableWindow().parentWidget(), rig.window.get());
 
     // Without a database the login window tells so; closing it ends the program.
     NextModal login([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });

@@ -104,12 +104,20 @@ TEST_F(BuildExportExam, TakesTheRecordingRelativeToTheMiddleAndTheExamAsTyped)
     EXPECT_FALSE(e.results[Interval::SAT].value.has_value());
 }
 
-TEST_F(BuildExportExam, ReadsACollectionHourWrittenWithOneDigit)
+TEST_F(BuildExportExam, ReadsTheCollectionTimeInEachFormItIsKept)
 {
-    // Exam files of other installations hold the hour as the clock showed it.
-    exam.HoraColeta = QStringLiteral("9:41:07");
-    EXPECT_EQ(buildExportExam(exam, measurements, samples).recordedAt,
-              QDateTime(QDate(2025, 3, 4), QTime(9, 41, 7)));
+    // Exam files of other installations hold the hour as the clock showed it; an exam restored
+    // from an earlier database may hold hours and minutes only.
+    const std::pair<const char*, QTime> cases[] = {
+        {"9:41:07", QTime(9, 41, 7)},
+        {"18:04", QTime(18, 4)},
+        {" 18:04:31", QTime(18, 4, 31)},
+    };
+    for (const auto& [text, time] : cases) {
+        exam.HoraColeta = QString::fromLatin1(text);
+        EXPECT_EQ(buildExportExam(exam, measurements, samples).recordedAt, QDateTime(QDate(2025, 3, 4), time))
+            << text;
+    }
 }
 
 TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
@@ -129,6 +137,35 @@ TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
     EXPECT_FALSE(e.recordedAt.isValid());
     EXPECT_EQ(e.countsPerMillivolt(), 0);
     EXPECT_EQ(e.frames, 0);
+}
+
+// A clinical value is a number only when it is a finite one; a whole number only when an int holds
+// it (a text such as "9e99" is never cast to an int).
+TEST_F(BuildExportExam, TakesOnlyFiniteNumbersAndWholeNumbersAnIntHolds)
+{
+    const struct
+    {
+        const char* typed;
+        std::optional<double> number;
+        std::optional<int> whole;
+    } cases[] = {
+        {"70", 70.0, 70},
+        {"1,75", 1.75, std::nullopt},
+        {"9e99", 9e99, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-inf", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"1e400", std::nullopt, std::nullopt},
+        {"99999", 99999.0, 99999},
+        {"3e9", 3e9, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        exam.Peso = QString::fromLatin1(c.typed);
+        exam.Sistolica = QString::fromLatin1(c.typed);
+        const ExportExam e = buildExportExam(exam, measurements, samples);
+        EXPECT_EQ(e.weightKg, c.number) << c.typed;
+        EXPECT_EQ(e.systolicMmHg, c.whole) << c.typed;
+    }
 }
 
 } // namespace

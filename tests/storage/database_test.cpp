@@ -3,6 +3,7 @@
 #include "platform/qt/sqldatabase.h"
 #include "storage/databaseschema.h"
 #include "storage/datamodule.h"
+#include "storage/examstore.h"
 #include "storage/tableschema.h"
 
 #include <QFile>
@@ -187,6 +188,9 @@ TEST_P(DatabaseTest, DatesAndTimesReadBackAsTheTextsShown)
     ASSERT_EQ(e.locate(QStringLiteral("Exame"), QStringLiteral("1")), Lookup::Found);
     EXPECT_EQ(e.text(QStringLiteral("DataColeta")), QStringLiteral("05/03/2024"));
     EXPECT_EQ(e.text(QStringLiteral("HoraColeta")), QStringLiteral("14:35"));
+    // The exam takes the time with its seconds, on both engines.
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraColeta")), QStringLiteral("14:35:12"));
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraLaudo")), QString());
     EXPECT_TRUE(e.isNull(QStringLiteral("DataLaudo")));
     EXPECT_EQ(e.text(QStringLiteral("DataLaudo")), QString());
     EXPECT_EQ(e.text(QStringLiteral("HoraLaudo")), QString());
@@ -337,6 +341,56 @@ TEST_P(DatabaseTest, RepeatedExamsOfAnEarlierVersionAreKeptAndReportedUntilResol
     auto m = openModule();
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->notice().isEmpty()) << m->notice().toStdString();
+}
+
+// Workstations open the database while another one files an exam (or makes the schema's unique
+// index): an opening of a database whose schema is current waits for no lock, also when it has
+// repeated exams of an earlier version to report.
+TEST_P(DatabaseTest, OpeningACurrentDatabaseWaitsForNoOtherWorkstation)
+{
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+    }
+    DatabaseSettings impatient = m_settings;
+    impatient.lockTimeoutMs = 200;
+    // Any lock the opening waited for would fail it at once.
+    if (impatient.postgres)
+        impatient.options.insert(impatient.options.size() - 1, QStringLiteral(" -c lock_timeout=200"));
+    const auto openWhileLocked = [&](QString* notice) {
+        SqlDatabase other;
+        QString message;
+        EXPECT_TRUE(other.open(m_settings, &message)) << message.toStdString();
+        EXPECT_TRUE(other.beginExclusive(ExamStore::kFilingLock)) << other.lastError().toStdString();
+        if (other.engine() == Database::Engine::Postgres)
+            EXPECT_TRUE(
+                other
+                    .exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
+                    .ok);
+        auto m = openDataModule(impatient, &message);
+        other.rollback();
+        EXPECT_TRUE(m) << message.toStdString();
+        if (m && notice)
+            *notice = m->notice();
+        return m != nullptr;
+    };
+    QString notice;
+    ASSERT_TRUE(openWhileLocked(&notice));
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(
+            m->database()
+                .exec(QStringLiteral("DROP INDEX %1").arg(quotedName(DatabaseSchema::uniqueExamIndexName())))
+                .ok);
+        const qint64 ana = addPatient(*m, QStringLiteral("Ana"));
+        addExam(*m, ana, QStringLiteral("202400001"));
+        addExam(*m, ana, QStringLiteral("202400001"));
+    }
+    ASSERT_TRUE(openWhileLocked(&notice));
+    EXPECT_TRUE(notice.contains(QStringLiteral("exame \"202400001\": 2 registros"))) << notice.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

@@ -52,12 +52,13 @@ TEST_P(ExamCounterTest, ADatabaseOfTheEarlierSchemaGetsTheCounter)
         ASSERT_TRUE(m);
         Database& db = m->database();
         ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE \"ContadorExames\"")).ok);
-        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM \"SchemaVersion\" WHERE \"Versao\" = ?"), {2}).ok);
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE \"TentativasLogin\"")).ok);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM \"SchemaVersion\" WHERE \"Versao\" >= ?"), {2}).ok);
         ASSERT_EQ(DatabaseSchema::storedVersion(db), 1);
     }
     auto m = openModule();
     ASSERT_TRUE(m);
-    EXPECT_EQ(DatabaseSchema::storedVersion(m->database()), 2);
+    EXPECT_EQ(DatabaseSchema::storedVersion(m->database()), DatabaseSchema::kVersion);
     EXPECT_EQ(stored(m->database()), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "capture/leadsamples.h"
+#include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
 #include "storage/safefilename.h"
@@ -214,6 +215,36 @@ TEST_F(ExamFileTest, EmptyTextsAreWrittenAsNullAndReadBackEmpty)
     EXPECT_EQ(split(file).ecg.size(), 2);
 }
 
+// Earlier versions wrote "0" for every measure not taken. Such a file reads with those measures not
+// given, and the body-mass index it wrote as "0" comes from its weight and height; a given index is
+// kept as the file has it. Written again, a measure not given is "(null)".
+TEST_F(ExamFileTest, MeasuresAnEarlierVersionWroteAsZeroAreReadAsNotGiven)
+{
+    for (BoundedText<5>* zero :
+         {&m_exam.CT, &m_exam.CHDL, &m_exam.Trig, &m_exam.Glic, &m_exam.Sistolica, &m_exam.IMC})
+        *zero = QStringLiteral("0");
+    m_exam.CLDL = QStringLiteral("  0");
+    m_exam.Peso = QStringLiteral("70");
+    m_exam.Altura = QStringLiteral("175");
+    m_exam.Idade = QStringLiteral("0"); // an age of days may be 0
+    record(m_samples, 10);
+    ASSERT_TRUE(readBack(buildExamFile(m_exam, m_points, m_samples)));
+    for (const QString& notGiven : {m_read.CT.text(), m_read.CHDL.text(), m_read.CLDL.text(),
+                                    m_read.Trig.text(), m_read.Glic.text(), m_read.Sistolica.text()})
+        EXPECT_TRUE(notGiven.isEmpty()) << notGiven.toStdString();
+    EXPECT_EQ(m_read.IMC.text().trimmed(), QStringLiteral("22"));
+    EXPECT_EQ(m_read.Peso.text(), QStringLiteral("70"));
+    EXPECT_EQ(m_read.Idade.text(), QStringLiteral("0"));
+    EXPECT_EQ(m_read.Diastolica.text(), m_exam.Diastolica.text());
+
+    EXPECT_EQ(buildExamFile(m_read, m_points, m_samples).count("(null)"),
+              buildExamFile(m_exam, m_points, m_samples).count("(null)") + 6);
+
+    m_exam.IMC = QStringLiteral("26");
+    ASSERT_TRUE(readBack(buildExamFile(m_exam, m_points, m_samples)));
+    EXPECT_EQ(m_read.IMC.text(), QStringLiteral("26"));
+}
+
 TEST_F(ExamFileTest, SmallFileByteForByte)
 {
     ExamData e;
@@ -280,22 +311,73 @@ TEST_F(ExamFileTest, SeparatorsInsideTextsDoNotShiftTokens)
     EXPECT_EQ(m_read.Laudo.text(), QStringLiteral(")\n"));
 }
 
-TEST_F(ExamFileTest, ReaderCutsTextsToTheirCapacities)
+// A header of a foreign writer: the exam number, the name and the medication as given, 72 cells.
+QByteArray foreignHeader(const QByteArray& number, const QByteArray& name, const QByteArray& medication)
 {
-    // A foreign writer may put longer texts in; they are cut as they are copied in.
-    QByteArray header = QByteArray(30, 'N') + ";" + QByteArray(60, 'x') + ";";
+    QByteArray header = number + ";" + name + ";";
     for (int i = 0; i < 25; ++i)
         header += "a;";
     header += "0;0;";
     for (int i = 0; i < 72; ++i)
         header += "ABCDEFGHIJKLMNO;";
-    header += "\n[MEDICAMENTOS]" + QByteArray(300, 'm') + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" +
+    header += "\n[MEDICAMENTOS]" + medication + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" +
               QByteArray(200, '\0') + "]/n[CURVA]";
-    ASSERT_TRUE(readBack(assemble(header, "x")));
-    EXPECT_EQ(m_read.Exame.size(), 20);
-    EXPECT_EQ(m_read.Nome.size(), 50);
+    return header;
+}
+
+TEST_F(ExamFileTest, ReaderCutsLongTextsToTheirCapacitiesAndSaysWhatWasKept)
+{
+    // A foreign writer may put longer texts in; they are cut as they are copied in, and listed.
+    const QByteArray file = assemble(foreignHeader("2024", "Ana", QByteArray(300, 'm')), "x");
+    std::vector<CutText> cut;
+    m_read = ExamData();
+    LeadSamples samples;
+    ASSERT_TRUE(readExamFile(file, m_read, m_readPoints, samples, &cut));
     EXPECT_EQ(m_read.TabelaValores[3][3].text(), QStringLiteral("ABCDEFGHIJKL"));
     EXPECT_EQ(m_read.Medicamentos.size(), 250);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cutTextsNotice(cut),
+              QStringLiteral(
+                  "Texto maior que o campo, cortado: TabelaValores (15 caracteres, mantidos os primeiros "
+                  "12); Medicamentos (300 caracteres, mantidos os primeiros 250)"));
+    // The line feed that ends a section text is the layout's: a text as long as its field is whole.
+    ASSERT_TRUE(readExamFile(assemble(foreignHeader("2024", "Ana", QByteArray(250, 'm')), "x"), m_read,
+                             m_readPoints, samples, &cut));
+    EXPECT_EQ(m_read.Medicamentos.size(), 250);
+    EXPECT_EQ(cut.size(), 1u); // the value cells only
+}
+
+// A name or exam number longer than its field is not cut: two patients whose names differ only
+// past the 50th character would become one.
+TEST_F(ExamFileTest, ReaderRefusesANameOrExamNumberLongerThanItsField)
+{
+    const QByteArray longName = "Maria Aparecida da Conceição dos Santos Oliveira Costa";
+    const struct
+    {
+        const char* what;
+        QByteArray number;
+        QByteArray name;
+        const char* reason;
+    } cases[] = {
+        {"name of 51 characters", "2024", QByteArray(51, 'N'), "Nome com 51 caracteres (máximo 50)"},
+        {"name whose last word is past the field", "2024", longName + " Filho",
+         "Nome com 60 caracteres (máximo 50)"},
+        {"exam number of 21 characters", QByteArray(21, '9'), "Ana", "Exame com 21 caracteres (máximo 20)"},
+    };
+    for (const auto& c : cases) {
+        ExamData exam;
+        exam.Nome = QStringLiteral("Aberto");
+        const ResultOf<int, StorageFailure> r =
+            readExamFile(assemble(foreignHeader(c.number, toCp1252(QString::fromUtf8(c.name)), "m"), "x"),
+                         exam, m_readPoints, m_samples);
+        EXPECT_EQ(r.reason(), StorageFailure::TextTooLong) << c.what;
+        EXPECT_EQ(r.detail(), QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_EQ(exam.Nome.text(), QStringLiteral("Aberto")) << c.what; // the open exam is untouched
+    }
+    // Exactly as long as the field is read whole.
+    ASSERT_TRUE(readBack(assemble(foreignHeader(QByteArray(20, '9'), QByteArray(50, 'N'), "m"), "x")));
+    EXPECT_EQ(m_read.Nome.size(), 50);
+    EXPECT_EQ(m_read.Exame.size(), 20);
 }
 
 struct PointCase
@@ -515,7 +597,8 @@ TEST_F(ExamFileTest, SavesAndReadsThroughThePath)
         saveExamFile(dir.filePath(QStringLiteral("no/such/folder/x.crv")), file);
     EXPECT_EQ(unwritable.reason(), StorageFailure::ExamFileUnwritable);
     EXPECT_FALSE(unwritable.detail().isEmpty()); // the system's reason
-    EXPECT_EQ(storageMessage(unwritable), QStringLiteral("Cannot open output file"));
+    EXPECT_EQ(storageMessage(unwritable),
+              QStringLiteral("Não foi possível gravar o arquivo do exame\n") + unwritable.detail());
     // A file that cannot be opened is not read, and the windows say nothing about it.
     const ResultOf<int, StorageFailure> missing =
         readExamFile(dir.filePath(QStringLiteral("absent.crv")), exam, points, samples);
@@ -615,24 +698,22 @@ TEST(ExamFileNames, NamesFromTypedTextStayInTheirFolder)
               QStringLiteral("202400042__Ana_Lima"));
 }
 
-TEST(ExamFileNames, CompletenessNeedsNameAgeWeightAndHeight)
+TEST(ExamFileNames, CompletenessNeedsTheNameAndTheAge)
 {
     struct Case
     {
-        const char *name, *age, *weight, *height;
+        const char *name, *age;
         bool complete;
     };
     const Case cases[] = {
-        {"Anas", "30", "70", "170", true}, {"Ana", "30", "70", "170", false},
-        {"  Al", "30", "70", "170", true}, // the name is counted as typed
-        {"Anas", "", "70", "170", false},  {"Anas", "30", "", "170", false},
-        {"Anas", "30", "70", "", false},
+        {"Anas", "30", true},
+        {"Ana", "30", false},
+        {"  Al", "30", true}, // the name is counted as typed
+        {"Anas", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isPatientDataComplete(QString::fromLatin1(c.name), QString::fromLatin1(c.age),
-                                        QString::fromLatin1(c.weight), QString::fromLatin1(c.height)),
-                  c.complete)
-            << c.name << '/' << c.age << '/' << c.weight << '/' << c.height;
+        EXPECT_EQ(isPatientDataComplete(QString::fromLatin1(c.name), QString::fromLatin1(c.age)), c.complete)
+            << c.name << '/' << c.age;
 }
 
 // Writes the seed corpus of the exam-file fuzzer; run with --gtest_also_run_disabled_tests and

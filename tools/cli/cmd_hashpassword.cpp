@@ -44,7 +44,8 @@ bool readPassword(std::string& line)
 } // namespace
 
 // Reads a password from standard input and prints its salted hash, the value for a password
-// setting such as Engenharia in the program's settings file.
+// setting (the maintenance login's Manutencao, PrimeiroAcesso, Engenharia) in the administrator's
+// settings file.
 int hashPasswordCommand(CommandLine& commandLine)
 {
     if (!commandLine.parse(0, 0))

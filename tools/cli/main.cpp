@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "commands.h"
+#include "platform/safefilewrite.h"
 
 #include <QCoreApplication>
 
@@ -85,7 +86,8 @@ const Command kCommands[] = {
      quorvex::cli::convertCommand},
     {"hash-password", "hash-password   (the password on standard input)",
      "Prints the salted hash of the password on standard input (its first line; not shown on a\n"
-     "terminal): the value for a password setting such as Engenharia in the settings file.",
+     "terminal): the value for a password setting (Manutencao, PrimeiroAcesso, Engenharia) in the\n"
+     "administrator's settings file.",
      quorvex::cli::hashPasswordCommand},
 #ifdef QUORVEX_CLI_REPORT
     {"report",
@@ -110,6 +112,8 @@ QString commandList()
 
 int main(int argc, char* argv[])
 {
+    // A file that passes the size limit is told like a full disk, not a silent end of the command.
+    quorvex::ignoreFileSizeSignal();
 #ifdef QUORVEX_CLI_REPORT
     const std::unique_ptr<QCoreApplication> app = argc > 1 && std::strcmp(argv[1], "report") == 0
                                                       ? quorvex::cli::reportApplication(argc, argv)

@@ -2,6 +2,7 @@
 
 #include "app/core/loggedinuser.h"
 #include "app/core/reportaccess.h"
+#include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "storage/reportphrases.h"
 
@@ -93,7 +94,8 @@ public:
     ReportAccess activate();
 
     // The window texts were replaced by another operation (loading a patient, restoring an exam):
-    // a restored exam's report starts with every phrase unticked. The window shows them again.
+    // a restored exam's report starts with every phrase unticked, or, opened for viewing, with the
+    // phrases it was written with ticked. The window shows them again.
     void windowTextsReplaced();
     // The open exam's fields into the window texts (after reading an exam file).
     void showExamData();
@@ -104,13 +106,16 @@ public:
     // Reading an exam file ("Abre arquivos salvos", "Importar dados", a file named on the command
     // line): when the file is sound its exam replaces the open one, clinical data, measured values,
     // points and recording (rebuilt into the lead samples), and the windows show it; otherwise
-    // nothing changes and the result says why.
-    [[nodiscard]] Result<StorageFailure> readExamFile(const QString& path);
+    // nothing changes and the result says why. Texts cut to their fields are listed in `cut`.
+    [[nodiscard]] Result<StorageFailure> readExamFile(const QString& path,
+                                                      std::vector<CutText>* cut = nullptr);
     // The exam file of the open exam: the window's fields, the measured values as shown, the points
     // and the recording.
     QByteArray examFileBytes();
-    // The patient data an exam file needs: a name of 4 characters or more, the age, weight and
-    // height.
+    // The window's texts longer than the open exam's fields (a long report): the file keeps only
+    // the first characters of each.
+    std::vector<CutText> windowTextsCut() const;
+    // The patient data an exam file needs: a name of 4 characters or more and the age.
     bool patientDataComplete() const;
 
     // The report phrases: ticking appends the phrase, unticking writes the report again from the

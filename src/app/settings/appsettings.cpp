@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,12 @@ namespace {
 const char* kDefaultEngineeringPassword =
     "$argon2id$v=19$m=65536,t=2,p=1$N0hLOWSj+8tffe9meVeAIQ$4Sl23gGYTltsarrwIMduPI9vSiTQyHosbsGCmZ+IA/Q";
 
-// The hashes of the built-in logins' passwords of every installation that never changed them.
-const char* kDefaultMaintenancePassword =
+// The maintenance login's hash that earlier versions built in and wrote into the program's file:
+// its password is known to whoever has seen one installation, so it is no password the
+// administrator set.
+const char* kRevokedMaintenancePassword =
     "$argon2id$v=19$m=65536,t=2,p=1$QduECQTYJctTZSkAU1IxVQ$rFaZCinQggEa/FSMx8i9jXwvNG7V7acB9PPn16EMuyE";
+// The hash of the first-access administrator's password, which the login window's hint shows.
 const char* kDefaultFirstAccessPassword =
     "$argon2id$v=19$m=65536,t=2,p=1$FQt+PhqJucTOsadq0aNx/Q$PBGLSe/ODNeDb8HlMCjTi2rpfuh1ncha6K9Kuk5V+A4";
 
@@ -36,10 +40,15 @@ constexpr qsizetype kLegacyDigestHexSize = 64;
 
 const char* kExamCounterKey = "Form/Exames";
 const char* kEngineeringPasswordKey = "Form/Engenharia";
+const char* kMaintenancePasswordKey = "Login/Manutencao";
 const char* kExtraPortsKey = "Form/ExtraPorts";
 const char* kReportsFolderKey = "Form/PastaLaudos";
 
-// The settings that hold password hashes, with their defaults.
+// The workstation's settings folder. Fixed: XDG_CONFIG_DIRS is the user's to set.
+const char* kWorkstationFolder = "/etc/xdg/Quorvex";
+
+// The settings that hold password hashes, read only from the administrator's files, with their
+// defaults (none for the maintenance login).
 struct HashKey
 {
     const char* key;
@@ -49,7 +58,7 @@ struct HashKey
 
 const HashKey kHashKeys[] = {
     {kEngineeringPasswordKey, &AppSettings::engineeringPassword, &defaultEngineeringPassword},
-    {"Login/Manutencao", &AppSettings::maintenancePassword, &defaultMaintenancePassword},
+    {kMaintenancePasswordKey, &AppSettings::maintenancePassword, nullptr},
     {"Login/PrimeiroAcesso", &AppSettings::firstAccessPassword, &defaultFirstAccessPassword},
 };
 
@@ -110,7 +119,8 @@ bool readBool(const QSettings& s, const QString& key, bool fallback)
     return fallback;
 }
 
-// Reads the values that the file holds over `a`; what it lacks keeps its value.
+// Reads the preferences that the file holds over `a`; what it lacks keeps its value. Passwords
+// are not preferences (readPasswords).
 void readInto(AppSettings& a, const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -128,14 +138,26 @@ void readInto(AppSettings& a, const QString& path)
         a.extraPorts = text(s, QLatin1String(kExtraPortsKey));
     if (s.contains(QLatin1String(kReportsFolderKey)))
         a.reportsFolderSetting = text(s, QLatin1String(kReportsFolderKey)).trimmed();
+}
+
+// Reads the password hashes that an administrator's file holds over `a`.
+void readPasswordsFrom(AppSettings& a, const QString& path)
+{
+    if (path.isEmpty() || !administratorControls(path))
+        return;
+    const QSettings s(path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        return;
     for (const HashKey& k : kHashKeys) {
         const QByteArray hash = text(s, QLatin1String(k.key)).trimmed().toLatin1();
         if (!hash.isEmpty())
             a.*k.field = hash;
     }
+    if (a.maintenancePassword == kRevokedMaintenancePassword)
+        a.maintenancePassword.clear();
 }
 
-// Every key with the text it is written as: integers in decimal, booleans as 0/1.
+// Every preference with the text it is written as: integers in decimal, booleans as 0/1.
 std::vector<std::pair<QString, QString>> entries(const AppSettings& a)
 {
     std::vector<std::pair<QString, QString>> out;
@@ -150,10 +172,6 @@ std::vector<std::pair<QString, QString>> entries(const AppSettings& a)
         out.emplace_back(QLatin1String(kExtraPortsKey), a.extraPorts);
     if (!a.reportsFolderSetting.isEmpty())
         out.emplace_back(QLatin1String(kReportsFolderKey), a.reportsFolderSetting);
-    for (const HashKey& k : kHashKeys) {
-        const QByteArray& hash = a.*k.field;
-        out.emplace_back(QLatin1String(k.key), QString::fromLatin1(hash.isEmpty() ? k.fallback() : hash));
-    }
     return out;
 }
 
@@ -202,12 +220,29 @@ bool sameInConstantTime(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
+bool administratorControls(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return false;
+    const QFileInfo real(file.canonicalFilePath());
+    const uint me = uint(::geteuid());
+    for (const QFileInfo& f : {real, QFileInfo(real.absolutePath())}) {
+        if (f.ownerId() != 0 && f.ownerId() != me)
+            return false;
+        if (f.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+            return false;
+    }
+    return true;
+}
+
 SettingsFile SettingsFile::installed(const QString& programFolder, const QString& baseName)
 {
     const QString fileName = baseName + QStringLiteral(".INI");
     const QString userFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorvex");
-    return SettingsFile(QDir(programFolder).filePath(fileName), QDir(userFolder).filePath(fileName));
+    return SettingsFile(QDir(programFolder).filePath(fileName), QDir(userFolder).filePath(fileName),
+                        QDir(QLatin1String(kWorkstationFolder)).filePath(fileName));
 }
 
 SettingsFile SettingsFile::forRunningProgram()
@@ -242,11 +277,18 @@ AppSettings SettingsFile::load() const
     a.examCounter = std::max(a.examCounter, sharedCounter);
     if (a.measurementLead < 0 || a.measurementLead > 11)
         a.measurementLead = 1;
+    readPasswords(a);
+    return a;
+}
+
+void SettingsFile::readPasswords(AppSettings& a) const
+{
+    readPasswordsFrom(a, m_workstationFile);
+    readPasswordsFrom(a, m_programFile);
     for (const HashKey& k : kHashKeys) {
-        if ((a.*k.field).isEmpty())
+        if ((a.*k.field).isEmpty() && k.fallback)
             a.*k.field = k.fallback();
     }
-    return a;
 }
 
 template <typename Write>
@@ -281,7 +323,24 @@ bool SettingsFile::write(Write&& apply) const
 
 bool SettingsFile::save(const AppSettings& a) const
 {
-    return write([&a](QSettings& s, const AppSettings* shared) {
+    AppSettings read;
+    readPasswords(read);
+    return write([&a, &read](QSettings& s, const AppSettings* shared) {
+        if (shared) {
+            // A user's file holds no password (earlier versions wrote them there too).
+            for (const HashKey& k : kHashKeys)
+                s.remove(QLatin1String(k.key));
+        } else {
+            // Written by earlier versions as the built-in default, not by an administrator.
+            if (text(s, QLatin1String(kMaintenancePasswordKey)).trimmed().toLatin1() ==
+                kRevokedMaintenancePassword)
+                s.remove(QLatin1String(kMaintenancePasswordKey));
+            // The panel's password only when it changed during the run (a value of an earlier
+            // form replaced once it matched).
+            if (!a.engineeringPassword.isEmpty() && a.engineeringPassword != read.engineeringPassword)
+                s.setValue(QLatin1String(kEngineeringPasswordKey),
+                           QString::fromLatin1(a.engineeringPassword));
+        }
         const auto sharedEntries = shared ? entries(*shared) : std::vector<std::pair<QString, QString>>{};
         for (const auto& [key, value] : entries(a)) {
             const QString written = key == QLatin1String(kExamCounterKey)
@@ -321,11 +380,6 @@ QString reportsFolder(const AppSettings& settings)
 QByteArray defaultEngineeringPassword()
 {
     return QByteArray(kDefaultEngineeringPassword);
-}
-
-QByteArray defaultMaintenancePassword()
-{
-    return QByteArray(kDefaultMaintenancePassword);
 }
 
 QByteArray defaultFirstAccessPassword()

@@ -28,11 +28,15 @@ struct AppSettings
     QString extraPorts; // ExtraPorts
     // Folder the reports are written to; empty for the default (see reportsFolder).
     QString reportsFolderSetting; // PastaLaudos
-    // The engineering panel's password as a salted hash (see engineeringPasswordMatches).
+    // The engineering panel's password as a salted hash (see engineeringPasswordMatches); read
+    // only from the administrator's files, like the section Login.
     QByteArray engineeringPassword; // Engenharia
 
-    // Section Login: the built-in logins' passwords as salted hashes (PasswordHash): the
-    // maintenance login "Master", and the first-access administrator of an empty user table.
+    // Section Login, read only from the administrator's files (see SettingsFile): the built-in
+    // logins' passwords as salted hashes (PasswordHash). The maintenance login "Master" has no
+    // password until the administrator sets one (empty: it logs nobody in); the first-access
+    // administrator of an empty user table has the one the login window's hint shows unless the
+    // administrator sets another.
     QByteArray maintenancePassword; // Manutencao
     QByteArray firstAccessPassword; // PrimeiroAcesso
 
@@ -44,28 +48,36 @@ struct AppSettings
     std::array<bool, 4> mandatoryFields{true, true, true, true}; // CcampoObrg1..4
 };
 
-// Reading and writing the settings (INI format). There are two places for them: the program's
+// Reading and writing the settings (INI format). There are three places for them: the program's
 // file, beside the executable, which an administrator may prepare and which all users of the
-// workstation share when they may write it; and the user's own file, in the user's configuration
-// folder, which holds what this user changed while the program's file could not be written.
+// workstation share when they may write it; the user's own file, in the user's configuration
+// folder, which holds what this user changed while the program's file could not be written; and
+// the workstation's file (/etc/xdg/Quorvex/), which only the administrator writes.
 //
 // Reading takes the program's file, then the user's file over it; the exam counter is the larger
-// of the two, so that it never goes back. Writing goes to the program's file when it can be
-// written (replaced atomically when its folder allows it, else rewritten in place), and the
-// user's file is then removed, its values being in the program's file; otherwise the user's file
-// receives the values that differ from the program's file. A missing or unreadable file gives
-// the defaults.
+// of the two, so that it never goes back. The passwords (section Login and Engenharia) come only
+// from the administrator's files: the workstation's file, then the program's file over it, each
+// only when it is owned by root or by whoever runs the program and neither it nor its folder may
+// be written by anyone else. A user's own file never gives a password.
+//
+// Writing goes to the program's file when it can be written (replaced atomically when its folder
+// allows it, else rewritten in place), and the user's file is then removed, its values being in
+// the program's file; otherwise the user's file receives the values that differ from the
+// program's file, passwords never. The section Login is never written: only the administrator
+// sets it. A missing or unreadable file gives the defaults.
 class SettingsFile
 {
 public:
     // One file, without a user's file.
     explicit SettingsFile(QString path) : m_programFile(std::move(path)) {}
-    SettingsFile(QString programFile, QString userFile)
-        : m_programFile(std::move(programFile)), m_userFile(std::move(userFile))
+    SettingsFile(QString programFile, QString userFile, QString workstationFile = {})
+        : m_programFile(std::move(programFile)), m_userFile(std::move(userFile)),
+          m_workstationFile(std::move(workstationFile))
     {}
 
     // The settings of the program `baseName` installed in `programFolder`: "<baseName>.INI" in
-    // that folder, and the same name in the user's configuration folder (~/.config/Quorvex/).
+    // that folder, the same name in the user's configuration folder (~/.config/Quorvex/) and in
+    // the workstation's (/etc/xdg/Quorvex/; never a folder named by the user's environment).
     static SettingsFile installed(const QString& programFolder, const QString& baseName);
     // The running program's settings: its executable's name with ".INI".
     static SettingsFile forRunningProgram();
@@ -76,6 +88,7 @@ public:
 
     const QString& programFile() const { return m_programFile; }
     const QString& userFile() const { return m_userFile; }
+    const QString& workstationFile() const { return m_workstationFile; }
     // The files that are read and written, the program's first.
     QStringList locations() const;
 
@@ -88,10 +101,17 @@ public:
 private:
     template <typename Write>
     bool write(Write&& apply) const;
+    // The password hashes of the administrator's files, or their defaults, into `a`.
+    void readPasswords(AppSettings& a) const;
 
     QString m_programFile;
     QString m_userFile;
+    QString m_workstationFile;
 };
+
+// True when the file may give passwords: it exists, it and its folder are owned by root or by the
+// user who runs the program, and neither may be written by its group or by others.
+bool administratorControls(const QString& path);
 
 // The folder reports are written to: the setting when it names one, else a "Quorvex" folder in
 // the user's documents. The default is resolved for whoever runs the program, so a file shared by
@@ -107,8 +127,8 @@ QByteArray defaultEngineeringPassword();
 bool engineeringPasswordMatches(const QByteArray& stored, const QString& typed);
 // True when the stored value should be replaced by a new hash once the password has matched.
 bool engineeringPasswordNeedsRehash(const QByteArray& stored);
-// The hashes of the passwords the two built-in logins have always had.
-QByteArray defaultMaintenancePassword();
+// The hash of the first-access administrator's password, the one the login window's hint shows.
+// The maintenance login has no built-in password.
 QByteArray defaultFirstAccessPassword();
 
 } // namespace quorvex

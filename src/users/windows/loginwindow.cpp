@@ -110,7 +110,7 @@ void LoginWindow::formActivate()
         m_messages.show(usersMessage(empty));
         return;
     }
-    m_label1->setVisible(empty.value());
+    m_label1->setVisible(empty.value() && m_firstAccessHintApplies);
 }
 
 void LoginWindow::cmdLoginClick()

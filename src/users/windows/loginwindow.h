@@ -25,6 +25,9 @@ public:
 
     // cmdLoginClick: one attempt with the typed login and password.
     void cmdLoginClick();
+    // Whether the first-access hint may show (while no user exists): only when the first-access
+    // password is the one it tells, not another that the administrator set.
+    void setFirstAccessHintApplies(bool applies) { m_firstAccessHintApplies = applies; }
 
 Q_SIGNALS:
     // A login succeeded (before the window closes).
@@ -49,6 +52,7 @@ private:
     QLineEdit* m_txtSenha;
     QLineEdit* m_txtTipo;
     QLabel* m_label1;
+    bool m_firstAccessHintApplies = true;
 };
 
 } // namespace quorvex
