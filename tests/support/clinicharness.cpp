@@ -133,6 +133,12 @@ void measureOneBeat(Clinic& c)
 {
     click(c.window.get(), "SpeedButton9");
     ASSERT_TRUE(c.window->measurement().isOn()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    // Entering places the automatic marks; measuring by hand starts both pages again first.
+    auto* pages = in<QTabWidget>(c.window.get(), "sPageControl1");
+    pages->setCurrentIndex(1);
+    click(c.window.get(), "sBitBtn1");
+    pages->setCurrentIndex(0);
+    click(c.window.get(), "sBitBtn1");
     in<QCheckBox>(c.window.get(), "CheckBox3")->setChecked(false);
     QWidget* overlay = c.main("measurementOverlay");
     auto* scroll = c.main<QScrollBar>("ScrollBar1");

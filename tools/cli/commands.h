@@ -23,6 +23,7 @@ int checksumCommand(CommandLine& line);
 int crvInfoCommand(CommandLine& line);
 int decodeCommand(CommandLine& line);
 int measureCommand(CommandLine& line);
+int delineateCommand(CommandLine& line);
 int importCommand(CommandLine& line);
 int exportCommand(CommandLine& line);
 int convertCommand(CommandLine& line);

@@ -61,6 +61,13 @@ const Command kCommands[] = {
     {"measure", "measure [--tilde] FILE.crv",
      "Replays the measurement of an exam file with its stored points and prints the results as JSON.",
      quorvex::cli::measureCommand},
+    {"delineate", "delineate [--tilde] [--marks [--st-lead LEAD]] FILE.crv",
+     "Finds the beats of an exam file's recording and prints where their waves lie, as CSV in the\n"
+     "simulated device's truth format (beat,p_on,p_end,qrs_on,s_end,t_on,t_end,r: samples from the\n"
+     "recording's first, empty where a beat has no such wave), one row per complete beat. With\n"
+     "--marks it prints the thirteen points the automatic measurement places and what \"measure\"\n"
+     "gives for them, as JSON.",
+     quorvex::cli::delineateCommand},
     {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...",
      "Files exam files into the database as \"Importar dados\" does, printing FILE: stored or\n"
      "FILE: not stored for each. A declined re-save and an exam already reported are no failure;\n"
