@@ -1,0 +1,227 @@
+#include "platform/dcmtk/worklistcodec.h"
+
+#include "platform/dicomvalues.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+
+namespace quorvex {
+
+namespace {
+
+using Problem = ScheduledProcedure::Problem;
+
+// A response's identifier is small; anything this large is no worklist item.
+constexpr qsizetype kMaxIdentifierBytes = 1 << 20;
+
+// The raw value of an element, every value with its "\" delimiters; empty when absent.
+QString rawValue(DcmItem& item, const DcmTagKey& tag, bool utf8)
+{
+    OFString value;
+    if (item.findAndGetOFStringArray(tag, value, OFFalse).bad())
+        return {};
+    const QByteArray bytes(value.c_str(), qsizetype(value.length()));
+    if (utf8)
+        return QString::fromUtf8(bytes);
+    // Texts the converter could not read: only their ASCII characters are believed.
+    QString ascii;
+    ascii.reserve(bytes.size());
+    for (const char c : bytes)
+        ascii.append(static_cast<unsigned char>(c) < 0x80 ? QChar::fromLatin1(c) : QChar(QChar::ReplacementCharacter));
+    return ascii;
+}
+
+class Reader
+{
+public:
+    Reader(DcmItem& item, bool utf8, ScheduledProcedure::Problems& problems)
+        : m_item(item), m_utf8(utf8), m_problems(problems)
+    {}
+
+    QString text(const DcmTagKey& tag, int maxLength)
+    {
+        bool cut = false;
+        QString raw = rawValue(m_item, tag, m_utf8);
+        if (raw.contains(QLatin1Char('\\'))) {
+            m_problems |= Problem::ExtraValues;
+            raw.replace(QLatin1Char('\\'), QLatin1Char(' '));
+        }
+        const QString value = cleanText(raw, maxLength, &cut);
+        if (cut)
+            m_problems |= Problem::TextCut;
+        return value;
+    }
+
+    QString identifier(const DcmTagKey& tag, int maxLength, Problem dropped)
+    {
+        bool wasDropped = false;
+        const QString value = validIdentifier(rawValue(m_item, tag, m_utf8), maxLength, &wasDropped);
+        if (wasDropped)
+            m_problems |= dropped;
+        return value;
+    }
+
+    QString uid(const DcmTagKey& tag)
+    {
+        // Trailing NUL padding is how a UID's even length is made.
+        QString value = rawValue(m_item, tag, m_utf8);
+        while (value.endsWith(QChar(0)) || value.endsWith(QLatin1Char(' ')))
+            value.chop(1);
+        value = value.trimmed();
+        if (value.isEmpty() || isValidUid(value))
+            return value;
+        m_problems |= Problem::StudyUidDropped;
+        return {};
+    }
+
+    QString aeTitle(const DcmTagKey& tag)
+    {
+        const QString value = rawValue(m_item, tag, m_utf8).trimmed();
+        if (value.isEmpty() || isValidAeTitle(value))
+            return value;
+        m_problems |= Problem::StationDropped;
+        return {};
+    }
+
+    PersonName name(const DcmTagKey& tag)
+    {
+        bool extra = false;
+        bool cut = false;
+        const PersonName value = dicomPersonName(rawValue(m_item, tag, m_utf8), &extra, &cut);
+        if (extra)
+            m_problems |= Problem::ExtraValues;
+        if (cut)
+            m_problems |= Problem::TextCut;
+        return value;
+    }
+
+    QDate date(const DcmTagKey& tag)
+    {
+        const QString raw = rawValue(m_item, tag, m_utf8).trimmed();
+        const QDate value = dicomDate(raw);
+        if (!raw.isEmpty() && !value.isValid())
+            m_problems |= Problem::InvalidDate;
+        return value;
+    }
+
+    QTime time(const DcmTagKey& tag)
+    {
+        const QString raw = rawValue(m_item, tag, m_utf8).trimmed();
+        const QTime value = dicomTime(raw);
+        if (!raw.isEmpty() && !value.isValid())
+            m_problems |= Problem::InvalidDate;
+        return value;
+    }
+
+private:
+    DcmItem& m_item;
+    bool m_utf8;
+    ScheduledProcedure::Problems& m_problems;
+};
+
+void putEmpty(DcmItem& item, const DcmTagKey& tag)
+{
+    (void)item.insertEmptyElement(tag);
+}
+
+void put(DcmItem& item, const DcmTagKey& tag, const QString& value)
+{
+    (void)item.putAndInsertString(tag, value.toLatin1().constData());
+}
+
+} // namespace
+
+void buildWorklistQuery(const WorklistQuery& query, DcmDataset& dataset)
+{
+    dataset.clear();
+    // Return keys of the patient, the visit and the requested procedure.
+    for (const DcmTagKey& tag :
+         {DCM_SpecificCharacterSet, DCM_AccessionNumber, DCM_ReferringPhysicianName, DCM_PatientName, DCM_PatientID,
+          DCM_PatientBirthDate, DCM_PatientSex, DCM_StudyInstanceUID, DCM_RequestedProcedureDescription,
+          DCM_RequestedProcedureID})
+        putEmpty(dataset, tag);
+
+    DcmItem* step = nullptr;
+    if (dataset.findOrCreateSequenceItem(DCM_ScheduledProcedureStepSequence, step, -2).bad() || step == nullptr)
+        return;
+    // Matching keys: the modality and the station, single values; the scheduled date as a range.
+    const QString modality = query.modality.trimmed();
+    const QString station = query.stationAeTitle.trimmed();
+    if (modality.isEmpty())
+        putEmpty(*step, DCM_Modality);
+    else
+        put(*step, DCM_Modality, modality);
+    if (station.isEmpty() || !isValidAeTitle(station))
+        putEmpty(*step, DCM_ScheduledStationAETitle);
+    else
+        put(*step, DCM_ScheduledStationAETitle, station);
+    const QString from = query.from.isValid() ? dicomDateText(query.from) : QString();
+    const QString to = query.to.isValid() ? dicomDateText(query.to) : QString();
+    if (from.isEmpty() && to.isEmpty())
+        putEmpty(*step, DCM_ScheduledProcedureStepStartDate);
+    else if (from == to)
+        put(*step, DCM_ScheduledProcedureStepStartDate, from);
+    else
+        put(*step, DCM_ScheduledProcedureStepStartDate, from + QLatin1Char('-') + to);
+    for (const DcmTagKey& tag : {DCM_ScheduledProcedureStepStartTime, DCM_ScheduledProcedureStepDescription,
+                                 DCM_ScheduledProcedureStepID, DCM_ScheduledPerformingPhysicianName})
+        putEmpty(*step, tag);
+}
+
+ScheduledProcedure scheduledProcedureFrom(DcmDataset& identifier)
+{
+    ScheduledProcedure p;
+    // Everything into UTF-8 by the identifier's own character set; a set the converter does not
+    // know (or bytes that are not of it) leaves only the ASCII characters to be believed.
+    const bool utf8 = identifier.convertToUTF8().good();
+    if (!utf8)
+        p.problems |= Problem::UnknownCharacterSet;
+
+    Reader r(identifier, utf8, p.problems);
+    p.patientName = r.name(DCM_PatientName);
+    p.patientId = r.identifier(DCM_PatientID, kLongStringLength, Problem::PatientIdDropped);
+    p.birthDate = r.date(DCM_PatientBirthDate);
+    const QString sex = r.text(DCM_PatientSex, kCodeStringLength).toUpper();
+    p.sex = sex == QLatin1String("M")   ? ScheduledSex::Male
+            : sex == QLatin1String("F") ? ScheduledSex::Female
+            : sex == QLatin1String("O") ? ScheduledSex::Other
+                                        : ScheduledSex::Unknown;
+    p.accessionNumber = r.identifier(DCM_AccessionNumber, kShortStringLength, Problem::AccessionDropped);
+    p.referringPhysician = r.name(DCM_ReferringPhysicianName);
+    p.studyInstanceUid = r.uid(DCM_StudyInstanceUID);
+    p.requestedProcedureDescription = r.text(DCM_RequestedProcedureDescription, kLongStringLength);
+    p.requestedProcedureId = r.text(DCM_RequestedProcedureID, kShortStringLength);
+
+    DcmItem* step = nullptr;
+    if (identifier.findAndGetSequenceItem(DCM_ScheduledProcedureStepSequence, step, 0).good() && step != nullptr) {
+        Reader s(*step, utf8, p.problems);
+        p.modality = s.text(DCM_Modality, kCodeStringLength);
+        p.stationAeTitle = s.aeTitle(DCM_ScheduledStationAETitle);
+        p.scheduledDate = s.date(DCM_ScheduledProcedureStepStartDate);
+        p.scheduledTime = s.time(DCM_ScheduledProcedureStepStartTime);
+        p.scheduledStepDescription = s.text(DCM_ScheduledProcedureStepDescription, kLongStringLength);
+    }
+    return p;
+}
+
+ResultOf<ScheduledProcedure, NetworkFailure> readScheduledProcedure(const QByteArray& bytes, bool explicitVr)
+{
+    if (bytes.size() > kMaxIdentifierBytes)
+        return {NetworkFailure::BadResponse, QStringLiteral("identificador de %1 bytes").arg(bytes.size())};
+    DcmInputBufferStream stream;
+    stream.setBuffer(bytes.constData(), offile_off_t(bytes.size()));
+    stream.setEos();
+    DcmDataset dataset;
+    dataset.transferInit();
+    const OFCondition c = dataset.read(stream, explicitVr ? EXS_LittleEndianExplicit : EXS_LittleEndianImplicit,
+                                       EGL_noChange, DCM_MaxReadLength);
+    dataset.transferEnd();
+    if (c.bad())
+        return {NetworkFailure::BadResponse, QString::fromLatin1(c.text())};
+    return scheduledProcedureFrom(dataset);
+}
+
+} // namespace quorvex
