@@ -17,34 +17,71 @@ using Problem = ScheduledProcedure::Problem;
 // A response's identifier is small; anything this large is no worklist item.
 constexpr qsizetype kMaxIdentifierBytes = 1 << 20;
 
+// How the bytes of an identifier's texts are read.
+enum class Charset
+{
+    Ascii,  // the default repertoire; other bytes are replaced and the item flagged
+    Latin1, // ISO_IR 100
+    Utf8    // ISO_IR 192, or another set that DCMTK converted to UTF-8; invalid bytes are replaced
+};
+
+// The character set of the identifier, converting the sets other than the three read directly.
+Charset characterSet(DcmDataset& identifier, ScheduledProcedure::Problems& problems)
+{
+    OFString declared;
+    (void)identifier.findAndGetOFStringArray(DCM_SpecificCharacterSet, declared);
+    const QString set = QString::fromLatin1(declared.c_str()).trimmed();
+    if (set.isEmpty() || set == QLatin1String("ISO_IR 6"))
+        return Charset::Ascii;
+    if (set == QLatin1String("ISO_IR 100"))
+        return Charset::Latin1;
+    if (set == QLatin1String("ISO_IR 192"))
+        return Charset::Utf8;
+    if (identifier.convertToUTF8().good())
+        return Charset::Utf8;
+    problems |= Problem::UnknownCharacterSet;
+    return Charset::Ascii;
+}
+
 // The raw value of an element, every value with its "\" delimiters; empty when absent.
-QString rawValue(DcmItem& item, const DcmTagKey& tag, bool utf8)
+QString rawValue(DcmItem& item, const DcmTagKey& tag, Charset charset, ScheduledProcedure::Problems& problems)
 {
     OFString value;
     if (item.findAndGetOFStringArray(tag, value, OFFalse).bad())
         return {};
     const QByteArray bytes(value.c_str(), qsizetype(value.length()));
-    if (utf8)
+    switch (charset) {
+    case Charset::Utf8:
         return QString::fromUtf8(bytes);
-    // Texts the converter could not read: only their ASCII characters are believed.
+    case Charset::Latin1:
+        return QString::fromLatin1(bytes);
+    case Charset::Ascii:
+        break;
+    }
     QString ascii;
     ascii.reserve(bytes.size());
-    for (const char c : bytes)
-        ascii.append(static_cast<unsigned char>(c) < 0x80 ? QChar::fromLatin1(c) : QChar(QChar::ReplacementCharacter));
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            ascii.append(QChar::fromLatin1(c));
+        } else {
+            ascii.append(QChar(QChar::ReplacementCharacter));
+            problems |= Problem::UnknownCharacterSet;
+        }
+    }
     return ascii;
 }
 
 class Reader
 {
 public:
-    Reader(DcmItem& item, bool utf8, ScheduledProcedure::Problems& problems)
-        : m_item(item), m_utf8(utf8), m_problems(problems)
+    Reader(DcmItem& item, Charset charset, ScheduledProcedure::Problems& problems)
+        : m_item(item), m_charset(charset), m_problems(problems)
     {}
 
     QString text(const DcmTagKey& tag, int maxLength)
     {
         bool cut = false;
-        QString raw = rawValue(m_item, tag, m_utf8);
+        QString raw = valueOf(tag);
         if (raw.contains(QLatin1Char('\\'))) {
             m_problems |= Problem::ExtraValues;
             raw.replace(QLatin1Char('\\'), QLatin1Char(' '));
@@ -58,7 +95,7 @@ public:
     QString identifier(const DcmTagKey& tag, int maxLength, Problem dropped)
     {
         bool wasDropped = false;
-        const QString value = validIdentifier(rawValue(m_item, tag, m_utf8), maxLength, &wasDropped);
+        const QString value = validIdentifier(valueOf(tag), maxLength, &wasDropped);
         if (wasDropped)
             m_problems |= dropped;
         return value;
@@ -67,7 +104,7 @@ public:
     QString uid(const DcmTagKey& tag)
     {
         // Trailing NUL padding is how a UID's even length is made.
-        QString value = rawValue(m_item, tag, m_utf8);
+        QString value = valueOf(tag);
         while (value.endsWith(QChar(0)) || value.endsWith(QLatin1Char(' ')))
             value.chop(1);
         value = value.trimmed();
@@ -79,7 +116,7 @@ public:
 
     QString aeTitle(const DcmTagKey& tag)
     {
-        const QString value = rawValue(m_item, tag, m_utf8).trimmed();
+        const QString value = valueOf(tag).trimmed();
         if (value.isEmpty() || isValidAeTitle(value))
             return value;
         m_problems |= Problem::StationDropped;
@@ -90,7 +127,7 @@ public:
     {
         bool extra = false;
         bool cut = false;
-        const PersonName value = dicomPersonName(rawValue(m_item, tag, m_utf8), &extra, &cut);
+        const PersonName value = dicomPersonName(valueOf(tag), &extra, &cut);
         if (extra)
             m_problems |= Problem::ExtraValues;
         if (cut)
@@ -100,7 +137,7 @@ public:
 
     QDate date(const DcmTagKey& tag)
     {
-        const QString raw = rawValue(m_item, tag, m_utf8).trimmed();
+        const QString raw = valueOf(tag).trimmed();
         const QDate value = dicomDate(raw);
         if (!raw.isEmpty() && !value.isValid())
             m_problems |= Problem::InvalidDate;
@@ -109,7 +146,7 @@ public:
 
     QTime time(const DcmTagKey& tag)
     {
-        const QString raw = rawValue(m_item, tag, m_utf8).trimmed();
+        const QString raw = valueOf(tag).trimmed();
         const QTime value = dicomTime(raw);
         if (!raw.isEmpty() && !value.isValid())
             m_problems |= Problem::InvalidDate;
@@ -117,8 +154,10 @@ public:
     }
 
 private:
+    QString valueOf(const DcmTagKey& tag) { return rawValue(m_item, tag, m_charset, m_problems); }
+
     DcmItem& m_item;
-    bool m_utf8;
+    Charset m_charset;
     ScheduledProcedure::Problems& m_problems;
 };
 
@@ -174,13 +213,10 @@ void buildWorklistQuery(const WorklistQuery& query, DcmDataset& dataset)
 ScheduledProcedure scheduledProcedureFrom(DcmDataset& identifier)
 {
     ScheduledProcedure p;
-    // Everything into UTF-8 by the identifier's own character set; a set the converter does not
-    // know (or bytes that are not of it) leaves only the ASCII characters to be believed.
-    const bool utf8 = identifier.convertToUTF8().good();
-    if (!utf8)
-        p.problems |= Problem::UnknownCharacterSet;
-
-    Reader r(identifier, utf8, p.problems);
+    // The texts are read by the identifier's own character set; a set that cannot be read
+    // leaves only the ASCII characters to be believed.
+    const Charset charset = characterSet(identifier, p.problems);
+    Reader r(identifier, charset, p.problems);
     p.patientName = r.name(DCM_PatientName);
     p.patientId = r.identifier(DCM_PatientID, kLongStringLength, Problem::PatientIdDropped);
     p.birthDate = r.date(DCM_PatientBirthDate);
@@ -197,7 +233,7 @@ ScheduledProcedure scheduledProcedureFrom(DcmDataset& identifier)
 
     DcmItem* step = nullptr;
     if (identifier.findAndGetSequenceItem(DCM_ScheduledProcedureStepSequence, step, 0).good() && step != nullptr) {
-        Reader s(*step, utf8, p.problems);
+        Reader s(*step, charset, p.problems);
         p.modality = s.text(DCM_Modality, kCodeStringLength);
         p.stationAeTitle = s.aeTitle(DCM_ScheduledStationAETitle);
         p.scheduledDate = s.date(DCM_ScheduledProcedureStepStartDate);
