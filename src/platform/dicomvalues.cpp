@@ -126,7 +126,9 @@ PersonName dicomPersonName(const QString& value, bool* extra, bool* cut)
     if (first.size() != value.size())
         setFlag(extra);
     QString group = first.section(QLatin1Char('='), 0, 0);
-    if (group.size() != first.size() && !cleanText(first.mid(group.size() + 1), kNameGroupLength).isEmpty())
+    QString otherGroups = first.mid(group.size());
+    otherGroups.remove(QLatin1Char('=')).remove(QLatin1Char('^'));
+    if (!cleanText(otherGroups, kNameGroupLength).isEmpty())
         setFlag(extra);
     if (group.size() > kNameGroupLength) {
         setFlag(cut);
@@ -152,9 +154,10 @@ PersonName dicomPersonName(const QString& value, bool* extra, bool* cut)
 
 QString dicomPersonNameValue(const QString& typedName)
 {
-    QString name = cleanText(typedName, kNameGroupLength - 1);
+    QString name = typedName;
     name.replace(QLatin1Char('\\'), QLatin1Char(' ')).replace(QLatin1Char('^'), QLatin1Char(' '));
     name.replace(QLatin1Char('='), QLatin1Char(' '));
+    name = cleanText(name, kNameGroupLength - 1);
     return name.isEmpty() ? QString() : name + QLatin1Char('^');
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 
@@ -33,14 +34,25 @@ inline QString dicomText(DcmItem& item, const DcmTagKey& tag)
     return QString::fromUtf8(value.c_str());
 }
 
-// The bytes of an OB or OW element, as stored; empty when absent.
+// The bytes of an OB or OW element (OW words in little-endian order); empty when absent.
 inline QByteArray dicomBytes(DcmItem& item, const DcmTagKey& tag)
 {
-    const Uint8* data = nullptr;
-    unsigned long count = 0;
-    if (item.findAndGetUint8Array(tag, data, &count, OFTrue).bad() || data == nullptr)
+    DcmElement* element = nullptr;
+    if (item.findAndGetElement(tag, element).bad() || element == nullptr)
         return {};
-    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(count));
+    if (element->getVR() == EVR_OW) {
+        Uint16* words = nullptr;
+        if (element->getUint16Array(words).bad() || words == nullptr)
+            return {};
+        QByteArray bytes;
+        for (unsigned long i = 0; i < element->getLength() / 2; ++i)
+            bytes.append(char(words[i] & 0xff)).append(char(words[i] >> 8));
+        return bytes;
+    }
+    Uint8* data = nullptr;
+    if (element->getUint8Array(data).bad() || data == nullptr)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(element->getLength()));
 }
 
 } // namespace quorvex::testing

@@ -66,6 +66,9 @@ struct Outgoing
 
 Result<NetworkFailure> readObject(const QByteArray& bytes, Outgoing& out)
 {
+    // A DICOM file: 128 bytes of preamble, then "DICM" and the meta header.
+    if (bytes.size() < 132 || bytes.mid(128, 4) != "DICM")
+        return {NetworkFailure::BadObject, QStringLiteral("não é um arquivo DICOM")};
     out.file = std::make_unique<DcmFileFormat>();
     DcmInputBufferStream stream;
     stream.setBuffer(bytes.constData(), offile_off_t(bytes.size()));
