@@ -35,8 +35,8 @@ public:
     virtual Result<NetworkFailure> store(const DicomPeer& peer, const std::vector<QByteArray>& files) = 0;
 
     // Asks the worklist server for the scheduled procedure steps that match the query (C-FIND).
-    // At most kMaxWorklistItems are taken; a server that sends more is asked to stop and the
-    // answer is refused as a bad response rather than shown in part.
+    // At most kMaxWorklistItems are taken (an implementation may take fewer); a server that sends
+    // more is asked to stop and the answer is refused as a bad response rather than shown in part.
     virtual ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> findWorklist(const DicomPeer& peer,
                                                                                     const WorklistQuery& query) = 0;
 

@@ -416,6 +416,20 @@ TEST_F(Worklist, GivesAHundredOrders)
     EXPECT_EQ(accessions.back(), QStringLiteral("B100"));
 }
 
+TEST_F(Worklist, AnAnswerLongerThanTheLimitIsRefusedNotShownInPart)
+{
+    DicomPeer hundred = m_peer;
+    hundred.calledAeTitle = testing::worklistHundredAeTitle();
+    DcmtkDicomNetwork network(50);
+    const auto answer =
+        network.findWorklist(hundred, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.reason(), NetworkFailure::BadResponse);
+    EXPECT_TRUE(answer.detail().contains(QLatin1String("50"))) << answer.detail().toStdString();
+    // The association ended cleanly: the server answers the next query.
+    EXPECT_TRUE(m_network.findWorklist(hundred, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4))).ok());
+}
+
 // A worklist server that accepts the query and then stalls: the answer's wait ends with the timeout.
 TEST(WorklistStall, AServerThatStallsInTheMiddleOfTheAnswerIsLeftAfterTheTimeout)
 {

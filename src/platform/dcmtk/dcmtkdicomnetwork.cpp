@@ -91,7 +91,7 @@ Result<NetworkFailure> readObject(const QByteArray& bytes, Outgoing& out)
 
 } // namespace
 
-DcmtkDicomNetwork::DcmtkDicomNetwork()
+DcmtkDicomNetwork::DcmtkDicomNetwork(int maxWorklistItems) : m_maxWorklistItems(maxWorklistItems)
 {
     // DCMTK writes its warnings to standard error by default; the results say what went wrong.
     static std::once_flag quiet;
@@ -180,6 +180,7 @@ struct FindState
     T_ASC_Association* association = nullptr;
     T_ASC_PresentationContextID context = 0;
     std::vector<ScheduledProcedure> items;
+    int maxItems = 0;
     bool tooMany = false;
 };
 
@@ -189,7 +190,7 @@ void onFindResponse(void* data, T_DIMSE_C_FindRQ* request, int /*responseCount*/
     auto* state = static_cast<FindState*>(data);
     if (state->tooMany)
         return;
-    if (int(state->items.size()) >= DicomNetwork::kMaxWorklistItems) {
+    if (int(state->items.size()) >= state->maxItems) {
         // Ask the server to stop; the answer is refused rather than shown in part.
         state->tooMany = true;
         (void)DIMSE_sendCancelRequest(state->association, state->context, request->MessageID);
@@ -216,6 +217,7 @@ ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> DcmtkDicomNetwork::fin
     FindState state;
     state.association = association.handle();
     state.context = association.acceptedContext(model);
+    state.maxItems = m_maxWorklistItems;
     T_DIMSE_C_FindRQ request{};
     request.MessageID = association.nextMessageId();
     OFStandard::strlcpy(request.AffectedSOPClassUID, model.c_str(), sizeof(request.AffectedSOPClassUID));
@@ -232,7 +234,7 @@ ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> DcmtkDicomNetwork::fin
     association.release();
     if (state.tooMany)
         return {NetworkFailure::BadResponse,
-                QStringLiteral("mais de %1 itens na lista de trabalho").arg(DicomNetwork::kMaxWorklistItems)};
+                QStringLiteral("mais de %1 itens na lista de trabalho").arg(m_maxWorklistItems)};
     if (response.DimseStatus != STATUS_Success)
         return {NetworkFailure::PeerFailure, statusText(response.DimseStatus, detail)};
     return std::move(state.items);

@@ -9,12 +9,16 @@ namespace quorvex {
 class DcmtkDicomNetwork : public DicomNetwork
 {
 public:
-    DcmtkDicomNetwork();
+    // `maxWorklistItems`: how many items a worklist answer may hold before it is refused.
+    explicit DcmtkDicomNetwork(int maxWorklistItems = kMaxWorklistItems);
 
     Result<NetworkFailure> echo(const DicomPeer& peer) override;
     Result<NetworkFailure> store(const DicomPeer& peer, const std::vector<QByteArray>& files) override;
     ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> findWorklist(const DicomPeer& peer,
                                                                             const WorklistQuery& query) override;
+
+private:
+    int m_maxWorklistItems;
 };
 
 } // namespace quorvex
