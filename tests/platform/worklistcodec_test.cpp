@@ -209,13 +209,50 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("LIVE O'NEIL"), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WorklistAnswer, BytesThatAreNoDataSetAreABadResponse)
+struct GarbageCase
 {
-    const QByteArray garbage = QByteArray("\x10\x00\x10\x00PN\xff\xff", 8) + QByteArray(20, 'A');
-    const auto item = readScheduledProcedure(garbage, true);
+    const char* name;
+    QByteArray bytes;
+    bool explicitVr;
+};
+
+void PrintTo(const GarbageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WorklistGarbage : public ::testing::TestWithParam<GarbageCase>
+{};
+
+// Bytes a broken or hostile server could send are refused before anything is reserved for them:
+// no value may declare more bytes than follow it.
+TEST_P(WorklistGarbage, IsABadResponse)
+{
+    const GarbageCase c = GetParam();
+    const auto item = readScheduledProcedure(c.bytes, c.explicitVr);
     ASSERT_FALSE(item.ok());
     EXPECT_EQ(item.reason(), NetworkFailure::BadResponse);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, WorklistGarbage,
+    ::testing::Values(
+        GarbageCase{"ExplicitLongFormLengthBeyondTheEnd", QByteArray("\x10\x00\x10\x00UN\0\0\xf0\xff\xff\x7f", 12) +
+                                                             QByteArray(20, 'A'),
+                    true},
+        GarbageCase{"ExplicitShortFormLengthBeyondTheEnd", QByteArray("\x10\x00\x10\x00PN\xff\x7f", 8) + "SILVA",
+                    true},
+        GarbageCase{"ExplicitUnknownRepresentation", QByteArray("\x10\x00\x10\x00\x99\x99\x04\x00", 8) + "ABCD",
+                    true},
+        GarbageCase{"ImplicitLengthBeyondTheEnd", QByteArray("\x10\x00\x10\x00\x00\x00\x00\x90", 8) + "SILVA",
+                    false},
+        GarbageCase{"OddTagOfTheItemGroup", QByteArray("\xfe\xff\xff\xf6\x01\x00\xff\xfe", 8) + "SILVA", false},
+        GarbageCase{"ItemLongerThanItsSequence",
+                    QByteArray("\x40\x00\x00\x01SQ\0\0\x10\x00\x00\x00\xfe\xff\x00\xe0\x00\x01\x00\x00", 20) +
+                        QByteArray(8, 'A'),
+                    true},
+        GarbageCase{"CutInTheMiddleOfATag", QByteArray("\x10\x00\x10", 3), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorvex

@@ -161,6 +161,82 @@ private:
     ScheduledProcedure::Problems& m_problems;
 };
 
+quint32 le16(const uchar* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8;
+}
+
+quint32 le32(const uchar* p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
+
+constexpr quint32 kUndefinedLength = 0xffffffff;
+
+// True when every element, item and sequence in bytes[pos, end) declares no more bytes than its
+// container still holds, so that reading them never reserves memory for bytes that are not there
+// (DCMTK allocates a value's declared length before it reads it). Values of undefined length are
+// walked as they follow; an implicit-VR value that starts like an item is walked as a sequence.
+bool lengthsFit(const uchar* data, quint32 pos, quint32 end, bool explicitVr, int depth)
+{
+    if (depth > 32)
+        return false;
+    while (pos < end) {
+        if (end - pos < 8)
+            return false;
+        const quint32 group = le16(data + pos);
+        const quint32 element = le16(data + pos + 2);
+        quint32 length = 0;
+        bool nested = false;
+        if (group == 0xfffe && (element == 0xe000 || element == 0xe00d || element == 0xe0dd)) {
+            length = le32(data + pos + 4);
+            pos += 8;
+            if (element != 0xe000 || length == kUndefinedLength)
+                continue; // a delimiter, or an item whose elements follow
+            nested = true;
+        } else if (explicitVr && group != 0xfffe) {
+            const QByteArray vr(reinterpret_cast<const char*>(data + pos + 4), 2);
+            // The representations with a two-byte length, and those with four bytes of length after
+            // two reserved ones. A code that is neither is refused: DCMTK would guess how to read it.
+            static const QList<QByteArray> shortForm = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS",
+                                                        "LO", "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL",
+                                                        "US"};
+            static const QList<QByteArray> longForm = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
+                                                       "SV", "UC", "UN", "UR", "UT", "UV"};
+            if (!shortForm.contains(vr) && !longForm.contains(vr))
+                return false;
+            if (longForm.contains(vr)) {
+                if (end - pos < 12)
+                    return false;
+                length = le32(data + pos + 8);
+                pos += 12;
+                if (length == kUndefinedLength) {
+                    // Only a sequence, or encapsulated pixel data, may leave its length open.
+                    if (vr != "SQ" && vr != "OB")
+                        return false;
+                    continue;
+                }
+                nested = vr == "SQ";
+            } else {
+                length = le16(data + pos + 6);
+                pos += 8;
+            }
+        } else {
+            length = le32(data + pos + 4);
+            pos += 8;
+            if (length == kUndefinedLength)
+                continue;
+            nested = length >= 8 && le16(data + pos) == 0xfffe && le16(data + pos + 2) == 0xe000;
+        }
+        if (length > end - pos)
+            return false;
+        if (nested && !lengthsFit(data, pos, pos + length, explicitVr, depth + 1))
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 void putEmpty(DcmItem& item, const DcmTagKey& tag)
 {
     (void)item.insertEmptyElement(tag);
@@ -247,6 +323,8 @@ ResultOf<ScheduledProcedure, NetworkFailure> readScheduledProcedure(const QByteA
 {
     if (bytes.size() > kMaxIdentifierBytes)
         return {NetworkFailure::BadResponse, QStringLiteral("identificador de %1 bytes").arg(bytes.size())};
+    if (!lengthsFit(reinterpret_cast<const uchar*>(bytes.constData()), 0, quint32(bytes.size()), explicitVr, 0))
+        return {NetworkFailure::BadResponse, QStringLiteral("comprimento declarado maior que os dados")};
     DcmInputBufferStream stream;
     stream.setBuffer(bytes.constData(), offile_off_t(bytes.size()));
     stream.setEos();
