@@ -93,9 +93,16 @@ Result<NetworkFailure> readObject(const QByteArray& bytes, Outgoing& out)
 
 DcmtkDicomNetwork::DcmtkDicomNetwork(int maxWorklistItems) : m_maxWorklistItems(maxWorklistItems)
 {
-    // DCMTK writes its warnings to standard error by default; the results say what went wrong.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { OFLog::configure(OFLogger::OFF_LOG_LEVEL); });
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // DCMTK writes its warnings to standard error by default; the results say what went wrong.
+        OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+        // DCMTK sends a message's header and body in separate writes; with Nagle's algorithm on,
+        // each exchange then waits for the peer's delayed acknowledgement (some 40 ms). DCMTK turns
+        // it off for its connections when this variable is set; a value already there is kept.
+        // Set once, when the first network object is made, before any worker thread reads it.
+        qputenv("TCP_NODELAY", qgetenv("TCP_NODELAY").isEmpty() ? QByteArray("1") : qgetenv("TCP_NODELAY"));
+    });
 }
 
 Result<NetworkFailure> DcmtkDicomNetwork::echo(const DicomPeer& peer)

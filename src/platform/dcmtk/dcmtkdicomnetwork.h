@@ -5,7 +5,9 @@
 namespace quorvex {
 
 // The DICOM services through DCMTK's association and message layers (dcmnet), each call in an
-// association of its own. DCMTK's own log is silenced: failures come back as results.
+// association of its own. The first one made silences DCMTK's own log (failures come back as
+// results) and sets TCP_NODELAY in the environment, which DCMTK reads to send without delay:
+// make it on the main thread, before worker threads run.
 class DcmtkDicomNetwork : public DicomNetwork
 {
 public:
