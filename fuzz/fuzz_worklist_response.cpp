@@ -17,7 +17,8 @@ bool safe(const QString& text, int maxLength)
     if (text.size() > maxLength || text != text.trimmed())
         return false;
     for (const QChar c : text)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.category() == QChar::Other_Format)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) ||
+            c.category() == QChar::Other_Format)
             return false;
     return true;
 }
@@ -25,7 +26,8 @@ bool safe(const QString& text, int maxLength)
 bool safe(const PersonName& name)
 {
     for (const QString* part : {&name.family, &name.given, &name.middle, &name.prefix, &name.suffix})
-        if (!safe(*part, kNameGroupLength) || part->contains(QLatin1Char('^')) || part->contains(QLatin1Char('\\')))
+        if (!safe(*part, kNameGroupLength) || part->contains(QLatin1Char('^')) ||
+            part->contains(QLatin1Char('\\')))
             return false;
     return true;
 }
@@ -41,14 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read)
         return 0;
     const ScheduledProcedure& p = read.value();
-    const bool ok = safe(p.patientName) && safe(p.referringPhysician) && safe(p.patientId, kLongStringLength) &&
-                    !p.patientId.contains(QLatin1Char('\\')) && safe(p.accessionNumber, kShortStringLength) &&
-                    !p.accessionNumber.contains(QLatin1Char('\\')) &&
-                    safe(p.requestedProcedureDescription, kLongStringLength) &&
-                    safe(p.requestedProcedureId, kShortStringLength) &&
-                    safe(p.scheduledStepDescription, kLongStringLength) && safe(p.modality, kCodeStringLength) &&
-                    (p.studyInstanceUid.isEmpty() || isValidUid(p.studyInstanceUid)) &&
-                    (p.stationAeTitle.isEmpty() || isValidAeTitle(p.stationAeTitle));
+    const bool ok =
+        safe(p.patientName) && safe(p.referringPhysician) && safe(p.patientId, kLongStringLength) &&
+        !p.patientId.contains(QLatin1Char('\\')) && safe(p.accessionNumber, kShortStringLength) &&
+        !p.accessionNumber.contains(QLatin1Char('\\')) &&
+        safe(p.requestedProcedureDescription, kLongStringLength) &&
+        safe(p.requestedProcedureId, kShortStringLength) &&
+        safe(p.scheduledStepDescription, kLongStringLength) && safe(p.modality, kCodeStringLength) &&
+        (p.studyInstanceUid.isEmpty() || isValidUid(p.studyInstanceUid)) &&
+        (p.stationAeTitle.isEmpty() || isValidAeTitle(p.stationAeTitle));
     if (!ok)
         std::abort();
     return 0;

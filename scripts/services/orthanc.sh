@@ -66,8 +66,8 @@ JSON
             echo "orthanc.sh: Orthanc running on 127.0.0.1, DICOM port $dicom (QUORVEX_PACS), REST port $http"
             return 0
         fi
-        kill "$QUORVEX_ORTHANC_PID" 2>/dev/null
-        wait "$QUORVEX_ORTHANC_PID" 2>/dev/null
+        kill "$QUORVEX_ORTHANC_PID" 2>/dev/null || true
+        wait "$QUORVEX_ORTHANC_PID" 2>/dev/null || true
         unset QUORVEX_ORTHANC_PID
     done
     echo "orthanc.sh: Orthanc did not start:" >&2
@@ -78,8 +78,8 @@ JSON
 quorvex_orthanc_stop() {
     local status=$?
     if [ -n "${QUORVEX_ORTHANC_PID:-}" ]; then
-        kill "$QUORVEX_ORTHANC_PID" 2>/dev/null
-        wait "$QUORVEX_ORTHANC_PID" 2>/dev/null
+        kill "$QUORVEX_ORTHANC_PID" 2>/dev/null || true
+        wait "$QUORVEX_ORTHANC_PID" 2>/dev/null || true
     fi
     if [ -n "${QUORVEX_ORTHANC_DIR:-}" ] && [ -d "$QUORVEX_ORTHANC_DIR" ]; then
         rm -rf "$QUORVEX_ORTHANC_DIR"

@@ -78,8 +78,8 @@ DUMP
             echo "worklist.sh: wlmscpfs running on 127.0.0.1:$port (AE titles QUORVEX_WL, QUORVEX_WL100)"
             return 0
         fi
-        kill "$QUORVEX_WL_PID" 2>/dev/null
-        wait "$QUORVEX_WL_PID" 2>/dev/null
+        kill "$QUORVEX_WL_PID" 2>/dev/null || true
+        wait "$QUORVEX_WL_PID" 2>/dev/null || true
     done
     echo "worklist.sh: wlmscpfs did not start:" >&2
     cat "$QUORVEX_WL_DIR/server.log" >&2
@@ -89,8 +89,8 @@ DUMP
 quorvex_worklist_stop() {
     local status=$?
     if [ -n "${QUORVEX_WL_PID:-}" ]; then
-        kill "$QUORVEX_WL_PID" 2>/dev/null
-        wait "$QUORVEX_WL_PID" 2>/dev/null
+        kill "$QUORVEX_WL_PID" 2>/dev/null || true
+        wait "$QUORVEX_WL_PID" 2>/dev/null || true
     fi
     if [ -n "${QUORVEX_WL_DIR:-}" ] && [ -d "$QUORVEX_WL_DIR" ]; then
         rm -rf "$QUORVEX_WL_DIR"

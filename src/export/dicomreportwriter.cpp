@@ -8,7 +8,6 @@
 #include <dcmtk/dcmdata/dcostrmb.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcvrobow.h>
-
 #include <vector>
 
 namespace quorvex {
@@ -23,11 +22,26 @@ OFString text(const QString& s)
 // The attributes of the patient and study modules (and the software that made them) that the
 // report carries exactly as the waveform does.
 const DcmTagKey kCopiedFromWaveform[] = {
-    DCM_SpecificCharacterSet, DCM_PatientName,      DCM_PatientID,        DCM_PatientBirthDate,
-    DCM_PatientSex,           DCM_StudyInstanceUID, DCM_StudyDate,        DCM_StudyTime,
-    DCM_ReferringPhysicianName, DCM_StudyID,        DCM_AccessionNumber,  DCM_StudyDescription,
-    DCM_NameOfPhysiciansReadingStudy, DCM_PatientAge, DCM_PatientSize,    DCM_PatientWeight,
-    DCM_AdditionalPatientHistory, DCM_Manufacturer, DCM_SoftwareVersions, DCM_AcquisitionDateTime,
+    DCM_SpecificCharacterSet,
+    DCM_PatientName,
+    DCM_PatientID,
+    DCM_PatientBirthDate,
+    DCM_PatientSex,
+    DCM_StudyInstanceUID,
+    DCM_StudyDate,
+    DCM_StudyTime,
+    DCM_ReferringPhysicianName,
+    DCM_StudyID,
+    DCM_AccessionNumber,
+    DCM_StudyDescription,
+    DCM_NameOfPhysiciansReadingStudy,
+    DCM_PatientAge,
+    DCM_PatientSize,
+    DCM_PatientWeight,
+    DCM_AdditionalPatientHistory,
+    DCM_Manufacturer,
+    DCM_SoftwareVersions,
+    DCM_AcquisitionDateTime,
 };
 
 class ReportBuilder
@@ -41,7 +55,8 @@ public:
     {
         for (const DcmTagKey& tag : kCopiedFromWaveform) {
             DcmElement* element = nullptr;
-            if (const_cast<DcmDataset&>(m_waveform).findAndGetElement(tag, element).good() && element != nullptr)
+            if (const_cast<DcmDataset&>(m_waveform).findAndGetElement(tag, element).good() &&
+                element != nullptr)
                 check(ds.insert(static_cast<DcmElement*>(element->clone()), true));
             else
                 check(ds.insertEmptyElement(tag));
@@ -81,7 +96,8 @@ public:
         QByteArray padded = m_pdf;
         if (padded.size() % 2 != 0)
             padded.append('\0');
-        check(ds.putAndInsertUint8Array(DCM_EncapsulatedDocument, reinterpret_cast<const Uint8*>(padded.constData()),
+        check(ds.putAndInsertUint8Array(DCM_EncapsulatedDocument,
+                                        reinterpret_cast<const Uint8*>(padded.constData()),
                                         static_cast<unsigned long>(padded.size())));
         return m_status;
     }

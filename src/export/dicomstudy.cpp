@@ -38,8 +38,8 @@ OFCondition applyIdentity(DcmDataset& ds, const StudyIdentity& identity)
 
 } // namespace
 
-ResultOf<DicomStudyObjects, ExportFailure> buildDicomStudy(const ExportExam& exam, const StudyIdentity& identity,
-                                                           const QByteArray& reportPdf)
+ResultOf<DicomStudyObjects, ExportFailure>
+buildDicomStudy(const ExportExam& exam, const StudyIdentity& identity, const QByteArray& reportPdf)
 {
     QByteArray exported;
     if (Result<ExportFailure> written = dicomEcgBytes(exam, exported); !written)

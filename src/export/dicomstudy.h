@@ -20,7 +20,7 @@ struct DicomStudyObjects
 // description when the order gives them; and the report page `reportPdf` (the PDF file the
 // program prints; none when empty) as an Encapsulated PDF object of the same study and patient in
 // a series of its own, referring to the waveform it was made from.
-ResultOf<DicomStudyObjects, ExportFailure> buildDicomStudy(const ExportExam& exam, const StudyIdentity& identity,
-                                                           const QByteArray& reportPdf);
+ResultOf<DicomStudyObjects, ExportFailure>
+buildDicomStudy(const ExportExam& exam, const StudyIdentity& identity, const QByteArray& reportPdf);
 
 } // namespace quorvex

@@ -58,7 +58,8 @@ QString derivedUid(const QByteArray& name)
     return QStringLiteral("2.25.") + decimal(QUuid::createUuidV5(kNamespace, name).toRfc4122());
 }
 
-ResultOf<StudyIdentity, ExportFailure> studyIdentity(const ExportExam& exam, int version, const StudyOrder& order)
+ResultOf<StudyIdentity, ExportFailure> studyIdentity(const ExportExam& exam, int version,
+                                                     const StudyOrder& order)
 {
     if (version < 1)
         return {ExportFailure::Encoding, QStringLiteral("versão do exame %1").arg(version)};

@@ -50,7 +50,7 @@ struct StudyIdentity
 // carry (a malformed UID, an accession number over 16 characters) is refused (Encoding, the detail
 // naming it), never cut.
 ResultOf<StudyIdentity, ExportFailure> studyIdentity(const ExportExam& exam, int version,
-                                                      const StudyOrder& order = {});
+                                                     const StudyOrder& order = {});
 
 // "2.25." and the decimal value of the name-based UUID of `name` in Quorvex's namespace: at most
 // 44 characters.

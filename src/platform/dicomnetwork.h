@@ -37,8 +37,8 @@ public:
     // Asks the worklist server for the scheduled procedure steps that match the query (C-FIND).
     // At most kMaxWorklistItems are taken (an implementation may take fewer); a server that sends
     // more is asked to stop and the answer is refused as a bad response rather than shown in part.
-    virtual ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> findWorklist(const DicomPeer& peer,
-                                                                                    const WorklistQuery& query) = 0;
+    virtual ResultOf<std::vector<ScheduledProcedure>, NetworkFailure>
+    findWorklist(const DicomPeer& peer, const WorklistQuery& query) = 0;
 
     static constexpr int kMaxWorklistItems = 5000;
 };

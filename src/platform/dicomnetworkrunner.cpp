@@ -36,7 +36,8 @@ QFuture<Result<NetworkFailure>> DicomNetworkRunner::echo(const DicomPeer& peer)
     return run<Result<NetworkFailure>>([peer](DicomNetwork& network) { return network.echo(peer); });
 }
 
-QFuture<Result<NetworkFailure>> DicomNetworkRunner::store(const DicomPeer& peer, std::vector<QByteArray> files)
+QFuture<Result<NetworkFailure>> DicomNetworkRunner::store(const DicomPeer& peer,
+                                                          std::vector<QByteArray> files)
 {
     return run<Result<NetworkFailure>>(
         [peer, files = std::move(files)](DicomNetwork& network) { return network.store(peer, files); });
@@ -44,7 +45,8 @@ QFuture<Result<NetworkFailure>> DicomNetworkRunner::store(const DicomPeer& peer,
 
 QFuture<WorklistAnswer> DicomNetworkRunner::findWorklist(const DicomPeer& peer, const WorklistQuery& query)
 {
-    return run<WorklistAnswer>([peer, query](DicomNetwork& network) { return network.findWorklist(peer, query); });
+    return run<WorklistAnswer>(
+        [peer, query](DicomNetwork& network) { return network.findWorklist(peer, query); });
 }
 
 } // namespace quorvex

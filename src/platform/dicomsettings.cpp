@@ -27,7 +27,8 @@ int number(const QSettings& settings, const QString& section, const QString& key
     return ok ? n : -1;
 }
 
-QString text(const QSettings& settings, const QString& section, const QString& key, const QString& fallback = {})
+QString text(const QSettings& settings, const QString& section, const QString& key,
+             const QString& fallback = {})
 {
     const QString value = settings.value(section + QLatin1Char('/') + key).toString();
     return value.trimmed().isEmpty() ? fallback : value.trimmed();
@@ -60,7 +61,8 @@ ResultOf<DicomPeer, NetworkFailure> DicomSettings::pacsPeer() const
     for (const QString& problem : {m_pacsProblem, m_stationProblem})
         if (!problem.isEmpty())
             return {NetworkFailure::InvalidSettings, problem};
-    if (Result<NetworkFailure> checked = checkPeer(pacs, QStringLiteral("PACS"), QStringLiteral("PACS")); !checked)
+    if (Result<NetworkFailure> checked = checkPeer(pacs, QStringLiteral("PACS"), QStringLiteral("PACS"));
+        !checked)
         return checked;
     return pacs;
 }
@@ -70,7 +72,8 @@ ResultOf<DicomPeer, NetworkFailure> DicomSettings::worklistPeer() const
     for (const QString& problem : {m_worklistProblem, m_stationProblem})
         if (!problem.isEmpty())
             return {NetworkFailure::InvalidSettings, problem};
-    if (Result<NetworkFailure> checked = checkPeer(worklist, QStringLiteral("Worklist"), QStringLiteral("PACS"));
+    if (Result<NetworkFailure> checked =
+            checkPeer(worklist, QStringLiteral("Worklist"), QStringLiteral("PACS"));
         !checked)
         return checked;
     return worklist;
@@ -88,8 +91,9 @@ Result<NetworkFailure> checkPeer(const DicomPeer& peer, const QString& section, 
     const QString host = peer.host.trimmed();
     bool hostValid = !host.isEmpty() && host.size() <= 57;
     for (const QChar c : host)
-        hostValid = hostValid && c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('.') ||
-                                                         c == QLatin1Char('-') || c == QLatin1Char('_'));
+        hostValid =
+            hostValid && c.unicode() < 0x80 &&
+            (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_'));
     if (!hostValid)
         return invalid("Host", peer.host);
     if (peer.port < 1 || peer.port > 65535)

@@ -43,6 +43,7 @@ private:
 // InvalidSettings when the peer cannot be used (no host, a port out of 1..65535, an AE title DICOM
 // does not allow, a timeout out of 1..600 s); the detail names the setting: the peer's own under
 // `section`, this station's title and the timeout under `stationSection`.
-Result<NetworkFailure> checkPeer(const DicomPeer& peer, const QString& section, const QString& stationSection);
+Result<NetworkFailure> checkPeer(const DicomPeer& peer, const QString& section,
+                                 const QString& stationSection);
 
 } // namespace quorvex

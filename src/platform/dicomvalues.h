@@ -12,12 +12,12 @@ namespace quorvex {
 // by its character set. They never trust the value: whatever arrives gives a safe text or nothing.
 
 // Maximum lengths of the value representations, in characters.
-inline constexpr int kAeTitleLength = 16;      // AE
-inline constexpr int kShortStringLength = 16;  // SH
-inline constexpr int kLongStringLength = 64;   // LO
-inline constexpr int kUidLength = 64;          // UI
-inline constexpr int kNameGroupLength = 64;    // PN, one component group
-inline constexpr int kCodeStringLength = 16;   // CS
+inline constexpr int kAeTitleLength = 16;     // AE
+inline constexpr int kShortStringLength = 16; // SH
+inline constexpr int kLongStringLength = 64;  // LO
+inline constexpr int kUidLength = 64;         // UI
+inline constexpr int kNameGroupLength = 64;   // PN, one component group
+inline constexpr int kCodeStringLength = 16;  // CS
 
 // A text fit to show and store: control characters (C0, DEL, C1) and invisible formatting
 // characters (bidirectional overrides, zero-width characters) become blanks, runs of blanks one

@@ -8,7 +8,8 @@ QString networkFailureText(const Result<NetworkFailure>& failure, const DicomPee
     const QString detail = failure.detail();
     switch (failure.reason()) {
     case NetworkFailure::InvalidSettings:
-        return QStringLiteral("A configuração do servidor DICOM está incompleta ou inválida: %1.").arg(detail);
+        return QStringLiteral("A configuração do servidor DICOM está incompleta ou inválida: %1.")
+            .arg(detail);
     case NetworkFailure::HostNotFound:
         return QStringLiteral("O servidor \"%1\" não foi encontrado na rede (%2).").arg(peer.host, detail);
     case NetworkFailure::ConnectionRefused:
@@ -21,8 +22,9 @@ QString networkFailureText(const Result<NetworkFailure>& failure, const DicomPee
             .arg(peer.timeoutSeconds)
             .arg(detail);
     case NetworkFailure::CalledAeTitleRejected:
-        return QStringLiteral("O servidor %1 recusou a conexão: não reconhece o título AE \"%2\". Verifique o "
-                              "título AE do servidor na configuração.")
+        return QStringLiteral(
+                   "O servidor %1 recusou a conexão: não reconhece o título AE \"%2\". Verifique o "
+                   "título AE do servidor na configuração.")
             .arg(server, peer.calledAeTitle);
     case NetworkFailure::CallingAeTitleRejected:
         return QStringLiteral("O servidor %1 recusou a conexão: não reconhece o título AE desta estação "
@@ -31,7 +33,8 @@ QString networkFailureText(const Result<NetworkFailure>& failure, const DicomPee
     case NetworkFailure::AssociationRejected:
         return QStringLiteral("O servidor %1 recusou a conexão (%2).").arg(server, detail);
     case NetworkFailure::ServiceNotAccepted:
-        return QStringLiteral("O servidor %1 não aceita este serviço ou tipo de objeto (%2).").arg(server, detail);
+        return QStringLiteral("O servidor %1 não aceita este serviço ou tipo de objeto (%2).")
+            .arg(server, detail);
     case NetworkFailure::PeerFailure:
         return QStringLiteral("O servidor %1 respondeu com falha: %2.").arg(server, detail);
     case NetworkFailure::ConnectionLost:

@@ -18,10 +18,10 @@ enum class NetworkFailure
     CallingAeTitleRejected, // the peer refused the association: it does not know this station's AE title
     AssociationRejected,    // the peer refused the association for another reason, given in the detail
     ServiceNotAccepted,     // the association holds no context for the service or object; the detail names it
-    PeerFailure,            // the peer answered with a failure status; the detail holds the status and its comment
-    ConnectionLost,         // the peer closed or aborted the association in the middle of the operation
-    BadResponse,            // the peer's answer cannot be read or breaks the protocol; the detail says how
-    BadObject               // an object handed over for sending is not a readable DICOM file
+    PeerFailure,    // the peer answered with a failure status; the detail holds the status and its comment
+    ConnectionLost, // the peer closed or aborted the association in the middle of the operation
+    BadResponse,    // the peer's answer cannot be read or breaks the protocol; the detail says how
+    BadObject       // an object handed over for sending is not a readable DICOM file
 };
 
 // The message that tells the user why the operation with `peer` failed, in the interface's language.

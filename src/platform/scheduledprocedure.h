@@ -31,14 +31,14 @@ struct ScheduledProcedure
     enum class Problem
     {
         None = 0,
-        UnknownCharacterSet = 0x1,  // texts were read as plain ASCII, other bytes replaced
-        PatientIdDropped = 0x2,     // invalid patient ID left out
-        AccessionDropped = 0x4,     // invalid accession number left out
-        StudyUidDropped = 0x8,      // invalid Study Instance UID left out
-        StationDropped = 0x10,      // invalid station AE title left out
-        TextCut = 0x20,             // a name or description was longer than DICOM allows and was cut
-        InvalidDate = 0x40,         // a birth date or scheduled date or time that is no date or time
-        ExtraValues = 0x80          // a name or text held further values ("\") or name groups ("=")
+        UnknownCharacterSet = 0x1, // texts were read as plain ASCII, other bytes replaced
+        PatientIdDropped = 0x2,    // invalid patient ID left out
+        AccessionDropped = 0x4,    // invalid accession number left out
+        StudyUidDropped = 0x8,     // invalid Study Instance UID left out
+        StationDropped = 0x10,     // invalid station AE title left out
+        TextCut = 0x20,            // a name or description was longer than DICOM allows and was cut
+        InvalidDate = 0x40,        // a birth date or scheduled date or time that is no date or time
+        ExtraValues = 0x80         // a name or text held further values ("\") or name groups ("=")
     };
     Q_DECLARE_FLAGS(Problems, Problem)
 

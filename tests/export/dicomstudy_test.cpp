@@ -17,7 +17,6 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
-
 #include <set>
 
 namespace quorvex {
@@ -169,9 +168,8 @@ protected:
 TEST_F(DicomStudy, BothObjectsPassTheValidator)
 {
     QTemporaryDir dir;
-    for (const auto& [name, bytes, iod] :
-         {std::tuple{"waveform.dcm", m_objects.waveform, "TwelveLeadECG"},
-          std::tuple{"report.dcm", m_objects.report, "EncapsulatedPDF"}}) {
+    for (const auto& [name, bytes, iod] : {std::tuple{"waveform.dcm", m_objects.waveform, "TwelveLeadECG"},
+                                           std::tuple{"report.dcm", m_objects.report, "EncapsulatedPDF"}}) {
         const QString path = dir.filePath(QLatin1String(name));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -181,7 +179,8 @@ TEST_F(DicomStudy, BothObjectsPassTheValidator)
         if (!validator.found)
             GTEST_SKIP() << "dciodvfy (Debian dicom3tools) is not installed";
         EXPECT_TRUE(validator.output.contains(QLatin1String(iod))) << validator.output.toStdString();
-        EXPECT_TRUE(problemLines(validator.output).isEmpty()) << name << ":\n" << validator.output.toStdString();
+        EXPECT_TRUE(problemLines(validator.output).isEmpty()) << name << ":\n"
+                                                              << validator.output.toStdString();
     }
 }
 
@@ -194,10 +193,10 @@ TEST_F(DicomStudy, TheWaveformIsTheFileExportInTheOrdersStudy)
     DcmDataset& expected = *fileExport->getDataset();
     DcmDataset& sent = *m_waveform->getDataset();
 
-    const std::set<DcmTagKey> identity = {DCM_StudyInstanceUID,       DCM_SeriesInstanceUID, DCM_SOPInstanceUID,
-                                          DCM_AccessionNumber,        DCM_ReferringPhysicianName,
-                                          DCM_StudyDescription,       DCM_InstanceCreationDate,
-                                          DCM_InstanceCreationTime};
+    const std::set<DcmTagKey> identity = {DCM_StudyInstanceUID,       DCM_SeriesInstanceUID,
+                                          DCM_SOPInstanceUID,         DCM_AccessionNumber,
+                                          DCM_ReferringPhysicianName, DCM_StudyDescription,
+                                          DCM_InstanceCreationDate,   DCM_InstanceCreationTime};
     ASSERT_EQ(sent.card(), expected.card());
     for (unsigned long i = 0; i < expected.card(); ++i) {
         DcmElement* e = expected.getElement(i);
@@ -210,7 +209,8 @@ TEST_F(DicomStudy, TheWaveformIsTheFileExportInTheOrdersStudy)
     EXPECT_EQ(dicomText(sent, DCM_StudyInstanceUID), m_identity.studyInstanceUid);
     EXPECT_EQ(dicomText(sent, DCM_SeriesInstanceUID), m_identity.waveformSeriesUid);
     EXPECT_EQ(dicomText(sent, DCM_SOPInstanceUID), m_identity.waveformInstanceUid);
-    EXPECT_EQ(dicomText(*m_waveform->getMetaInfo(), DCM_MediaStorageSOPInstanceUID), m_identity.waveformInstanceUid);
+    EXPECT_EQ(dicomText(*m_waveform->getMetaInfo(), DCM_MediaStorageSOPInstanceUID),
+              m_identity.waveformInstanceUid);
     EXPECT_EQ(dicomText(sent, DCM_AccessionNumber), QStringLiteral("ACC-2025-77"));
     EXPECT_EQ(dicomText(sent, DCM_ReferringPhysicianName), QStringLiteral("Dra. Helena Nogueira^"));
     EXPECT_EQ(dicomText(sent, DCM_StudyDescription), QStringLiteral("ECG pré-operatório"));

@@ -39,8 +39,8 @@ public:
         enter({Call::Kind::Store, peer, files, {}});
         return storeAnswer;
     }
-    ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> findWorklist(const DicomPeer& peer,
-                                                                            const WorklistQuery& query) override
+    ResultOf<std::vector<ScheduledProcedure>, NetworkFailure>
+    findWorklist(const DicomPeer& peer, const WorklistQuery& query) override
     {
         enter({Call::Kind::FindWorklist, peer, {}, query});
         if (!worklistFailure)

@@ -75,7 +75,8 @@ TEST_F(NetworkRunner, CallsRunOneAfterAnotherInTheOrderAsked)
     m_network->worklist = {order};
     DicomNetworkRunner runner(m_network);
     auto store = runner.store(m_peer, {QByteArray("first"), QByteArray("second")});
-    auto find = runner.findWorklist(m_peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
+    auto find =
+        runner.findWorklist(m_peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
     auto echo = runner.echo(m_peer);
     ASSERT_TRUE(waitFor([&] { return echo.isFinished(); }));
     ASSERT_TRUE(store.isFinished() && find.isFinished());

@@ -19,10 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcsequen.h>
-
-#include <algorithm>
 #include <map>
 
 namespace quorvex {
@@ -34,11 +33,13 @@ using testing::dicomText;
 using testing::readDicom;
 
 constexpr const char* kNoOrthanc = "Orthanc is not running (scripts/services/orthanc.sh starts it)";
-constexpr const char* kNoWorklist = "the worklist server is not running (scripts/services/worklist.sh starts it)";
+constexpr const char* kNoWorklist =
+    "the worklist server is not running (scripts/services/worklist.sh starts it)";
 
 QByteArray pdfPage()
 {
-    return "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    return "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count "
+           "1>>endobj\n"
            "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
 }
 
@@ -103,19 +104,22 @@ TEST_F(Pacs, HoldsTheWaveformAndTheReportInTheOrdersStudyWithEverySample)
     ASSERT_FALSE(waveformId.isEmpty());
     ASSERT_FALSE(reportId.isEmpty());
     for (const QString& id : {waveformId, reportId}) {
-        const QJsonObject tags = m_rest->getJson(QStringLiteral("/instances/%1/simplified-tags").arg(id)).object();
+        const QJsonObject tags =
+            m_rest->getJson(QStringLiteral("/instances/%1/simplified-tags").arg(id)).object();
         EXPECT_EQ(tags[QLatin1String("PatientName")].toString(), QStringLiteral("João da Conceição^"));
         EXPECT_EQ(tags[QLatin1String("PatientID")].toString(), exam.patientId);
         EXPECT_EQ(tags[QLatin1String("PatientBirthDate")].toString(), QStringLiteral("19580502"));
         EXPECT_EQ(tags[QLatin1String("StudyInstanceUID")].toString(), order.studyInstanceUid);
         EXPECT_EQ(tags[QLatin1String("AccessionNumber")].toString(), order.accessionNumber);
-        EXPECT_EQ(tags[QLatin1String("ReferringPhysicianName")].toString(), QStringLiteral("Dra. Helena Nogueira^"));
+        EXPECT_EQ(tags[QLatin1String("ReferringPhysicianName")].toString(),
+                  QStringLiteral("Dra. Helena Nogueira^"));
     }
     // One study, two series: the waveform's and the report's.
     const QJsonObject study = m_rest->getJson(QStringLiteral("/instances/%1/study").arg(waveformId)).object();
     EXPECT_EQ(study[QLatin1String("Series")].toArray().size(), 2);
-    EXPECT_EQ(m_rest->getJson(QStringLiteral("/instances/%1/study").arg(reportId)).object()[QLatin1String("ID")],
-              study[QLatin1String("ID")]);
+    EXPECT_EQ(
+        m_rest->getJson(QStringLiteral("/instances/%1/study").arg(reportId)).object()[QLatin1String("ID")],
+        study[QLatin1String("ID")]);
 
     // The PACS gives back the samples of the file export and the report page whole.
     QByteArray exported;
@@ -124,7 +128,8 @@ TEST_F(Pacs, HoldsTheWaveformAndTheReportInTheOrdersStudyWithEverySample)
     const auto held = readDicom(m_rest->get(QStringLiteral("/instances/%1/file").arg(waveformId)));
     ASSERT_TRUE(fileExport && held);
     DcmItem *expectedGroup = nullptr, *heldGroup = nullptr;
-    ASSERT_TRUE(fileExport->getDataset()->findAndGetSequenceItem(DCM_WaveformSequence, expectedGroup, 0).good());
+    ASSERT_TRUE(
+        fileExport->getDataset()->findAndGetSequenceItem(DCM_WaveformSequence, expectedGroup, 0).good());
     ASSERT_TRUE(held->getDataset()->findAndGetSequenceItem(DCM_WaveformSequence, heldGroup, 0).good());
     const QByteArray samples = dicomBytes(*heldGroup, DCM_WaveformData);
     EXPECT_EQ(samples.size(), qsizetype(exam.frames) * kLeadCount * 2);
@@ -205,7 +210,8 @@ TEST_P(NetworkFailures, GiveAClearReasonWithinTheTimeout)
 {
     const FailureCase c = GetParam();
     std::optional<BrokenServer> broken;
-    DicomPeer peer{QStringLiteral("127.0.0.1"), 0, QStringLiteral("QUORVEX_PACS"), QStringLiteral("QUORVEX"), kTimeout};
+    DicomPeer peer{QStringLiteral("127.0.0.1"), 0, QStringLiteral("QUORVEX_PACS"), QStringLiteral("QUORVEX"),
+                   kTimeout};
     switch (c.target) {
     case Target::PacsWrongAeTitle:
         if (!testing::orthancPeer())
@@ -250,7 +256,9 @@ TEST_P(NetworkFailures, GiveAClearReasonWithinTheTimeout)
         result = network.store(peer, {objectsOf(exam, identityOf(exam, 1)).waveform});
         break;
     case Operation::Find:
-        result = network.findWorklist(peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4))).status();
+        result =
+            network.findWorklist(peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)))
+                .status();
         break;
     }
     const qint64 elapsed = clock.elapsed();
@@ -278,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NetworkFailure::ConnectionRefused},
         FailureCase{"EchoToASilentServer", Target::SilentServer, Operation::Echo, NetworkFailure::Timeout},
         FailureCase{"StoreToASilentServer", Target::SilentServer, Operation::Store, NetworkFailure::Timeout},
-        FailureCase{"WorklistFromASilentServer", Target::SilentServer, Operation::Find, NetworkFailure::Timeout},
+        FailureCase{"WorklistFromASilentServer", Target::SilentServer, Operation::Find,
+                    NetworkFailure::Timeout},
         FailureCase{"EchoToAServerThatCloses", Target::ServerThatCloses, Operation::Echo,
                     NetworkFailure::ConnectionLost},
         FailureCase{"EchoToAServerThatAnswersGarbage", Target::ServerThatAnswersGarbage, Operation::Echo,
@@ -301,8 +310,8 @@ protected:
     // This station's orders of 4 March 2025, by requested procedure ID.
     std::map<QString, ScheduledProcedure> ordersOfTheDay()
     {
-        const auto answer =
-            m_network.findWorklist(m_peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
+        const auto answer = m_network.findWorklist(
+            m_peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
         EXPECT_TRUE(answer.ok()) << networkFailureText(answer.status(), m_peer).toStdString();
         std::map<QString, ScheduledProcedure> byId;
         if (answer.ok())
@@ -378,26 +387,53 @@ using P = ScheduledProcedure::Problem;
 
 INSTANTIATE_TEST_SUITE_P(
     Items, WorklistOrder,
-    ::testing::Values(
-        ExpectedOrder{"RP0001", QStringLiteral("JOÃO CARLOS SILVA"), QStringLiteral("12345"), QDate(1958, 5, 2),
-                      ScheduledSex::Male, QStringLiteral("ACC0001"), QStringLiteral("ECG de repouso"),
-                      QStringLiteral("DRA. MARIA SOUZA"), QTime(8, 30), QStringLiteral("1.2.826.0.1.3680043.10.1234.1"),
-                      QStringLiteral("QUORVEX"), QStringLiteral("Eletrocardiograma"), {}},
-        ExpectedOrder{"RP0002", QStringLiteral("MARIA JOSÉ GONÇALVES"), QStringLiteral("67890"), QDate(1962, 7, 15),
-                      ScheduledSex::Female, QStringLiteral("ACC0002"), QStringLiteral("Avaliação pré-operatória"),
-                      QStringLiteral("ANTÔNIO CONCEIÇÃO"), QTime(9, 15),
-                      QStringLiteral("1.2.826.0.1.3680043.10.1234.2"), QStringLiteral("QUORVEX"),
-                      QStringLiteral("Eletrocardiograma"), {}},
-        ExpectedOrder{"RP0003", QStringLiteral("SRA. ANA [31m PÉREZ JR. EXTRA"), QString(), QDate(),
-                      ScheduledSex::Unknown, QString(),
-                      QStringLiteral("Eletrocardiograma de repouso com doze derivações, pré-operatório"),
-                      QStringLiteral("DR. LIVE O'NEIL"), QTime(10, 30), QString(), QString(), QStringLiteral("ECG urgente"),
-                      P::PatientIdDropped | P::AccessionDropped | P::StudyUidDropped | P::StationDropped | P::TextCut |
-                          P::InvalidDate | P::ExtraValues},
-        ExpectedOrder{"RP0004", QStringLiteral("CÉLIA ARAÚJO 2J"), QStringLiteral("24680"), QDate(1945, 1, 1),
-                      ScheduledSex::Other, QStringLiteral("ACC0004"), QStringLiteral("ECG^controle=anual"), QString(),
-                      QTime(11, 0), QStringLiteral("1.2.826.0.1.3680043.10.1234.4"), QStringLiteral("QUORVEX"),
-                      QStringLiteral("Eletrocardiograma"), {}}),
+    ::testing::Values(ExpectedOrder{"RP0001",
+                                    QStringLiteral("JOÃO CARLOS SILVA"),
+                                    QStringLiteral("12345"),
+                                    QDate(1958, 5, 2),
+                                    ScheduledSex::Male,
+                                    QStringLiteral("ACC0001"),
+                                    QStringLiteral("ECG de repouso"),
+                                    QStringLiteral("DRA. MARIA SOUZA"),
+                                    QTime(8, 30),
+                                    QStringLiteral("1.2.826.0.1.3680043.10.1234.1"),
+                                    QStringLiteral("QUORVEX"),
+                                    QStringLiteral("Eletrocardiograma"),
+                                    {}},
+                      ExpectedOrder{"RP0002",
+                                    QStringLiteral("MARIA JOSÉ GONÇALVES"),
+                                    QStringLiteral("67890"),
+                                    QDate(1962, 7, 15),
+                                    ScheduledSex::Female,
+                                    QStringLiteral("ACC0002"),
+                                    QStringLiteral("Avaliação pré-operatória"),
+                                    QStringLiteral("ANTÔNIO CONCEIÇÃO"),
+                                    QTime(9, 15),
+                                    QStringLiteral("1.2.826.0.1.3680043.10.1234.2"),
+                                    QStringLiteral("QUORVEX"),
+                                    QStringLiteral("Eletrocardiograma"),
+                                    {}},
+                      ExpectedOrder{
+                          "RP0003", QStringLiteral("SRA. ANA [31m PÉREZ JR. EXTRA"), QString(), QDate(),
+                          ScheduledSex::Unknown, QString(),
+                          QStringLiteral("Eletrocardiograma de repouso com doze derivações, pré-operatório"),
+                          QStringLiteral("DR. LIVE O'NEIL"), QTime(10, 30), QString(), QString(),
+                          QStringLiteral("ECG urgente"),
+                          P::PatientIdDropped | P::AccessionDropped | P::StudyUidDropped | P::StationDropped |
+                              P::TextCut | P::InvalidDate | P::ExtraValues},
+                      ExpectedOrder{"RP0004",
+                                    QStringLiteral("CÉLIA ARAÚJO 2J"),
+                                    QStringLiteral("24680"),
+                                    QDate(1945, 1, 1),
+                                    ScheduledSex::Other,
+                                    QStringLiteral("ACC0004"),
+                                    QStringLiteral("ECG^controle=anual"),
+                                    QString(),
+                                    QTime(11, 0),
+                                    QStringLiteral("1.2.826.0.1.3680043.10.1234.4"),
+                                    QStringLiteral("QUORVEX"),
+                                    QStringLiteral("Eletrocardiograma"),
+                                    {}}),
     [](const auto& info) { return std::string(info.param.id); });
 
 TEST_F(Worklist, GivesAHundredOrders)
@@ -427,7 +463,9 @@ TEST_F(Worklist, AnAnswerLongerThanTheLimitIsRefusedNotShownInPart)
     EXPECT_EQ(answer.reason(), NetworkFailure::BadResponse);
     EXPECT_TRUE(answer.detail().contains(QLatin1String("50"))) << answer.detail().toStdString();
     // The association ended cleanly: the server answers the next query.
-    EXPECT_TRUE(m_network.findWorklist(hundred, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4))).ok());
+    EXPECT_TRUE(
+        m_network.findWorklist(hundred, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)))
+            .ok());
 }
 
 // A worklist server that accepts the query and then stalls: the answer's wait ends with the timeout.
@@ -438,8 +476,9 @@ TEST(WorklistStall, AServerThatStallsInTheMiddleOfTheAnswerIsLeftAfterTheTimeout
     QDir(dir.path()).mkpath(QStringLiteral("SLOW"));
     QFile(dir.filePath(QStringLiteral("SLOW/lockfile"))).open(QIODevice::WriteOnly);
     QProcess dump;
-    dump.start(QStringLiteral("dump2dcm"), {QStringLiteral("-q"), QStringLiteral(QUORVEX_TEST_DATA_DIR "/worklist/01-plain.dump"),
-                                            dir.filePath(QStringLiteral("SLOW/item.wl"))});
+    dump.start(QStringLiteral("dump2dcm"),
+               {QStringLiteral("-q"), QStringLiteral(QUORVEX_TEST_DATA_DIR "/worklist/01-plain.dump"),
+                dir.filePath(QStringLiteral("SLOW/item.wl"))});
     if (!dump.waitForFinished(10000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
         GTEST_SKIP() << "dump2dcm (Debian dcmtk) is not installed";
     const int port = testing::closedPort();
@@ -449,18 +488,21 @@ TEST(WorklistStall, AServerThatStallsInTheMiddleOfTheAnswerIsLeftAfterTheTimeout
     if (!stalling.waitForStarted(5000))
         GTEST_SKIP() << "wlmscpfs (Debian dcmtk) is not installed";
     DcmtkDicomNetwork network;
-    const DicomPeer peer{QStringLiteral("127.0.0.1"), port, QStringLiteral("SLOW"), QStringLiteral("QUORVEX"), kTimeout};
+    const DicomPeer peer{QStringLiteral("127.0.0.1"), port, QStringLiteral("SLOW"), QStringLiteral("QUORVEX"),
+                         kTimeout};
     // The server may take a moment to listen.
     for (int i = 0; i < 50 && network.echo(peer).reason() == NetworkFailure::ConnectionRefused; ++i)
         QThread::msleep(100);
     QElapsedTimer clock;
     clock.start();
-    const auto answer = network.findWorklist(peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
+    const auto answer =
+        network.findWorklist(peer, WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4)));
     const qint64 elapsed = clock.elapsed();
     stalling.kill();
     stalling.waitForFinished(5000);
     ASSERT_FALSE(answer.ok());
-    EXPECT_EQ(answer.reason(), NetworkFailure::Timeout) << networkFailureText(answer.status(), peer).toStdString();
+    EXPECT_EQ(answer.reason(), NetworkFailure::Timeout)
+        << networkFailureText(answer.status(), peer).toStdString();
     EXPECT_LT(elapsed, (kTimeout + 3) * 1000);
 }
 

@@ -62,23 +62,26 @@ TEST_P(DicomSettingsFile, GivesThePeersOrNamesTheSettingThatCannotBeUsed)
 INSTANTIATE_TEST_SUITE_P(
     Files, DicomSettingsFile,
     ::testing::Values(
-        SettingsCase{"Complete",
-                     "[PACS]\nHost=pacs.hospital.local\nPort=11112\nAETitle=HOSP_PACS\nLocalAETitle=ECG_SALA2\n"
-                     "TimeoutSeconds=20\n[Worklist]\nHost=10.1.2.3\nPort=4100\nAETitle=HOSP_MWL\n",
-                     "pacs.hospital.local:11112 HOSP_PACS from ECG_SALA2, 20 s",
-                     "10.1.2.3:4100 HOSP_MWL from ECG_SALA2, 20 s"},
+        SettingsCase{
+            "Complete",
+            "[PACS]\nHost=pacs.hospital.local\nPort=11112\nAETitle=HOSP_PACS\nLocalAETitle=ECG_SALA2\n"
+            "TimeoutSeconds=20\n[Worklist]\nHost=10.1.2.3\nPort=4100\nAETitle=HOSP_MWL\n",
+            "pacs.hospital.local:11112 HOSP_PACS from ECG_SALA2, 20 s",
+            "10.1.2.3:4100 HOSP_MWL from ECG_SALA2, 20 s"},
         SettingsCase{"Defaults", "[PACS]\nHost=pacs\nAETitle=PACS\n[Worklist]\nHost=mwl\nAETitle=MWL\n",
                      "pacs:104 PACS from QUORVEX, 10 s", "mwl:104 MWL from QUORVEX, 10 s"},
         SettingsCase{"Nothing", "", "[PACS] Host = \"\"", "[Worklist] Host = \"\""},
-        SettingsCase{"PortNoNumber", "[PACS]\nHost=pacs\nPort=onze\nAETitle=PACS\n[Worklist]\nHost=mwl\nAETitle=MWL\n",
+        SettingsCase{"PortNoNumber",
+                     "[PACS]\nHost=pacs\nPort=onze\nAETitle=PACS\n[Worklist]\nHost=mwl\nAETitle=MWL\n",
                      "[PACS] Port = \"onze\"", "mwl:104 MWL from QUORVEX, 10 s"},
-        SettingsCase{"PortOutOfRange", "[PACS]\nHost=pacs\nPort=70000\nAETitle=PACS\n", "[PACS] Port = \"70000\"",
-                     "[Worklist] Host = \"\""},
+        SettingsCase{"PortOutOfRange", "[PACS]\nHost=pacs\nPort=70000\nAETitle=PACS\n",
+                     "[PACS] Port = \"70000\"", "[Worklist] Host = \"\""},
         SettingsCase{"LongAeTitle", "[PACS]\nHost=pacs\nAETitle=ABCDEFGHIJKLMNOPQ\n",
                      "[PACS] AETitle = \"ABCDEFGHIJKLMNOPQ\"", "[Worklist] Host = \"\""},
-        SettingsCase{"BadStationTitleSpoilsBoth",
-                     "[PACS]\nHost=pacs\nAETitle=PACS\nLocalAETitle=\"A\\\\B\"\n[Worklist]\nHost=mwl\nAETitle=MWL\n",
-                     "[PACS] LocalAETitle = \"A\\B\"", "[PACS] LocalAETitle = \"A\\B\""},
+        SettingsCase{
+            "BadStationTitleSpoilsBoth",
+            "[PACS]\nHost=pacs\nAETitle=PACS\nLocalAETitle=\"A\\\\B\"\n[Worklist]\nHost=mwl\nAETitle=MWL\n",
+            "[PACS] LocalAETitle = \"A\\B\"", "[PACS] LocalAETitle = \"A\\B\""},
         SettingsCase{"TimeoutNoNumber",
                      "[PACS]\nHost=pacs\nAETitle=PACS\nTimeoutSeconds=x\n[Worklist]\nHost=mwl\nAETitle=MWL\n",
                      "[PACS] TimeoutSeconds = \"x\"", "[PACS] TimeoutSeconds = \"x\""},

@@ -37,15 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CleanCase{"Plain", QStringLiteral("Maria José"), 64, QStringLiteral("Maria José"), false},
         CleanCase{"TerminalEscape", QStringLiteral("ANA\x1b[31m\x07"), 64, QStringLiteral("ANA [31m"), false},
-        CleanCase{"C1ControlSequenceIntroducer", QStringLiteral("ARAÚJO") + QChar(0x9b) + QStringLiteral("2J"), 64,
+        CleanCase{"C1ControlSequenceIntroducer",
+                  QStringLiteral("ARAÚJO") + QChar(0x9b) + QStringLiteral("2J"), 64,
                   QStringLiteral("ARAÚJO 2J"), false},
         CleanCase{"DeleteAndNul", QStringLiteral("A") + QChar(0x7f) + QChar(0) + QStringLiteral("B"), 64,
                   QStringLiteral("A B"), false},
         CleanCase{"RightToLeftOverride", QStringLiteral("DR.") + QChar(0x202e) + QStringLiteral("LIVE"), 64,
                   QStringLiteral("DR. LIVE"), false},
-        CleanCase{"ZeroWidthAndByteOrderMark", QChar(0xfeff) + QStringLiteral("A") + QChar(0x200b) +
-                                                   QStringLiteral("B"),
-                  64, QStringLiteral("A B"), false},
+        CleanCase{"ZeroWidthAndByteOrderMark",
+                  QChar(0xfeff) + QStringLiteral("A") + QChar(0x200b) + QStringLiteral("B"), 64,
+                  QStringLiteral("A B"), false},
         CleanCase{"BlanksAtTheEndsAndRuns", QStringLiteral("  \t SILVA \r\n  JOÃO  "), 64,
                   QStringLiteral("SILVA JOÃO"), false},
         CleanCase{"CutAtTheLimit", QString(70, QLatin1Char('x')), 64, QString(64, QLatin1Char('x')), true},
@@ -75,16 +76,15 @@ TEST_P(Uid, IsValidOnlyInItsStrictForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Uid,
-    ::testing::Values(Check{"Plain", QStringLiteral("1.2.840.10008.5.1.4.1.1.9.1.1"), true},
-                      Check{"ZeroComponent", QStringLiteral("1.2.0.3"), true},
-                      Check{"UnderTwoDotTwentyFive", QStringLiteral("2.25.191077167103926721709673042331628074397"),
-                            true},
-                      Check{"Empty", QString(), false}, Check{"LeadingZero", QStringLiteral("1.2.03"), false},
-                      Check{"Letters", QStringLiteral("1.2.abc"), false},
-                      Check{"EmptyComponent", QStringLiteral("1..2"), false},
-                      Check{"TrailingDot", QStringLiteral("1.2."), false},
-                      Check{"Blank", QStringLiteral("1.2 .3"), false},
-                      Check{"SixtyFiveCharacters", QStringLiteral("1.") + QString(63, QLatin1Char('1')), false}),
+    ::testing::Values(
+        Check{"Plain", QStringLiteral("1.2.840.10008.5.1.4.1.1.9.1.1"), true},
+        Check{"ZeroComponent", QStringLiteral("1.2.0.3"), true},
+        Check{"UnderTwoDotTwentyFive", QStringLiteral("2.25.191077167103926721709673042331628074397"), true},
+        Check{"Empty", QString(), false}, Check{"LeadingZero", QStringLiteral("1.2.03"), false},
+        Check{"Letters", QStringLiteral("1.2.abc"), false},
+        Check{"EmptyComponent", QStringLiteral("1..2"), false},
+        Check{"TrailingDot", QStringLiteral("1.2."), false}, Check{"Blank", QStringLiteral("1.2 .3"), false},
+        Check{"SixtyFiveCharacters", QStringLiteral("1.") + QString(63, QLatin1Char('1')), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class AeTitle : public ::testing::TestWithParam<Check>
@@ -139,26 +139,52 @@ TEST_P(DicomName, TakesTheFirstAlphabeticGroupsComponents)
 INSTANTIATE_TEST_SUITE_P(
     Names, DicomName,
     ::testing::Values(
-        NameCase{"FamilyAndGiven", QStringLiteral("SILVA^JOÃO CARLOS"), {"SILVA", "JOÃO CARLOS", {}, {}, {}}, false,
+        NameCase{"FamilyAndGiven",
+                 QStringLiteral("SILVA^JOÃO CARLOS"),
+                 {"SILVA", "JOÃO CARLOS", {}, {}, {}},
+                 false,
                  false},
-        NameCase{"AllFive", QStringLiteral("SOUZA^MARIA^LUIZA^DRA.^FILHA"), {"SOUZA", "MARIA", "LUIZA", "DRA.", "FILHA"},
-                 false, false},
-        NameCase{"AsTheClinicWritesIt", QStringLiteral("Maria Aparecida dos Santos^"),
-                 {"Maria Aparecida dos Santos", {}, {}, {}, {}}, false, false},
-        NameCase{"IdeographicGroup", QStringLiteral("YAMADA^TARO=山田^太郎"), {"YAMADA", "TARO", {}, {}, {}}, true,
+        NameCase{"AllFive",
+                 QStringLiteral("SOUZA^MARIA^LUIZA^DRA.^FILHA"),
+                 {"SOUZA", "MARIA", "LUIZA", "DRA.", "FILHA"},
+                 false,
                  false},
-        NameCase{"EmptyOtherGroups", QStringLiteral("YAMADA^TARO=="), {"YAMADA", "TARO", {}, {}, {}}, false, false},
-        NameCase{"SecondValue", QStringLiteral("PEREZ^ANA\\OUTRA^PESSOA"), {"PEREZ", "ANA", {}, {}, {}}, true, false},
+        NameCase{"AsTheClinicWritesIt",
+                 QStringLiteral("Maria Aparecida dos Santos^"),
+                 {"Maria Aparecida dos Santos", {}, {}, {}, {}},
+                 false,
+                 false},
+        NameCase{"IdeographicGroup",
+                 QStringLiteral("YAMADA^TARO=山田^太郎"),
+                 {"YAMADA", "TARO", {}, {}, {}},
+                 true,
+                 false},
+        NameCase{"EmptyOtherGroups",
+                 QStringLiteral("YAMADA^TARO=="),
+                 {"YAMADA", "TARO", {}, {}, {}},
+                 false,
+                 false},
+        NameCase{"SecondValue",
+                 QStringLiteral("PEREZ^ANA\\OUTRA^PESSOA"),
+                 {"PEREZ", "ANA", {}, {}, {}},
+                 true,
+                 false},
         NameCase{"SixComponents", QStringLiteral("A^B^C^D^E^F"), {"A", "B", "C", "D", "E F"}, true, false},
         NameCase{"Controls", QStringLiteral("ANA\x1b[31m^\x07"), {"ANA [31m", {}, {}, {}, {}}, false, false},
-        NameCase{"TooLong", QString(80, QLatin1Char('N')), {QString(64, QLatin1Char('N')), {}, {}, {}, {}}, false,
+        NameCase{"TooLong",
+                 QString(80, QLatin1Char('N')),
+                 {QString(64, QLatin1Char('N')), {}, {}, {}, {}},
+                 false,
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DicomName, ShowsAsTheClinicWritesNames)
 {
-    const PersonName name{QStringLiteral("SOUZA"), QStringLiteral("MARIA"), QStringLiteral("LUIZA"),
-                          QStringLiteral("DRA."), {}};
+    const PersonName name{QStringLiteral("SOUZA"),
+                          QStringLiteral("MARIA"),
+                          QStringLiteral("LUIZA"),
+                          QStringLiteral("DRA."),
+                          {}};
     EXPECT_EQ(name.displayName(), QStringLiteral("DRA. MARIA LUIZA SOUZA"));
     EXPECT_EQ(dicomPersonNameValue(QStringLiteral("Dr. Otávio^Reis\\=")), QStringLiteral("Dr. Otávio Reis^"));
     EXPECT_EQ(dicomPersonNameValue(QString()), QString());

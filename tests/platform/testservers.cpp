@@ -85,9 +85,9 @@ std::optional<OrthancRest> OrthancRest::fromEnvironment()
     ensureApplication();
     OrthancRest rest;
     rest.m_port = port;
-    rest.m_authorization = "Basic " + (qgetenv("QUORVEX_TEST_ORTHANC_USER") + ':' +
-                                       qgetenv("QUORVEX_TEST_ORTHANC_PASSWORD"))
-                                          .toBase64();
+    rest.m_authorization =
+        "Basic " +
+        (qgetenv("QUORVEX_TEST_ORTHANC_USER") + ':' + qgetenv("QUORVEX_TEST_ORTHANC_PASSWORD")).toBase64();
     return rest;
 }
 
@@ -125,7 +125,8 @@ QByteArray OrthancRest::post(const QString& path, const QByteArray& body) const
 
 QString OrthancRest::instanceId(const QString& sopInstanceUid) const
 {
-    const QJsonArray found = QJsonDocument::fromJson(post(QStringLiteral("/tools/lookup"), sopInstanceUid.toLatin1())).array();
+    const QJsonArray found =
+        QJsonDocument::fromJson(post(QStringLiteral("/tools/lookup"), sopInstanceUid.toLatin1())).array();
     for (const QJsonValue v : found)
         if (v[QLatin1String("Type")].toString() == QLatin1String("Instance"))
             return v[QLatin1String("ID")].toString();

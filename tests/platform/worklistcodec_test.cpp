@@ -8,7 +8,6 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcostrmb.h>
-
 #include <vector>
 
 namespace quorvex {
@@ -32,9 +31,9 @@ TEST(WorklistQuery, AsksForTheStationsEcgsOfTheDayAndEveryReturnKey)
     EXPECT_EQ(text(*step, DCM_Modality), QStringLiteral("ECG"));
     EXPECT_EQ(text(*step, DCM_ScheduledStationAETitle), QStringLiteral("QUORVEX"));
     EXPECT_EQ(text(*step, DCM_ScheduledProcedureStepStartDate), QStringLiteral("20250304"));
-    for (const DcmTagKey& tag : {DCM_PatientName, DCM_PatientID, DCM_PatientBirthDate, DCM_PatientSex,
-                                 DCM_AccessionNumber, DCM_ReferringPhysicianName, DCM_StudyInstanceUID,
-                                 DCM_RequestedProcedureDescription})
+    for (const DcmTagKey& tag :
+         {DCM_PatientName, DCM_PatientID, DCM_PatientBirthDate, DCM_PatientSex, DCM_AccessionNumber,
+          DCM_ReferringPhysicianName, DCM_StudyInstanceUID, DCM_RequestedProcedureDescription})
         EXPECT_EQ(text(keys, tag), QString()) << tag.toString().c_str();
     EXPECT_EQ(text(*step, DCM_ScheduledProcedureStepStartTime), QString());
 
@@ -90,22 +89,21 @@ ScheduledProcedure read(const Answer& a)
 
 TEST(WorklistAnswer, AnOrdinaryOrderGivesEveryValue)
 {
-    const ScheduledProcedure p =
-        read({"ISO_IR 192",
-              {{DCM_PatientName, "SILVA^JOÃO CARLOS"},
-               {DCM_PatientID, "12345"},
-               {DCM_PatientBirthDate, "19580502"},
-               {DCM_PatientSex, "M"},
-               {DCM_AccessionNumber, "ACC0001"},
-               {DCM_ReferringPhysicianName, "SOUZA^MARIA^^DRA."},
-               {DCM_StudyInstanceUID, "1.2.826.0.1.3680043.10.1234.1"},
-               {DCM_RequestedProcedureDescription, "ECG de repouso"},
-               {DCM_RequestedProcedureID, "RP0001"}},
-              {{DCM_Modality, "ECG"},
-               {DCM_ScheduledStationAETitle, "QUORVEX"},
-               {DCM_ScheduledProcedureStepStartDate, "20250304"},
-               {DCM_ScheduledProcedureStepStartTime, "083000"},
-               {DCM_ScheduledProcedureStepDescription, "Eletrocardiograma"}}});
+    const ScheduledProcedure p = read({"ISO_IR 192",
+                                       {{DCM_PatientName, "SILVA^JOÃO CARLOS"},
+                                        {DCM_PatientID, "12345"},
+                                        {DCM_PatientBirthDate, "19580502"},
+                                        {DCM_PatientSex, "M"},
+                                        {DCM_AccessionNumber, "ACC0001"},
+                                        {DCM_ReferringPhysicianName, "SOUZA^MARIA^^DRA."},
+                                        {DCM_StudyInstanceUID, "1.2.826.0.1.3680043.10.1234.1"},
+                                        {DCM_RequestedProcedureDescription, "ECG de repouso"},
+                                        {DCM_RequestedProcedureID, "RP0001"}},
+                                       {{DCM_Modality, "ECG"},
+                                        {DCM_ScheduledStationAETitle, "QUORVEX"},
+                                        {DCM_ScheduledProcedureStepStartDate, "20250304"},
+                                        {DCM_ScheduledProcedureStepStartTime, "083000"},
+                                        {DCM_ScheduledProcedureStepDescription, "Eletrocardiograma"}}});
     EXPECT_EQ(p.patientName.displayName(), QStringLiteral("JOÃO CARLOS SILVA"));
     EXPECT_EQ(p.patientId, QStringLiteral("12345"));
     EXPECT_EQ(p.birthDate, QDate(1958, 5, 2));
@@ -173,40 +171,74 @@ const QByteArray kLong(70, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WorklistValue,
-    ::testing::Values(
-        ValueCase{"Latin1Name", "ISO_IR 100", DCM_PatientName, "GON\xc7" "ALVES^MARIA JOS\xc9",
-                  QStringLiteral("MARIA JOSÉ GONÇALVES"), {}},
-        ValueCase{"Utf8Name", "ISO_IR 192", DCM_PatientName, "GONÇALVES^MARIA JOSÉ",
-                  QStringLiteral("MARIA JOSÉ GONÇALVES"), {}},
-        ValueCase{"Latin1OneByteCsi", "ISO_IR 100", DCM_PatientName, "ARA\xdaJO\x9b" "2J^C\xc9LIA\x7f",
-                  QStringLiteral("CÉLIA ARAÚJO 2J"), {}},
-        ValueCase{"Utf8TerminalEscape", "ISO_IR 192", DCM_PatientName, "P\xc3\x89REZ^ANA\x1b[31m\x07",
-                  QStringLiteral("ANA [31m PÉREZ"), {}},
-        ValueCase{"Utf8InvalidByte", "ISO_IR 192", DCM_RequestedProcedureDescription, "ECG \xff repouso",
-                  QStringLiteral("ECG \uFFFD repouso"), {}},
-        ValueCase{"UndeclaredLatin1", QByteArray(), DCM_PatientName, "CONCEI\xc7\xc3O^ANA",
-                  QStringLiteral("ANA CONCEI\uFFFD\uFFFDO"), Problem::UnknownCharacterSet},
-        ValueCase{"UnknownCharacterSet", "ISO_IR 999", DCM_PatientName, "SILVA^JO\xc3O",
-                  QStringLiteral("JO\uFFFDO SILVA"), Problem::UnknownCharacterSet},
-        ValueCase{"Latin2ThroughDcmtk", "ISO_IR 101", DCM_PatientName, "DVO\xd8\xc1K^ANTON\xcdN",
-                  QStringLiteral("ANTONÍN DVOŘÁK"), {}},
-        ValueCase{"SecondNameValue", "ISO_IR 192", DCM_PatientName, "PEREZ^ANA\\OUTRA^PESSOA",
-                  QStringLiteral("ANA PEREZ"), Problem::ExtraValues},
-        ValueCase{"DescriptionDelimiters", "ISO_IR 192", DCM_RequestedProcedureDescription, "ECG\\controle^anual=1",
-                  QStringLiteral("ECG controle^anual=1"), Problem::ExtraValues},
-        ValueCase{"LongDescriptionCut", "ISO_IR 192", DCM_RequestedProcedureDescription, kLong,
-                  QString(64, QLatin1Char('x')), Problem::TextCut},
-        ValueCase{"LongPatientIdDropped", "ISO_IR 192", DCM_PatientID, kLong, QString(), Problem::PatientIdDropped},
-        ValueCase{"PatientIdWithControl", "ISO_IR 192", DCM_PatientID, "123\x1b" "45", QString(),
-                  Problem::PatientIdDropped},
-        ValueCase{"TwoAccessionNumbers", "ISO_IR 192", DCM_AccessionNumber, "A1\\A2", QString(),
-                  Problem::AccessionDropped},
-        ValueCase{"MalformedStudyUid", "ISO_IR 192", DCM_StudyInstanceUID, "1.2.03.abc", QString(),
-                  Problem::StudyUidDropped},
-        ValueCase{"ImpossibleBirthDate", "ISO_IR 192", DCM_PatientBirthDate, "19991340", QString(),
-                  Problem::InvalidDate},
-        ValueCase{"BidiOverrideInName", "ISO_IR 192", DCM_ReferringPhysicianName, "O'NEIL^\xe2\x80\xae" "LIVE",
-                  QStringLiteral("LIVE O'NEIL"), {}}),
+    ::testing::Values(ValueCase{"Latin1Name",
+                                "ISO_IR 100",
+                                DCM_PatientName,
+                                "GON\xc7"
+                                "ALVES^MARIA JOS\xc9",
+                                QStringLiteral("MARIA JOSÉ GONÇALVES"),
+                                {}},
+                      ValueCase{"Utf8Name",
+                                "ISO_IR 192",
+                                DCM_PatientName,
+                                "GONÇALVES^MARIA JOSÉ",
+                                QStringLiteral("MARIA JOSÉ GONÇALVES"),
+                                {}},
+                      ValueCase{"Latin1OneByteCsi",
+                                "ISO_IR 100",
+                                DCM_PatientName,
+                                "ARA\xdaJO\x9b"
+                                "2J^C\xc9LIA\x7f",
+                                QStringLiteral("CÉLIA ARAÚJO 2J"),
+                                {}},
+                      ValueCase{"Utf8TerminalEscape",
+                                "ISO_IR 192",
+                                DCM_PatientName,
+                                "P\xc3\x89REZ^ANA\x1b[31m\x07",
+                                QStringLiteral("ANA [31m PÉREZ"),
+                                {}},
+                      ValueCase{"Utf8InvalidByte",
+                                "ISO_IR 192",
+                                DCM_RequestedProcedureDescription,
+                                "ECG \xff repouso",
+                                QStringLiteral("ECG \uFFFD repouso"),
+                                {}},
+                      ValueCase{"UndeclaredLatin1", QByteArray(), DCM_PatientName, "CONCEI\xc7\xc3O^ANA",
+                                QStringLiteral("ANA CONCEI\uFFFD\uFFFDO"), Problem::UnknownCharacterSet},
+                      ValueCase{"UnknownCharacterSet", "ISO_IR 999", DCM_PatientName, "SILVA^JO\xc3O",
+                                QStringLiteral("JO\uFFFDO SILVA"), Problem::UnknownCharacterSet},
+                      ValueCase{"Latin2ThroughDcmtk",
+                                "ISO_IR 101",
+                                DCM_PatientName,
+                                "DVO\xd8\xc1K^ANTON\xcdN",
+                                QStringLiteral("ANTONÍN DVOŘÁK"),
+                                {}},
+                      ValueCase{"SecondNameValue", "ISO_IR 192", DCM_PatientName, "PEREZ^ANA\\OUTRA^PESSOA",
+                                QStringLiteral("ANA PEREZ"), Problem::ExtraValues},
+                      ValueCase{"DescriptionDelimiters", "ISO_IR 192", DCM_RequestedProcedureDescription,
+                                "ECG\\controle^anual=1", QStringLiteral("ECG controle^anual=1"),
+                                Problem::ExtraValues},
+                      ValueCase{"LongDescriptionCut", "ISO_IR 192", DCM_RequestedProcedureDescription, kLong,
+                                QString(64, QLatin1Char('x')), Problem::TextCut},
+                      ValueCase{"LongPatientIdDropped", "ISO_IR 192", DCM_PatientID, kLong, QString(),
+                                Problem::PatientIdDropped},
+                      ValueCase{"PatientIdWithControl", "ISO_IR 192", DCM_PatientID,
+                                "123\x1b"
+                                "45",
+                                QString(), Problem::PatientIdDropped},
+                      ValueCase{"TwoAccessionNumbers", "ISO_IR 192", DCM_AccessionNumber, "A1\\A2", QString(),
+                                Problem::AccessionDropped},
+                      ValueCase{"MalformedStudyUid", "ISO_IR 192", DCM_StudyInstanceUID, "1.2.03.abc",
+                                QString(), Problem::StudyUidDropped},
+                      ValueCase{"ImpossibleBirthDate", "ISO_IR 192", DCM_PatientBirthDate, "19991340",
+                                QString(), Problem::InvalidDate},
+                      ValueCase{"BidiOverrideInName",
+                                "ISO_IR 192",
+                                DCM_ReferringPhysicianName,
+                                "O'NEIL^\xe2\x80\xae"
+                                "LIVE",
+                                QStringLiteral("LIVE O'NEIL"),
+                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct GarbageCase
@@ -237,16 +269,16 @@ TEST_P(WorklistGarbage, IsABadResponse)
 INSTANTIATE_TEST_SUITE_P(
     Bytes, WorklistGarbage,
     ::testing::Values(
-        GarbageCase{"ExplicitLongFormLengthBeyondTheEnd", QByteArray("\x10\x00\x10\x00UN\0\0\xf0\xff\xff\x7f", 12) +
-                                                             QByteArray(20, 'A'),
-                    true},
-        GarbageCase{"ExplicitShortFormLengthBeyondTheEnd", QByteArray("\x10\x00\x10\x00PN\xff\x7f", 8) + "SILVA",
-                    true},
-        GarbageCase{"ExplicitUnknownRepresentation", QByteArray("\x10\x00\x10\x00\x99\x99\x04\x00", 8) + "ABCD",
-                    true},
+        GarbageCase{"ExplicitLongFormLengthBeyondTheEnd",
+                    QByteArray("\x10\x00\x10\x00UN\0\0\xf0\xff\xff\x7f", 12) + QByteArray(20, 'A'), true},
+        GarbageCase{"ExplicitShortFormLengthBeyondTheEnd",
+                    QByteArray("\x10\x00\x10\x00PN\xff\x7f", 8) + "SILVA", true},
+        GarbageCase{"ExplicitUnknownRepresentation",
+                    QByteArray("\x10\x00\x10\x00\x99\x99\x04\x00", 8) + "ABCD", true},
         GarbageCase{"ImplicitLengthBeyondTheEnd", QByteArray("\x10\x00\x10\x00\x00\x00\x00\x90", 8) + "SILVA",
                     false},
-        GarbageCase{"OddTagOfTheItemGroup", QByteArray("\xfe\xff\xff\xf6\x01\x00\xff\xfe", 8) + "SILVA", false},
+        GarbageCase{"OddTagOfTheItemGroup", QByteArray("\xfe\xff\xff\xf6\x01\x00\xff\xfe", 8) + "SILVA",
+                    false},
         GarbageCase{"ItemLongerThanItsSequence",
                     QByteArray("\x40\x00\x00\x01SQ\0\0\x10\x00\x00\x00\xfe\xff\x00\xe0\x00\x01\x00\x00", 20) +
                         QByteArray(8, 'A'),

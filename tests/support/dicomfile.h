@@ -7,7 +7,6 @@
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
-
 #include <memory>
 
 // Reading DICOM files' bytes in tests, with DCMTK.

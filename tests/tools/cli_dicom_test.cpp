@@ -72,7 +72,8 @@ TEST_P(CliNetwork, SaysWhatHappenedWithItsExitStatus)
     }
     QString settings = QString::fromUtf8(c.settings);
     if (peer)
-        settings.replace(QLatin1String("%HOST%"), peer->host).replace(QLatin1String("%PORT%"), QString::number(peer->port));
+        settings.replace(QLatin1String("%HOST%"), peer->host)
+            .replace(QLatin1String("%PORT%"), QString::number(peer->port));
     QTemporaryDir dir;
     const QString path = quorvex::testing::writeFile(dir, QStringLiteral("quorvex.INI"), settings.toUtf8());
 
@@ -87,7 +88,8 @@ TEST_P(CliNetwork, SaysWhatHappenedWithItsExitStatus)
 
 const char kPacs[] = "[PACS]\nHost=%HOST%\nPort=%PORT%\nAETitle=QUORVEX_PACS\nTimeoutSeconds=1\n";
 const char kWrongAe[] = "[PACS]\nHost=%HOST%\nPort=%PORT%\nAETitle=NOT_THE_PACS\nTimeoutSeconds=2\n";
-const char kWorklist[] = "[PACS]\nTimeoutSeconds=5\n[Worklist]\nHost=%HOST%\nPort=%PORT%\nAETitle=QUORVEX_WL\n";
+const char kWorklist[] =
+    "[PACS]\nTimeoutSeconds=5\n[Worklist]\nHost=%HOST%\nPort=%PORT%\nAETitle=QUORVEX_WL\n";
 const QStringList kEcho{QStringLiteral("echo")};
 const QStringList kDay{QStringLiteral("worklist"), QStringLiteral("--date"), QStringLiteral("2025-03-04")};
 
@@ -109,8 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "patient-id-dropped, accession-dropped"},
         CliCase{"WorklistWithoutServer", Server::None, "[PACS]\nHost=pacs\nAETitle=P\n", kDay, 3, "",
                 "[Worklist] Host = \"\""},
-        CliCase{"WorklistWithABadDate", Server::None, kWorklist,
-                {QStringLiteral("worklist"), QStringLiteral("--date"), QStringLiteral("04/03/2025")}, 2, "",
+        CliCase{"WorklistWithABadDate",
+                Server::None,
+                kWorklist,
+                {QStringLiteral("worklist"), QStringLiteral("--date"), QStringLiteral("04/03/2025")},
+                2,
+                "",
                 "--date takes a date as YYYY-MM-DD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,12 +126,16 @@ TEST(CliWorklist, PrintsTheItemsAsJsonForScripts)
     if (!peer)
         GTEST_SKIP() << "the worklist server is not running (scripts/services/worklist.sh starts it)";
     QTemporaryDir dir;
-    const QString path = quorvex::testing::writeFile(
-        dir, QStringLiteral("quorvex.INI"),
-        QStringLiteral("[Worklist]\nHost=%1\nPort=%2\nAETitle=%3\n").arg(peer->host).arg(peer->port).arg(peer->calledAeTitle).toUtf8());
-    const testing::CliRun run = runCli({QStringLiteral("worklist"), QStringLiteral("--date"),
-                                        QStringLiteral("2025-03-04"), QStringLiteral("--json"),
-                                        QStringLiteral("--settings"), path});
+    const QString path =
+        quorvex::testing::writeFile(dir, QStringLiteral("quorvex.INI"),
+                                    QStringLiteral("[Worklist]\nHost=%1\nPort=%2\nAETitle=%3\n")
+                                        .arg(peer->host)
+                                        .arg(peer->port)
+                                        .arg(peer->calledAeTitle)
+                                        .toUtf8());
+    const testing::CliRun run =
+        runCli({QStringLiteral("worklist"), QStringLiteral("--date"), QStringLiteral("2025-03-04"),
+                QStringLiteral("--json"), QStringLiteral("--settings"), path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonArray items = QJsonDocument::fromJson(run.out).array();
     ASSERT_EQ(items.size(), 4);
@@ -135,7 +145,8 @@ TEST(CliWorklist, PrintsTheItemsAsJsonForScripts)
             continue;
         hostileSeen = true;
         EXPECT_EQ(item[QLatin1String("patientId")].toString(), QString());
-        EXPECT_EQ(item[QLatin1String("patientName")][QLatin1String("given")].toString(), QStringLiteral("ANA [31m"));
+        EXPECT_EQ(item[QLatin1String("patientName")][QLatin1String("given")].toString(),
+                  QStringLiteral("ANA [31m"));
         EXPECT_TRUE(item[QLatin1String("problems")].toArray().contains(QStringLiteral("study-uid-dropped")));
     }
     EXPECT_TRUE(hostileSeen);
@@ -146,8 +157,10 @@ TEST(CliNetworkHelp, NamesEveryExitStatus)
     for (const char* command : {"echo", "worklist"}) {
         const testing::CliRun run = runCli({QLatin1String(command), QStringLiteral("--help")});
         EXPECT_EQ(run.exitCode, 0);
-        for (const char* status : {"0 done", "3 the settings", "4 no server", "5 the server refused", "6 no answer"})
-            EXPECT_TRUE(run.out.simplified().contains(status)) << command << ": " << status << "\n" << run.out.toStdString();
+        for (const char* status :
+             {"0 done", "3 the settings", "4 no server", "5 the server refused", "6 no answer"})
+            EXPECT_TRUE(run.out.simplified().contains(status)) << command << ": " << status << "\n"
+                                                               << run.out.toStdString();
     }
 }
 

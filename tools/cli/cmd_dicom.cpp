@@ -1,6 +1,6 @@
+#include "app/settings/appsettings.h"
 #include "commandline.h"
 #include "commands.h"
-#include "app/settings/appsettings.h"
 #include "platform/dcmtk/dcmtkdicomnetwork.h"
 #include "platform/dicomsettings.h"
 
@@ -17,11 +17,11 @@ namespace {
 enum NetworkExit
 {
     kNetworkOk = 0,
-    kServerFailed = 1,  // the server answered with a failure, or an answer that cannot be read
-    kBadSettings = 3,   // the settings file does not name a usable server
-    kUnreachable = 4,   // no server at that host and port (refused, unknown host)
-    kRefused = 5,       // the server refused the association (AE titles) or the service
-    kTimedOut = 6       // the server did not answer within the timeout
+    kServerFailed = 1, // the server answered with a failure, or an answer that cannot be read
+    kBadSettings = 3,  // the settings file does not name a usable server
+    kUnreachable = 4,  // no server at that host and port (refused, unknown host)
+    kRefused = 5,      // the server refused the association (AE titles) or the service
+    kTimedOut = 6      // the server did not answer within the timeout
 };
 
 const char kExitStatuses[] =
@@ -62,9 +62,10 @@ void addSettingsOption(CommandLine& line)
 
 DicomSettings readSettings(const CommandLine& line)
 {
-    const QString path = line.isSet(QStringLiteral("settings"))
-                             ? line.value(QStringLiteral("settings"))
-                             : SettingsFile::pathFor(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex"));
+    const QString path =
+        line.isSet(QStringLiteral("settings"))
+            ? line.value(QStringLiteral("settings"))
+            : SettingsFile::pathFor(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex"));
     const QSettings file(path, QSettings::IniFormat);
     return DicomSettings::fromSettings(file);
 }
@@ -94,10 +95,10 @@ QStringList problemNames(ScheduledProcedure::Problems problems)
 {
     using P = ScheduledProcedure::Problem;
     const std::pair<P, const char*> names[] = {
-        {P::UnknownCharacterSet, "character-set"}, {P::PatientIdDropped, "patient-id-dropped"},
+        {P::UnknownCharacterSet, "character-set"},  {P::PatientIdDropped, "patient-id-dropped"},
         {P::AccessionDropped, "accession-dropped"}, {P::StudyUidDropped, "study-uid-dropped"},
-        {P::StationDropped, "station-dropped"},    {P::TextCut, "text-cut"},
-        {P::InvalidDate, "invalid-date"},          {P::ExtraValues, "extra-values"}};
+        {P::StationDropped, "station-dropped"},     {P::TextCut, "text-cut"},
+        {P::InvalidDate, "invalid-date"},           {P::ExtraValues, "extra-values"}};
     QStringList out;
     for (const auto& [flag, name] : names)
         if (problems.testFlag(flag))
@@ -108,9 +109,10 @@ QStringList problemNames(ScheduledProcedure::Problems problems)
 QJsonObject itemJson(const ScheduledProcedure& p)
 {
     const auto name = [](const PersonName& n) {
-        return QJsonObject{{QStringLiteral("family"), n.family}, {QStringLiteral("given"), n.given},
-                           {QStringLiteral("middle"), n.middle}, {QStringLiteral("prefix"), n.prefix},
-                           {QStringLiteral("suffix"), n.suffix}, {QStringLiteral("display"), n.displayName()}};
+        return QJsonObject{
+            {QStringLiteral("family"), n.family}, {QStringLiteral("given"), n.given},
+            {QStringLiteral("middle"), n.middle}, {QStringLiteral("prefix"), n.prefix},
+            {QStringLiteral("suffix"), n.suffix}, {QStringLiteral("display"), n.displayName()}};
     };
     return QJsonObject{
         {QStringLiteral("patientName"), name(p.patientName)},
@@ -121,7 +123,8 @@ QJsonObject itemJson(const ScheduledProcedure& p)
         {QStringLiteral("requestedProcedure"), p.requestedProcedureDescription},
         {QStringLiteral("requestedProcedureId"), p.requestedProcedureId},
         {QStringLiteral("referringPhysician"), name(p.referringPhysician)},
-        {QStringLiteral("scheduledDate"), p.scheduledDate.isValid() ? p.scheduledDate.toString(Qt::ISODate) : QString()},
+        {QStringLiteral("scheduledDate"),
+         p.scheduledDate.isValid() ? p.scheduledDate.toString(Qt::ISODate) : QString()},
         {QStringLiteral("scheduledTime"),
          p.scheduledTime.isValid() ? p.scheduledTime.toString(QStringLiteral("HH:mm:ss")) : QString()},
         {QStringLiteral("stepDescription"), p.scheduledStepDescription},
@@ -134,7 +137,8 @@ QJsonObject itemJson(const ScheduledProcedure& p)
 // One line per item, its values separated by tabs (the values hold none).
 QString itemLine(const ScheduledProcedure& p)
 {
-    return QStringList{p.scheduledTime.isValid() ? p.scheduledTime.toString(QStringLiteral("HH:mm")) : QString(),
+    return QStringList{p.scheduledTime.isValid() ? p.scheduledTime.toString(QStringLiteral("HH:mm"))
+                                                 : QString(),
                        p.patientName.displayName(),
                        p.patientId,
                        p.birthDate.isValid() ? p.birthDate.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
@@ -188,7 +192,8 @@ int worklistCommand(CommandLine& line)
     if (!peer)
         return failed(peer.status(), settings.worklist);
     DcmtkDicomNetwork network;
-    const auto answer = network.findWorklist(peer.value(), WorklistQuery::forDay(peer.value().callingAeTitle, day));
+    const auto answer =
+        network.findWorklist(peer.value(), WorklistQuery::forDay(peer.value().callingAeTitle, day));
     if (!answer)
         return failed(answer.status(), peer.value());
 
@@ -199,13 +204,16 @@ int worklistCommand(CommandLine& line)
         printOut(QJsonDocument(items).toJson(QJsonDocument::Indented));
         return kNetworkOk;
     }
-    QString out = QStringLiteral("Hora\tPaciente\tID\tNascimento\tSexo\tAcesso\tProcedimento\tMéd. solic.\tStudy UID\n");
+    QString out = QStringLiteral(
+        "Hora\tPaciente\tID\tNascimento\tSexo\tAcesso\tProcedimento\tMéd. solic.\tStudy UID\n");
     int n = 0;
     for (const ScheduledProcedure& p : answer.value()) {
         out += itemLine(p) + QLatin1Char('\n');
         ++n;
         if (p.problems)
-            printError(QStringLiteral("item %1: %2").arg(n).arg(problemNames(p.problems).join(QStringLiteral(", "))));
+            printError(QStringLiteral("item %1: %2")
+                           .arg(n)
+                           .arg(problemNames(p.problems).join(QStringLiteral(", "))));
     }
     printOut(out.toUtf8());
     return kNetworkOk;

@@ -74,7 +74,8 @@ Result<NetworkFailure> DcmtkAssociation::open(const std::vector<Context>& contex
         id = T_ASC_PresentationContextID(id + 2);
     }
 
-    c = ASC_requestAssociation(m_network, m_parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK, timeout);
+    c = ASC_requestAssociation(m_network, m_parameters, &m_association, nullptr, nullptr, DUL_NOBLOCK,
+                               timeout);
     if (c == DUL_ASSOCIATIONREJECTED) {
         T_ASC_RejectParameters rejection{};
         ASC_getRejectParameters(m_parameters, &rejection);

@@ -5,6 +5,7 @@
 #include "platform/dicomsettings.h"
 #include "platform/dicomvalues.h"
 
+#include <cstring>
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -12,8 +13,6 @@
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/oflog/oflog.h>
-
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -110,7 +109,8 @@ Result<NetworkFailure> DcmtkDicomNetwork::echo(const DicomPeer& peer)
     if (Result<NetworkFailure> checked = checkedPeer(peer); !checked)
         return checked;
     DcmtkAssociation association(peer);
-    if (Result<NetworkFailure> opened = association.open({{UID_VerificationSOPClass, kUncompressed}}); !opened)
+    if (Result<NetworkFailure> opened = association.open({{UID_VerificationSOPClass, kUncompressed}});
+        !opened)
         return opened;
     DIC_US status = 0;
     StatusDetail detail;
@@ -144,7 +144,8 @@ Result<NetworkFailure> DcmtkDicomNetwork::store(const DicomPeer& peer, const std
         if (known)
             continue;
         const bool uncompressed = DcmXfer(o.transferSyntax.c_str()).isNotEncapsulated();
-        contexts.push_back({o.sopClass, uncompressed ? kUncompressed : std::vector<std::string>{o.transferSyntax}});
+        contexts.push_back(
+            {o.sopClass, uncompressed ? kUncompressed : std::vector<std::string>{o.transferSyntax}});
     }
     DcmtkAssociation association(peer);
     if (Result<NetworkFailure> opened = association.open(contexts); !opened)
@@ -158,7 +159,8 @@ Result<NetworkFailure> DcmtkDicomNetwork::store(const DicomPeer& peer, const std
                     QStringLiteral("%1 (%2)").arg(QString::fromStdString(o.sopClass), which)};
         T_DIMSE_C_StoreRQ request{};
         request.MessageID = association.nextMessageId();
-        OFStandard::strlcpy(request.AffectedSOPClassUID, o.sopClass.c_str(), sizeof(request.AffectedSOPClassUID));
+        OFStandard::strlcpy(request.AffectedSOPClassUID, o.sopClass.c_str(),
+                            sizeof(request.AffectedSOPClassUID));
         OFStandard::strlcpy(request.AffectedSOPInstanceUID, o.sopInstance.c_str(),
                             sizeof(request.AffectedSOPInstanceUID));
         request.DataSetType = DIMSE_DATASET_PRESENT;
@@ -166,14 +168,15 @@ Result<NetworkFailure> DcmtkDicomNetwork::store(const DicomPeer& peer, const std
         T_DIMSE_C_StoreRSP response{};
         StatusDetail detail;
         const OFCondition c =
-            DIMSE_storeUser(association.handle(), context, &request, nullptr, o.file->getDataset(), nullptr, nullptr,
-                            DIMSE_NONBLOCKING, peer.timeoutSeconds, &response, &detail.dataset);
+            DIMSE_storeUser(association.handle(), context, &request, nullptr, o.file->getDataset(), nullptr,
+                            nullptr, DIMSE_NONBLOCKING, peer.timeoutSeconds, &response, &detail.dataset);
         if (c.bad()) {
             const Result<NetworkFailure> failed = association.failure(c, "C-STORE");
             return {failed.reason(), QStringLiteral("%1; %2").arg(failed.detail(), which)};
         }
         if (!storedStatus(response.DimseStatus))
-            return {NetworkFailure::PeerFailure, QStringLiteral("%1; %2").arg(statusText(response.DimseStatus, detail), which)};
+            return {NetworkFailure::PeerFailure,
+                    QStringLiteral("%1; %2").arg(statusText(response.DimseStatus, detail), which)};
     }
     association.release();
     return {};
@@ -191,8 +194,8 @@ struct FindState
     bool tooMany = false;
 };
 
-void onFindResponse(void* data, T_DIMSE_C_FindRQ* request, int /*responseCount*/, T_DIMSE_C_FindRSP* /*response*/,
-                    DcmDataset* identifier)
+void onFindResponse(void* data, T_DIMSE_C_FindRQ* request, int /*responseCount*/,
+                    T_DIMSE_C_FindRSP* /*response*/, DcmDataset* identifier)
 {
     auto* state = static_cast<FindState*>(data);
     if (state->tooMany)
@@ -209,10 +212,11 @@ void onFindResponse(void* data, T_DIMSE_C_FindRQ* request, int /*responseCount*/
 
 } // namespace
 
-ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> DcmtkDicomNetwork::findWorklist(const DicomPeer& peer,
-                                                                                         const WorklistQuery& query)
+ResultOf<std::vector<ScheduledProcedure>, NetworkFailure>
+DcmtkDicomNetwork::findWorklist(const DicomPeer& peer, const WorklistQuery& query)
 {
-    if (Result<NetworkFailure> checked = checkPeer(peer, QStringLiteral("Worklist"), QStringLiteral("PACS")); !checked)
+    if (Result<NetworkFailure> checked = checkPeer(peer, QStringLiteral("Worklist"), QStringLiteral("PACS"));
+        !checked)
         return checked;
     const std::string model = UID_FINDModalityWorklistInformationModel;
     DcmtkAssociation association(peer);
@@ -233,9 +237,9 @@ ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> DcmtkDicomNetwork::fin
     int responses = 0;
     T_DIMSE_C_FindRSP response{};
     StatusDetail detail;
-    const OFCondition c = DIMSE_findUser(association.handle(), state.context, &request, &keys, responses,
-                                         onFindResponse, &state, DIMSE_NONBLOCKING, peer.timeoutSeconds, &response,
-                                         &detail.dataset);
+    const OFCondition c =
+        DIMSE_findUser(association.handle(), state.context, &request, &keys, responses, onFindResponse,
+                       &state, DIMSE_NONBLOCKING, peer.timeoutSeconds, &response, &detail.dataset);
     if (c.bad())
         return association.failure(c, "C-FIND");
     association.release();

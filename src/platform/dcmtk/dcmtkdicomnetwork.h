@@ -16,8 +16,8 @@ public:
 
     Result<NetworkFailure> echo(const DicomPeer& peer) override;
     Result<NetworkFailure> store(const DicomPeer& peer, const std::vector<QByteArray>& files) override;
-    ResultOf<std::vector<ScheduledProcedure>, NetworkFailure> findWorklist(const DicomPeer& peer,
-                                                                            const WorklistQuery& query) override;
+    ResultOf<std::vector<ScheduledProcedure>, NetworkFailure>
+    findWorklist(const DicomPeer& peer, const WorklistQuery& query) override;
 
 private:
     int m_maxWorklistItems;

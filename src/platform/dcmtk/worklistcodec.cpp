@@ -198,9 +198,9 @@ bool lengthsFit(const uchar* data, quint32 pos, quint32 end, bool explicitVr, in
             const QByteArray vr(reinterpret_cast<const char*>(data + pos + 4), 2);
             // The representations with a two-byte length, and those with four bytes of length after
             // two reserved ones. A code that is neither is refused: DCMTK would guess how to read it.
-            static const QList<QByteArray> shortForm = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS",
-                                                        "LO", "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL",
-                                                        "US"};
+            static const QList<QByteArray> shortForm = {"AE", "AS", "AT", "CS", "DA", "DS", "DT",
+                                                        "FL", "FD", "IS", "LO", "LT", "PN", "SH",
+                                                        "SL", "SS", "ST", "TM", "UI", "UL", "US"};
             static const QList<QByteArray> longForm = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
                                                        "SV", "UC", "UN", "UR", "UT", "UV"};
             if (!shortForm.contains(vr) && !longForm.contains(vr))
@@ -254,13 +254,14 @@ void buildWorklistQuery(const WorklistQuery& query, DcmDataset& dataset)
     dataset.clear();
     // Return keys of the patient, the visit and the requested procedure.
     for (const DcmTagKey& tag :
-         {DCM_SpecificCharacterSet, DCM_AccessionNumber, DCM_ReferringPhysicianName, DCM_PatientName, DCM_PatientID,
-          DCM_PatientBirthDate, DCM_PatientSex, DCM_StudyInstanceUID, DCM_RequestedProcedureDescription,
-          DCM_RequestedProcedureID})
+         {DCM_SpecificCharacterSet, DCM_AccessionNumber, DCM_ReferringPhysicianName, DCM_PatientName,
+          DCM_PatientID, DCM_PatientBirthDate, DCM_PatientSex, DCM_StudyInstanceUID,
+          DCM_RequestedProcedureDescription, DCM_RequestedProcedureID})
         putEmpty(dataset, tag);
 
     DcmItem* step = nullptr;
-    if (dataset.findOrCreateSequenceItem(DCM_ScheduledProcedureStepSequence, step, -2).bad() || step == nullptr)
+    if (dataset.findOrCreateSequenceItem(DCM_ScheduledProcedureStepSequence, step, -2).bad() ||
+        step == nullptr)
         return;
     // Matching keys: the modality and the station, single values; the scheduled date as a range.
     const QString modality = query.modality.trimmed();
@@ -308,7 +309,8 @@ ScheduledProcedure scheduledProcedureFrom(DcmDataset& identifier)
     p.requestedProcedureId = r.text(DCM_RequestedProcedureID, kShortStringLength);
 
     DcmItem* step = nullptr;
-    if (identifier.findAndGetSequenceItem(DCM_ScheduledProcedureStepSequence, step, 0).good() && step != nullptr) {
+    if (identifier.findAndGetSequenceItem(DCM_ScheduledProcedureStepSequence, step, 0).good() &&
+        step != nullptr) {
         Reader s(*step, charset, p.problems);
         p.modality = s.text(DCM_Modality, kCodeStringLength);
         p.stationAeTitle = s.aeTitle(DCM_ScheduledStationAETitle);
@@ -323,15 +325,17 @@ ResultOf<ScheduledProcedure, NetworkFailure> readScheduledProcedure(const QByteA
 {
     if (bytes.size() > kMaxIdentifierBytes)
         return {NetworkFailure::BadResponse, QStringLiteral("identificador de %1 bytes").arg(bytes.size())};
-    if (!lengthsFit(reinterpret_cast<const uchar*>(bytes.constData()), 0, quint32(bytes.size()), explicitVr, 0))
+    if (!lengthsFit(reinterpret_cast<const uchar*>(bytes.constData()), 0, quint32(bytes.size()), explicitVr,
+                    0))
         return {NetworkFailure::BadResponse, QStringLiteral("comprimento declarado maior que os dados")};
     DcmInputBufferStream stream;
     stream.setBuffer(bytes.constData(), offile_off_t(bytes.size()));
     stream.setEos();
     DcmDataset dataset;
     dataset.transferInit();
-    const OFCondition c = dataset.read(stream, explicitVr ? EXS_LittleEndianExplicit : EXS_LittleEndianImplicit,
-                                       EGL_noChange, DCM_MaxReadLength);
+    const OFCondition c =
+        dataset.read(stream, explicitVr ? EXS_LittleEndianExplicit : EXS_LittleEndianImplicit, EGL_noChange,
+                     DCM_MaxReadLength);
     dataset.transferEnd();
     if (c.bad())
         return {NetworkFailure::BadResponse, QString::fromLatin1(c.text())};
