@@ -13,8 +13,8 @@ packages=(
     postgresql
     libdcmtk-dev                           # writes the DICOM export
     fonts-liberation2 poppler-utils
-    dcmtk dicom3tools biosig-tools         # independent readers of the exported files (tests); dcmtk's
-                                           # wlmscpfs and dump2dcm are the test worklist server
+    dcmtk dicom3tools biosig-tools libxml2-utils # independent readers of the exported files (tests);
+                                           # dcmtk's wlmscpfs and dump2dcm are the test worklist server
     orthanc                                # the test PACS (scripts/services/orthanc.sh)
     xvfb xauth
     shared-mime-info                       # checks the installed exam file type (tests)

@@ -25,9 +25,10 @@ quorvex_pg_start() {
         cat "$QUORVEX_PG_DIR/initdb.log" >&2
         return 1
     fi
-    # A throwaway cluster: no TCP listener, no fsync.
+    # A throwaway cluster: no TCP listener, no fsync; room for the import load run of
+    # tools/importload (120 processes at once).
     if ! "${run[@]}" "$bindir/pg_ctl" -D "$QUORVEX_PG_DIR/data" -l "$QUORVEX_PG_DIR/server.log" -w -t 60 \
-        -o "-k $QUORVEX_PG_DIR -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off" start >/dev/null; then
+        -o "-k $QUORVEX_PG_DIR -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null; then
         echo "postgres.sh: the server did not start:" >&2
         cat "$QUORVEX_PG_DIR/server.log" >&2
         return 1

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "platform/qt/messageboxsink.h"
+#include "platform/safefilewrite.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -28,6 +29,9 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), m_messageBoxes(std::make_unique<MessageBoxSink>(title()))
 {
     m_errors = m_messageBoxes.get();
+    // A save that passes the file-size limit fails with its reason, shown to the user, rather than
+    // ending the program.
+    ignoreFileSizeSignal();
     // Folders go by the plain name. No display name is set: the toolkit would append it to
     // every window's caption.
     setApplicationName(QStringLiteral("Quorvex"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace quorvex {
@@ -129,12 +130,18 @@ void DrawingArea::markFirstLabel()
     m_labels[0]->setStyleSheet(QStringLiteral("color: red;"));
 }
 
-void DrawingArea::paintEvent(QPaintEvent*)
+void DrawingArea::paintEvent(QPaintEvent* event)
 {
     if (!m_picture)
         return;
+    // Rectangle by rectangle, each the only clip: a straight copy of those pixels. Through a clip of
+    // several rectangles the toolkit would blend the picture span by span and hand the spans to
+    // its worker threads, waking them for a few columns.
     QPainter painter(this);
-    painter.drawImage(0, 0, *m_picture);
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), *m_picture, rect);
+    }
 }
 
 void DrawingArea::resizeEvent(QResizeEvent* event)

@@ -475,9 +475,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::drawLive()
 {
     m_renderer.drawBlock();
-    // The picture goes to the window once per block.
+    // The columns the block drew go to the window, once per block.
     if (!m_measurement.isOn())
-        m_controls.area->update();
+        m_controls.area->update(m_renderer.lastBlockArea());
 }
 
 void MainWindow::startLiveSweep()

@@ -2,6 +2,7 @@
 
 #include "app/drawingarea.h"
 #include "app/engineeringpanel.h"
+#include "app/marqueeprogressbar.h"
 #include "app/picturebutton.h"
 #include "capture/leadsamples.h"
 #include "display/tracelayout.h"
@@ -445,7 +446,7 @@ MainWindowControls MainWindowControls::build(QMainWindow& window)
     c.sScrollBar1->setSingleStep(kReviewSmallChange);
     c.sScrollBar1->setPageStep(kReviewLargeChange);
     c.sScrollBar1->hide();
-    c.progressBar1 = new QProgressBar(c.sPanel14);
+    c.progressBar1 = new MarqueeProgressBar(c.sPanel14);
     c.progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     c.progressBar1->setTextVisible(false);
     c.progressBar1->setFixedWidth(260);

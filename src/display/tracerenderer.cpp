@@ -2,6 +2,8 @@
 
 #include "capture/leadsamples.h"
 
+#include <algorithm>
+
 namespace quorvex {
 
 namespace {
@@ -13,6 +15,40 @@ inline int millimetreOfColumn(int x)
 {
     return x * 5 / 24;
 }
+
+// The columns one sweep touched during a block: one run, or two when the sweep wrapped.
+class ColumnRuns
+{
+public:
+    void add(int from, int to)
+    {
+        if (m_count > 0 && from <= m_to[m_count - 1] + 1 && to >= m_from[m_count - 1] - 1) {
+            m_from[m_count - 1] = std::min(m_from[m_count - 1], from);
+            m_to[m_count - 1] = std::max(m_to[m_count - 1], to);
+        } else if (m_count < kRuns) {
+            m_from[m_count] = from;
+            m_to[m_count] = to;
+            ++m_count;
+        } else {
+            // More wraps than runs (a very narrow window): one run over all of them.
+            m_from[0] = std::min({m_from[0], m_from[1], from});
+            m_to[0] = std::max({m_to[0], m_to[1], to});
+            m_count = 1;
+        }
+    }
+    // The runs as bands of the given height, shifted by dx.
+    void addTo(QRegion& area, int height, int dx) const
+    {
+        for (int i = 0; i < m_count; ++i)
+            area += QRect(m_from[i] + dx, 0, m_to[i] - m_from[i] + 1, height);
+    }
+
+private:
+    static constexpr int kRuns = 2;
+    std::array<int, kRuns> m_from{};
+    std::array<int, kRuns> m_to{};
+    int m_count = 0;
+};
 } // namespace
 
 TraceRenderer::TraceRenderer(QImage& picture, LeadSamples& samples)
@@ -130,9 +166,22 @@ bool TraceRenderer::drawBlock()
     SweepState& s = m_sweep;
     const int top = l.stripTop();
     m_samples.framesDrawn();
+    // Everything a column draws lies between the previous column and the sweep bar after it (the
+    // previous column may lie to the right after the strip was drawn).
+    ColumnRuns touched12;
+    ColumnRuns touchedRhythm;
+    const auto blockArea = [&] {
+        const int height = m_canvas.size().height();
+        m_blockArea = QRegion();
+        touched12.addTo(m_blockArea, height, 0);
+        touched12.addTo(m_blockArea, height, l.halfWidth);
+        touchedRhythm.addTo(m_blockArea, height, 0);
+    };
 
     for (int column = 0; column < kColumnsPerBlock; ++column) {
         const int x = s.col12;
+        touched12.add(std::min(s.prevCol12, x), std::max(s.prevCol12, x + 1));
+        touchedRhythm.add(std::min(s.prevColRhythm, s.colRhythm), std::max(s.prevColRhythm, s.colRhythm + 1));
         // Sweep bars.
         m_canvas.verticalLine(x + 1, 0, top, m_trace);
         m_canvas.verticalLine(x + l.halfWidth + 1, 0, top, m_trace);
@@ -168,12 +217,14 @@ bool TraceRenderer::drawBlock()
         if (s.colRhythm >= l.traceWidth) {
             s.col12 = s.prevCol12 = s.colRhythm = s.prevColRhythm = 1;
             m_samples.restartSweep();
+            blockArea();
             return true;
         }
         m_samples.advanceReadIndex();
         if (s.col12 >= l.halfWidth)
             s.col12 = s.prevCol12 = 1;
     }
+    blockArea();
     return false;
 }
 

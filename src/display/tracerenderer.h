@@ -5,6 +5,7 @@
 #include "display/tracelayout.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <array>
 #include <optional>
@@ -76,6 +77,9 @@ public:
     // Up to ten columns of the live sweep; sets framesSinceDraw back to 0. Returns true when the
     // rhythm sweep wrapped (the capture store then starts afresh).
     bool drawBlock();
+    // The pixels the last drawBlock may have changed, as whole-height bands over the columns each
+    // sweep touched: the window repaints these and nothing else of the picture.
+    const QRegion& lastBlockArea() const { return m_blockArea; }
     // The twelve leads from review position p over the given number of columns.
     void drawReview(int position, int columns);
     // The first eight seconds of the rhythm lead squeezed into the strip.
@@ -93,6 +97,7 @@ private:
     LeadSamples& m_samples;
     TraceLayout m_layout;
     SweepState m_sweep;
+    QRegion m_blockArea;
     // The settings file's default colours until setColours.
     QRgb m_grid = rgbFromSetting(14417883);
     QRgb m_trace = rgbFromSetting(4194304);

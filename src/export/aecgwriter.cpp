@@ -2,6 +2,7 @@
 
 #include "export/exportfile.h"
 #include "export/leadcodes.h"
+#include "export/plaintext.h"
 #include "export/resultcodes.h"
 
 #include <QXmlStreamWriter>
@@ -14,6 +15,8 @@ const QString kActCodeSystem = QStringLiteral("2.16.840.1.113883.5.4");
 const QString kMdcCodeSystem = QStringLiteral("2.16.840.1.113883.6.24");
 const QString kGenderCodeSystem = QStringLiteral("2.16.840.1.113883.5.1");
 const QString kCptCodeSystem = QStringLiteral("2.16.840.1.113883.6.12");
+// A patient identifier is kept to the length other systems hold (the DICOM patient ID's 64).
+constexpr int kMaxIdentifierLength = 64;
 
 class AecgDocument
 {
@@ -84,12 +87,14 @@ private:
         m_xml.writeStartElement(QStringLiteral("trialSubject"));
         m_xml.writeEmptyElement(QStringLiteral("id"));
         // The extension is always written: a reader that finds none (BioSig) fails on the file.
-        if (m_exam.patientId.isEmpty())
+        const QString patientId =
+            textPrefix(printableText(m_exam.patientId, LineBreaks::None), kMaxIdentifierLength).trimmed();
+        if (patientId.isEmpty())
             m_xml.writeAttribute(QStringLiteral("nullFlavor"), QStringLiteral("NI"));
-        m_xml.writeAttribute(QStringLiteral("extension"), m_exam.patientId);
+        m_xml.writeAttribute(QStringLiteral("extension"), patientId);
         m_xml.writeStartElement(QStringLiteral("subjectDemographicPerson"));
-        if (!m_exam.patientName.isEmpty())
-            m_xml.writeTextElement(QStringLiteral("name"), m_exam.patientName);
+        if (const QString name = printableText(m_exam.patientName, LineBreaks::None); !name.isEmpty())
+            m_xml.writeTextElement(QStringLiteral("name"), name);
         m_xml.writeEmptyElement(QStringLiteral("administrativeGenderCode"));
         const char* gender = m_exam.sex == PatientSex::Male     ? "M"
                              : m_exam.sex == PatientSex::Female ? "F"
@@ -182,7 +187,9 @@ private:
     {
         const bool anyResult = std::any_of(m_exam.results.begin(), m_exam.results.end(),
                                            [](const ExportResult& r) { return r.value.has_value(); });
-        if (!anyResult && m_exam.reportText.isEmpty())
+        // Only characters XML 1.0 can hold.
+        const QString reportText = printableText(m_exam.reportText, LineBreaks::Kept);
+        if (!anyResult && reportText.isEmpty())
             return;
         m_xml.writeStartElement(QStringLiteral("subjectOf"));
         m_xml.writeStartElement(QStringLiteral("annotationSet"));
@@ -200,7 +207,7 @@ private:
             m_xml.writeEndElement();
             m_xml.writeEndElement();
         }
-        if (!m_exam.reportText.isEmpty()) {
+        if (!reportText.isEmpty()) {
             m_xml.writeStartElement(QStringLiteral("component"));
             m_xml.writeStartElement(QStringLiteral("annotation"));
             code(QStringLiteral("MDC_ECG_INTERPRETATION"), kMdcCodeSystem, QStringLiteral("MDC"));
@@ -209,7 +216,7 @@ private:
             code(QStringLiteral("MDC_ECG_INTERPRETATION_STATEMENT"), kMdcCodeSystem, QStringLiteral("MDC"));
             m_xml.writeStartElement(QStringLiteral("value"));
             m_xml.writeAttribute(QStringLiteral("xsi:type"), QStringLiteral("ST"));
-            m_xml.writeCharacters(m_exam.reportText);
+            m_xml.writeCharacters(reportText);
             m_xml.writeEndElement();
             m_xml.writeEndElement();
             m_xml.writeEndElement();

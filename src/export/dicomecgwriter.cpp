@@ -1,5 +1,6 @@
 #include "export/dicomecgwriter.h"
 
+#include "export/dicomvalue.h"
 #include "export/exportfile.h"
 #include "export/leadcodes.h"
 #include "export/resultcodes.h"
@@ -10,6 +11,8 @@
 #include <dcmtk/dcmdata/dcostrmb.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcvrobow.h>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorvex {
@@ -17,18 +20,30 @@ namespace quorvex {
 namespace {
 
 constexpr int kUidSize = 100;
-constexpr int kShortStringLength = 16; // SH
 
 OFString text(const QString& s)
 {
     return OFString(s.toUtf8().constData());
 }
 
-// A person's name as typed goes whole into the family-name component; the closing '^' marks it as
-// a component name rather than the free-form name of old files.
-OFString personName(const QString& name)
+OFString text(const QByteArray& bytes)
 {
-    return name.isEmpty() ? OFString() : text(name + QLatin1Char('^'));
+    return OFString(bytes.constData(), size_t(bytes.size()));
+}
+
+// The representations of the tags that carry typed texts, as the data dictionary gives them.
+constexpr std::pair<DcmEVR, DicomVr> kTypedVrs[] = {
+    {EVR_PN, DicomVr::PN}, {EVR_LO, DicomVr::LO}, {EVR_SH, DicomVr::SH},
+    {EVR_ST, DicomVr::ST}, {EVR_LT, DicomVr::LT},
+};
+
+std::optional<DicomVr> typedVr(const DcmTagKey& tag)
+{
+    const DcmEVR evr = DcmTag(tag).getEVR();
+    for (const auto& [dictionary, vr] : kTypedVrs)
+        if (dictionary == evr)
+            return vr;
+    return std::nullopt;
 }
 
 OFString newUid(const char* root)
@@ -61,8 +76,8 @@ public:
         put(ds, DCM_InstanceCreationTime, text(now.toString(QStringLiteral("HHmmss"))));
 
         // Patient
-        put(ds, DCM_PatientName, personName(m_exam.patientName));
-        put(ds, DCM_PatientID, text(m_exam.patientId));
+        putTyped(ds, DCM_PatientName, m_exam.patientName);
+        putTyped(ds, DCM_PatientID, m_exam.patientId);
         put(ds, DCM_PatientBirthDate,
             m_exam.birthDate.isValid() ? text(m_exam.birthDate.toString(QStringLiteral("yyyyMMdd")))
                                        : OFString());
@@ -75,12 +90,12 @@ public:
         put(ds, DCM_StudyInstanceUID, newUid(SITE_STUDY_UID_ROOT));
         put(ds, DCM_StudyDate, known ? date : OFString());
         put(ds, DCM_StudyTime, known ? time : OFString());
-        put(ds, DCM_ReferringPhysicianName, personName(m_exam.requestingPhysician));
-        put(ds, DCM_StudyID, text(m_exam.examNumber.left(kShortStringLength)));
+        putTyped(ds, DCM_ReferringPhysicianName, m_exam.requestingPhysician);
+        putTyped(ds, DCM_StudyID, m_exam.examNumber);
         put(ds, DCM_AccessionNumber, "");
         put(ds, DCM_StudyDescription, "ECG de repouso, 12 derivações");
         if (!m_exam.reportingPhysician.isEmpty())
-            put(ds, DCM_NameOfPhysiciansReadingStudy, personName(m_exam.reportingPhysician));
+            putTyped(ds, DCM_NameOfPhysiciansReadingStudy, m_exam.reportingPhysician);
         if (m_exam.age && *m_exam.age < 1000) {
             const char unit = m_exam.ageUnit == AgeUnit::Years    ? 'Y'
                               : m_exam.ageUnit == AgeUnit::Months ? 'M'
@@ -89,18 +104,18 @@ public:
                 text(QStringLiteral("%1%2").arg(*m_exam.age, 3, 10, QLatin1Char('0')).arg(unit)));
         }
         if (m_exam.heightCm)
-            put(ds, DCM_PatientSize, text(QString::number(*m_exam.heightCm / 100.0, 'f', 2)));
+            putDecimal(ds, DCM_PatientSize, *m_exam.heightCm / 100.0, 'f', 2);
         if (m_exam.weightKg)
-            put(ds, DCM_PatientWeight, text(QString::number(*m_exam.weightKg, 'g', 6)));
+            putDecimal(ds, DCM_PatientWeight, *m_exam.weightKg, 'g', 6);
         if (!m_exam.clinicalData.isEmpty())
-            put(ds, DCM_AdditionalPatientHistory, text(m_exam.clinicalData));
+            putTyped(ds, DCM_AdditionalPatientHistory, m_exam.clinicalData);
 
         // General series and equipment
         put(ds, DCM_Modality, "ECG");
         put(ds, DCM_SeriesInstanceUID, newUid(SITE_SERIES_UID_ROOT));
         put(ds, DCM_SeriesNumber, "1");
         if (!m_exam.recordedBy.isEmpty())
-            put(ds, DCM_OperatorsName, personName(m_exam.recordedBy));
+            putTyped(ds, DCM_OperatorsName, m_exam.recordedBy);
         put(ds, DCM_Manufacturer, "");
         put(ds, DCM_SoftwareVersions, "Quorvex");
 
@@ -126,6 +141,26 @@ private:
     void put(DcmItem& item, const DcmTagKey& tag, const OFString& value)
     {
         check(item.putAndInsertOFStringArray(tag, value));
+    }
+
+    // What was typed about the exam, made valid for the tag's representation: no delimiter or
+    // control character, within its length (a person's name as typed goes whole into the
+    // family-name component, closed by "^" that marks it as a component name).
+    void putTyped(DcmItem& item, const DcmTagKey& tag, const QString& value)
+    {
+        const std::optional<DicomVr> vr = typedVr(tag);
+        if (!vr) {
+            check(EC_InvalidVR);
+            return;
+        }
+        put(item, tag, text(dicomText(value, *vr)));
+    }
+
+    // A number, left out when it has no valid decimal string.
+    void putDecimal(DcmItem& item, const DcmTagKey& tag, double value, char format, int precision)
+    {
+        if (const std::optional<QByteArray> decimal = dicomDecimal(value, format, precision))
+            put(item, tag, text(*decimal));
     }
 
     void putNumber(DcmItem& item, const DcmTagKey& tag, Uint16 value)
@@ -186,7 +221,7 @@ private:
         check(group->insert(element, true));
     }
 
-    void annotation(DcmDataset& ds, const QString& value, int group)
+    void annotation(DcmDataset& ds, const QByteArray& value, int group)
     {
         DcmItem* item = nullptr;
         check(ds.findOrCreateSequenceItem(DCM_WaveformAnnotationSequence, item, -2));
@@ -204,11 +239,15 @@ private:
         for (int i = 0; i < kIntervalCount; ++i) {
             const ExportResult& result = m_exam.results[i];
             if (!result.text.isEmpty())
-                annotation(ds, QString::fromLatin1(kResultCodes[i].label) + QLatin1Char(' ') + result.text,
-                           1);
+                annotation(
+                    ds,
+                    dicomText(QString::fromLatin1(kResultCodes[i].label) + QLatin1Char(' ') + result.text,
+                              DicomVr::ST),
+                    1);
         }
-        if (!m_exam.reportText.isEmpty())
-            annotation(ds, m_exam.reportText, 2);
+        // A report longer than one text value goes out in several, in order.
+        for (const QByteArray& piece : dicomTextPieces(m_exam.reportText, DicomVr::ST))
+            annotation(ds, piece, 2);
     }
 
     const ExportExam& m_exam;

@@ -7,6 +7,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace quorvex {
 
@@ -17,6 +19,8 @@ constexpr int kDigitalMax = 511;
 constexpr int kSignals = kLeadCount + 1;
 // Room for the record's time stamp and the end-of-recording annotation (2 bytes per sample).
 constexpr int kAnnotationSamples = 40;
+// The width of the patient and recording identification fields.
+constexpr int kIdentificationWidth = 80;
 
 // A header field: the text cut or filled with blanks to its width.
 void field(QByteArray& header, const QByteArray& text, int width)
@@ -44,21 +48,57 @@ QByteArray subfield(const QString& text)
     return t.isEmpty() ? QByteArray("X") : t;
 }
 
+// Subfields joined by blanks within a header field's width: while they are too long, the longest
+// of those that may give way loses its last character (none goes below one), so no subfield is
+// ever lost to another.
+QByteArray fitSubfields(std::vector<QByteArray> parts, std::initializer_list<std::size_t> givingWay,
+                        int width)
+{
+    const auto joinedSize = [&parts] {
+        qsizetype size = qsizetype(parts.size()) - 1;
+        for (const QByteArray& p : parts)
+            size += p.size();
+        return size;
+    };
+    for (qsizetype excess = joinedSize() - width; excess > 0; --excess) {
+        std::size_t longest = *givingWay.begin();
+        for (const std::size_t i : givingWay)
+            if (parts[i].size() > parts[longest].size())
+                longest = i;
+        if (parts[longest].size() <= 1)
+            break;
+        parts[longest].chop(1);
+    }
+    QByteArray joined = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        joined += ' ' + parts[i];
+    return joined;
+}
+
+// Patient code, sex, birth date and name; the name and then the code give way.
 QByteArray patientField(const ExportExam& exam)
 {
     const char* sex = exam.sex == PatientSex::Male ? "M" : exam.sex == PatientSex::Female ? "F" : "X";
-    return subfield(exam.patientId) + ' ' + sex + ' ' + edfDate(exam.birthDate) + ' ' +
-           subfield(exam.patientName);
+    return fitSubfields({subfield(exam.patientId), sex, edfDate(exam.birthDate), subfield(exam.patientName)},
+                        {3, 0}, kIdentificationWidth);
 }
 
+// "Startdate", the collection date, the exam number, the technician and the equipment; the exam
+// number and the technician's name give way.
 QByteArray recordingField(const ExportExam& exam)
 {
-    const QByteArray head =
-        "Startdate " + edfDate(exam.recordedAt.date()) + ' ' + subfield(exam.examNumber) + ' ';
-    const QByteArray equipment = " Quorvex";
-    // The technician's name gives way when the field would pass its 80 characters.
-    const QByteArray technician = subfield(exam.recordedBy).left(80 - head.size() - equipment.size());
-    return head + technician + equipment;
+    return fitSubfields({"Startdate", edfDate(exam.recordedAt.date()), subfield(exam.examNumber),
+                         subfield(exam.recordedBy), "Quorvex"},
+                        {3, 2}, kIdentificationWidth);
+}
+
+// The start date field: "dd.mm.yy", where yy stands for 1985..2084; any other year is written "yy"
+// and the recording field's Startdate alone gives the date.
+QByteArray startDateField(const QDate& date)
+{
+    if (date.year() >= 1985 && date.year() <= 2084)
+        return date.toString(QStringLiteral("dd.MM.yy")).toLatin1();
+    return date.toString(QStringLiteral("dd.MM.")).toLatin1() + "yy";
 }
 
 // The time-keeping annotation of a record, then (in the last record) the end of the recording.
@@ -84,9 +124,9 @@ QByteArray edfBytes(const ExportExam& exam)
     QByteArray h;
     h.reserve(256 * (kSignals + 1));
     field(h, "0", 8);
-    field(h, patientField(exam), 80);
-    field(h, recordingField(exam), 80);
-    field(h, start.toString(QStringLiteral("dd.MM.yy")).toLatin1(), 8);
+    field(h, patientField(exam), kIdentificationWidth);
+    field(h, recordingField(exam), kIdentificationWidth);
+    field(h, startDateField(start.date()), 8);
     field(h, start.toString(QStringLiteral("HH.mm.ss")).toLatin1(), 8);
     field(h, QByteArray::number(256 * (kSignals + 1)), 8);
     field(h, "EDF+C", 44);

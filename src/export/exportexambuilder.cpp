@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace quorvex {
 
@@ -15,22 +17,25 @@ namespace {
 
 constexpr int kMiddleCount = 512;
 
-// A clinical value as typed ("70", "1,75"); "0", blank or no number is not given.
+// A clinical value as typed ("70", "1,75"); "0", blank, no number or no finite number ("inf") is
+// not given.
 std::optional<double> positiveNumber(const QString& text)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = t.toDouble(&ok);
-    if (!ok || !(value > 0))
+    if (!ok || !std::isfinite(value) || !(value > 0))
         return std::nullopt;
     return value;
 }
 
+// A whole number as typed; one beyond what an int holds is not given (each format then leaves out
+// what it cannot hold).
 std::optional<int> positiveInteger(const QString& text)
 {
     const std::optional<double> value = positiveNumber(text);
-    if (!value || *value != double(int(*value)))
+    if (!value || *value > std::numeric_limits<int>::max() || *value != std::trunc(*value))
         return std::nullopt;
     return int(*value);
 }

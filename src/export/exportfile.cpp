@@ -1,6 +1,6 @@
 #include "export/exportfile.h"
 
-#include <QSaveFile>
+#include "platform/safefilewrite.h"
 
 namespace quorvex {
 
@@ -15,16 +15,9 @@ Result<ExportFailure> checkExportable(const ExportExam& exam)
 
 Result<ExportFailure> saveExportFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {ExportFailure::CannotWrite, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {ExportFailure::CannotWrite, error};
-    }
-    if (!file.commit())
-        return {ExportFailure::CannotWrite, file.errorString()};
+    // Patient data, as the exam files and reports: for this user alone.
+    if (const Result<FileWriteFailure> saved = writeFileSafely(path, bytes, FileAccess::OwnerOnly); !saved)
+        return {ExportFailure::CannotWrite, saved.detail()};
     return {};
 }
 

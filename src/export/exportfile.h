@@ -12,7 +12,8 @@ namespace quorvex {
 Result<ExportFailure> checkExportable(const ExportExam& exam);
 
 // Writes a finished file's bytes so that a failure leaves any earlier file of that name whole and
-// never leaves a partial file behind.
+// never leaves a partial file behind; the file is readable by this user alone and is never written
+// through a symbolic link at its name.
 Result<ExportFailure> saveExportFile(const QString& path, const QByteArray& bytes);
 
 } // namespace quorvex

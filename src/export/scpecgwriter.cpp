@@ -2,9 +2,13 @@
 
 #include "export/exportfile.h"
 #include "export/leadcodes.h"
+#include "export/plaintext.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace quorvex {
 
@@ -58,11 +62,8 @@ private:
     QByteArray& m_out;
 };
 
-// Texts of the header in ISO 8859-1, which the device identification declares.
-QByteArray latin1(const QString& text)
-{
-    return text.toLatin1();
-}
+// The length of a tag's value is two bytes.
+constexpr int kMaxTagLength = 0xFFFF;
 
 void putTag(QByteArray& s, Tag tag, const QByteArray& value)
 {
@@ -72,13 +73,52 @@ void putTag(QByteArray& s, Tag tag, const QByteArray& value)
     s += value;
 }
 
+// How each text of the header is written: its longest value in bytes with the closing NUL, and
+// whether it keeps its line breaks (the report and the clinical data) or is one line. Names and
+// identifiers keep to the lengths readers hold (a patient identifier of 40 bytes); the long texts
+// to the tag's two-byte length.
+struct TextRule
+{
+    Tag tag;
+    int maxBytes;
+    LineBreaks lineBreaks;
+};
+
+constexpr TextRule kTextRules[] = {
+    {LastName, 64, LineBreaks::None},           {PatientId, 40, LineBreaks::None},
+    {ReferringPhysician, 64, LineBreaks::None}, {ConfirmingPhysician, 64, LineBreaks::None},
+    {Technician, 64, LineBreaks::None},         {FreeText, kMaxTagLength, LineBreaks::Kept},
+    {SequenceNumber, 64, LineBreaks::None},     {MedicalHistory, kMaxTagLength, LineBreaks::Kept},
+};
+
+// A text in ISO 8859-1, which the device identification declares (a character it lacks becomes
+// "?"), without control characters (a NUL would end it early), ended by NUL, within its rule's
+// length.
 void putText(QByteArray& s, Tag tag, const QString& text, bool evenIfEmpty = false)
 {
-    if (text.isEmpty() && !evenIfEmpty)
+    constexpr TextRule kOneLine = {Terminator, 64, LineBreaks::None};
+    const auto found = std::find_if(std::begin(kTextRules), std::end(kTextRules),
+                                    [tag](const TextRule& r) { return r.tag == tag; });
+    const TextRule* rule = found != std::end(kTextRules) ? found : &kOneLine;
+    QByteArray value = printableText(text, rule->lineBreaks).toLatin1().left(rule->maxBytes - 1);
+    if (rule->lineBreaks == LineBreaks::None)
+        value = value.trimmed();
+    if (value.isEmpty() && !evenIfEmpty)
         return;
-    QByteArray value = latin1(text);
     value += '\0';
     putTag(s, tag, value);
+}
+
+// A value of two bytes: 0 says "not given", so a number that rounds outside 1..65535 (or is no
+// number) is left out rather than wrapped.
+std::optional<int> twoByteValue(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    const double rounded = std::round(*value);
+    if (rounded < 1 || rounded > 0xFFFF)
+        return std::nullopt;
+    return int(rounded);
 }
 
 QByteArray date(const QDate& d)
@@ -131,29 +171,27 @@ QByteArray headerSection(const ExportExam& exam)
     QByteArray s;
     putText(s, LastName, exam.patientName);
     putText(s, PatientId, exam.patientId, true);
-    if (exam.age) {
+    if (const std::optional<int> age = twoByteValue(exam.age)) {
         const int unit = exam.ageUnit == AgeUnit::Years ? 1 : exam.ageUnit == AgeUnit::Months ? 2 : 4;
-        putTag(s, Age, valueWithUnit(*exam.age, unit));
+        putTag(s, Age, valueWithUnit(*age, unit));
     }
     if (exam.birthDate.isValid())
         putTag(s, DateOfBirth, date(exam.birthDate));
-    if (exam.heightCm)
-        putTag(s, Height, valueWithUnit(int(*exam.heightCm + 0.5), 1));
-    if (exam.weightKg)
-        putTag(s, Weight, valueWithUnit(int(*exam.weightKg + 0.5), 1));
+    if (const std::optional<int> height = twoByteValue(exam.heightCm))
+        putTag(s, Height, valueWithUnit(*height, 1)); // centimetres
+    if (const std::optional<int> weight = twoByteValue(exam.weightKg))
+        putTag(s, Weight, valueWithUnit(*weight, 1)); // kilograms
     putTag(s, Sex,
            QByteArray(1, char(exam.sex == PatientSex::Male     ? 1
                               : exam.sex == PatientSex::Female ? 2
                                                                : 0)));
-    if (exam.systolicMmHg) {
-        QByteArray v;
-        LittleEndian(v).u16(*exam.systolicMmHg);
-        putTag(s, SystolicPressure, v);
-    }
-    if (exam.diastolicMmHg) {
-        QByteArray v;
-        LittleEndian(v).u16(*exam.diastolicMmHg);
-        putTag(s, DiastolicPressure, v);
+    for (const auto& [tag, pressure] :
+         {std::pair{SystolicPressure, exam.systolicMmHg}, std::pair{DiastolicPressure, exam.diastolicMmHg}}) {
+        if (const std::optional<int> mmHg = twoByteValue(pressure)) {
+            QByteArray v;
+            LittleEndian(v).u16(*mmHg);
+            putTag(s, tag, v);
+        }
     }
     putTag(s, AcquiringDevice, acquiringDevice());
     putText(s, ReferringPhysician, exam.requestingPhysician);

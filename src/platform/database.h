@@ -44,6 +44,10 @@ public:
     virtual void rollback() = 0;
     // The engine's text for the last failure.
     virtual QString lastError() const = 0;
+    // Whether the last failure was a lock that another connection held past the lock timeout (or
+    // a conflict with another connection that the engine gave up on): the same work may succeed
+    // when tried again a little later.
+    virtual bool lastFailureWasBusy() const { return false; }
 };
 
 } // namespace quorvex

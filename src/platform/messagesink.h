@@ -16,6 +16,10 @@ public:
     virtual void showError(const QString& text) { show(text); }
     // A Yes/No question with a title; true for Yes.
     virtual bool confirm(const QString& title, const QString& question) = 0;
+    // A notice that stands while an operation goes on (it waits for another workstation, say),
+    // shown without asking for anything; a later notice replaces it and an empty text takes it
+    // away. Nothing is shown unless the sink has a place for it.
+    virtual void notice(const QString& text) { (void)text; }
 };
 
 } // namespace quorvex

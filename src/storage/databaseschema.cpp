@@ -12,10 +12,6 @@ namespace quorvex {
 
 namespace {
 
-// Taken inside every migration on the server, so two workstations starting together do not
-// both create the tables.
-constexpr qint64 kMigrationLock = 0x51756f7276;
-
 QStringList migration(int version, Database::Engine engine)
 {
     QStringList statements;
@@ -87,35 +83,18 @@ QString reportLines(const QList<QVariantList>& rows, const std::function<QString
     return text;
 }
 
-// Exam numbers are unique within a patient's exams; an empty number counts as one number. A
-// database filed by an earlier version (whose concurrent imports could store an exam twice) is
-// checked once: repeated exams are kept and reported, never deleted, and the engine enforces the
-// rule from the moment none is left. Until then the check and its report come at every opening.
-QString enforceUniqueExamNumbers(Database& db)
+// What the exams filed by an earlier version hold against the rule that an exam number is unique
+// within a patient's exams: the report of repeated exams (and of one exam under namesakes).
+struct Repeats
 {
-    if (indexCount(db, kUniqueExamIndex) > 0)
-        return {};
-    const auto notice = [](const QString& why) {
-        return QStringLiteral("Aviso: o número único de exame por paciente não pôde ser verificado: ") + why;
-    };
-    if (!db.begin())
-        return notice(db.lastError());
-    const auto abandon = [&] {
-        const QString why = db.lastError();
-        db.rollback();
-        return notice(why);
-    };
-    if (db.engine() == Database::Engine::Postgres &&
-        !db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kMigrationLock}).ok)
-        return abandon();
-    const int present = indexCount(db, kUniqueExamIndex);
-    if (present < 0)
-        return abandon();
-    if (present > 0) {
-        db.commit();
-        return {};
-    }
+    bool read = false;
+    bool repeated = false;
+    QString text;
+};
 
+Repeats findRepeats(Database& db)
+{
+    Repeats out;
     const SqlResult repeated = db.exec(QStringLiteral(
         "SELECT p.\"idPaciente\", max(c.\"Nome\"), COALESCE(p.\"Exame\", ''), count(*) FROM \"Paciente\" p "
         "LEFT JOIN \"Cadastro\" c ON c.\"idPaciente\" = p.\"idPaciente\" "
@@ -126,32 +105,75 @@ QString enforceUniqueExamNumbers(Database& db)
         "GROUP BY c.\"Nome\", COALESCE(p.\"Exame\", '') HAVING count(DISTINCT p.\"idPaciente\") > 1 "
         "ORDER BY 1, 2"));
     if (!repeated.ok || !homonyms.ok)
-        return abandon();
-
-    QString text;
-    if (!repeated.rows.isEmpty()) {
-        text += QStringLiteral("Aviso: exames repetidos no mesmo paciente (mantidos; nenhum registro foi "
-                               "apagado):") +
-                reportLines(repeated.rows, [](const QVariantList& r) {
-                    return QStringLiteral("paciente %1 (%2), exame \"%3\": %4 registros")
-                        .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
-                             r.value(3).toString());
-                });
+        return out;
+    out.read = true;
+    out.repeated = !repeated.rows.isEmpty();
+    if (out.repeated) {
+        out.text += QStringLiteral("Aviso: exames repetidos no mesmo paciente (mantidos; nenhum registro foi "
+                                   "apagado):") +
+                    reportLines(repeated.rows, [](const QVariantList& r) {
+                        return QStringLiteral("paciente %1 (%2), exame \"%3\": %4 registros")
+                            .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                 r.value(3).toString());
+                    });
     }
     if (!homonyms.rows.isEmpty()) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QStringLiteral("Aviso: o mesmo exame em pacientes diferentes de mesmo nome (mantidos; "
-                               "nenhum registro foi apagado):") +
-                reportLines(homonyms.rows, [](const QVariantList& r) {
-                    return QStringLiteral("%1, exame \"%2\": %3 pacientes")
-                        .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
-                });
+        if (!out.text.isEmpty())
+            out.text += QLatin1Char('\n');
+        out.text += QStringLiteral("Aviso: o mesmo exame em pacientes diferentes de mesmo nome (mantidos; "
+                                   "nenhum registro foi apagado):") +
+                    reportLines(homonyms.rows, [](const QVariantList& r) {
+                        return QStringLiteral("%1, exame \"%2\": %3 pacientes")
+                            .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+                    });
     }
-    if (!repeated.rows.isEmpty()) {
-        // Nothing is enforced while repeated exams remain; they can be removed in the registry.
+    return out;
+}
+
+// Exam numbers are unique within a patient's exams; an empty number counts as one number. A
+// database filed by an earlier version (whose concurrent imports could store an exam twice) is
+// checked once: repeated exams are kept and reported, never deleted, and the engine enforces the
+// rule from the moment none is left. Until then the check and its report come at every opening,
+// read without a lock, so that no opening waits for another workstation; only the making of the
+// index takes the lock, once.
+QString enforceUniqueExamNumbers(Database& db)
+{
+    if (indexCount(db, kUniqueExamIndex) > 0)
+        return {};
+    const auto notice = [](const QString& why) {
+        return QStringLiteral("Aviso: o número único de exame por paciente não pôde ser verificado: ") + why;
+    };
+    const Repeats seen = findRepeats(db);
+    if (!seen.read)
+        return notice(db.lastError());
+    // Nothing is enforced while repeated exams remain; they can be removed in the registry.
+    if (seen.repeated)
+        return seen.text;
+
+    if (!db.begin())
+        return notice(db.lastError());
+    const auto abandon = [&] {
+        const QString why = db.lastError();
         db.rollback();
-        return text;
+        return notice(why);
+    };
+    if (db.engine() == Database::Engine::Postgres &&
+        !db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock}).ok)
+        return abandon();
+    const int present = indexCount(db, kUniqueExamIndex);
+    if (present < 0)
+        return abandon();
+    if (present > 0) {
+        db.commit();
+        return {};
+    }
+    // Seen again under the lock: an exam filed since the first look may repeat one.
+    const Repeats locked = findRepeats(db);
+    if (!locked.read)
+        return abandon();
+    if (locked.repeated) {
+        db.rollback();
+        return locked.text;
     }
     if (!db.exec(QStringLiteral(
                      "CREATE UNIQUE INDEX %1 ON \"Paciente\" (\"idPaciente\", COALESCE(\"Exame\", ''))")
@@ -160,7 +182,7 @@ QString enforceUniqueExamNumbers(Database& db)
         return abandon();
     if (!db.commit())
         return notice(db.lastError());
-    return text;
+    return locked.text;
 }
 
 } // namespace
@@ -198,7 +220,8 @@ Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
             return fail(db.lastError());
         bool ok = true;
         if (db.engine() == Database::Engine::Postgres)
-            ok = db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kMigrationLock}).ok;
+            ok = db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
+                     .ok;
         if (ok)
             ok = db.exec(QStringLiteral(
                              "CREATE TABLE IF NOT EXISTS \"SchemaVersion\" (\"Versao\" integer NOT NULL)"))

@@ -14,6 +14,10 @@ class DatabaseSchema
 {
 public:
     static constexpr int kVersion = 3;
+    // Taken on the server by every migration, and by the making of the unique exam index, so that
+    // two workstations starting together do not both change the schema. An opening of a database
+    // whose schema is current takes no lock.
+    static constexpr qint64 kMigrationLock = 0x51756f7276;
 
     // Brings the schema up to date. `notice` receives what the user should know about the stored
     // data although the database can be used (exams stored twice by an earlier version); empty

@@ -290,6 +290,37 @@ DataTable::Lookup DataTable::locate(const QString& field, const QString& value, 
     return fetchOne(quotedName(field) + QStringLiteral(" = ?"), {stored});
 }
 
+bool DataTable::keysWhere(const QString& field, const QString& value, std::vector<qint64>& out)
+{
+    out.clear();
+    if (!isActive())
+        return fail(QStringLiteral("tabela %1 fechada").arg(m_def.name));
+    const int i = columnOrFail(field);
+    if (i < 0)
+        return false;
+    QString why;
+    const QVariant stored = storageValue(m_def.columns[std::size_t(i)], value, &why);
+    // A value the column cannot hold, or an empty text, matches no row.
+    if (!why.isEmpty() || stored.isNull())
+        return true;
+    QStringList conditions;
+    if (!m_masterField.isEmpty())
+        conditions.append(masterCondition());
+    conditions.append(quotedName(field) + QStringLiteral(" = ?"));
+    QVariantList bound = masterValues();
+    bound.append(stored);
+    const SqlResult r = m_db.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(quotedName(m_def.key), quotedName(m_def.name)) +
+            conditions.join(QStringLiteral(" AND ")) + orderBy(),
+        bound);
+    if (!r.ok)
+        return fail(m_db.lastError());
+    m_lastError.clear();
+    for (const QVariantList& row : r.rows)
+        out.push_back(row.value(0).toLongLong());
+    return true;
+}
+
 DataTable::Lookup DataTable::locateBeginsWith(const QString& field, const QString& prefix)
 {
     const int i = columnOrFail(field);

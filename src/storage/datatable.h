@@ -87,6 +87,9 @@ public:
     // The first row, in the table's order, whose text field begins with the prefix; `%` and `_`
     // are plain characters. An empty prefix finds the first row.
     Lookup locateBeginsWith(const QString& field, const QString& prefix);
+    // The keys of the visible rows whose field equals the value exactly, in the table's order, as
+    // locate compares; the current record stays where it was. False on a failure.
+    bool keysWhere(const QString& field, const QString& value, std::vector<qint64>& out);
     Lookup moveToKey(qint64 key);
 
     bool hasCurrent();

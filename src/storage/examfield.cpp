@@ -89,6 +89,12 @@ public:
         f.m_f.collectionStamp = true;
         return f;
     }
+    constexpr Field identifies() const
+    {
+        Field f = *this;
+        f.m_f.identifies = true;
+        return f;
+    }
 
 private:
     ExamField m_f;
@@ -130,7 +136,8 @@ constexpr ExamField kFields[] = {
         .stored(Exams)
         .file(1)
         .control("Edit02", &Texts::Edit02)
-        .from(Control),
+        .from(Control)
+        .identifies(),
     text<&ExamData::Idade>(Id::Idade, "Idade")
         .stored(Exams)
         .file(6)
@@ -275,7 +282,8 @@ constexpr ExamField kFields[] = {
         .file(2)
         .control("Edit01", &Texts::Edit01)
         .registration("txtNome", &Texts::txtNome)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .identifies(),
     text<&ExamData::Endereco>(Id::Endereco, "Endereco")
         .stored(Patients, "Endereço")
         .file(3)
@@ -285,12 +293,14 @@ constexpr ExamField kFields[] = {
         .stored(Patients, nullptr, 15)
         .file(4)
         .control("sEdit2", &Texts::sEdit2)
-        .registration("txtCPF", &Texts::txtCPF),
+        .registration("txtCPF", &Texts::txtCPF)
+        .identifies(),
     text<&ExamData::Nascimento>(Id::Nascimento, "Nascimento", Kind::Date)
         .stored(Patients)
         .file(5)
         .control("dtEdit", &Texts::dtEdit)
-        .registration("txtNascimento", &Texts::txtNascimento),
+        .registration("txtNascimento", &Texts::txtNascimento)
+        .identifies(),
     text<&ExamData::Sexo>(Id::Sexo, "Sexo")
         .stored(Patients, nullptr, 10)
         .file(14)

@@ -117,6 +117,9 @@ struct ExamField
     bool trimmedFromRow;
     // Reading it (from the database or an exam file) also sets the collection stamp.
     bool collectionStamp;
+    // Tells whose exam it is, or which: a longer text in an exam file is refused rather than cut,
+    // since two patients or exams that differ only past the capacity would become one.
+    bool identifies;
 
     // The column's name.
     QString columnName() const { return QString::fromUtf8(column); }

@@ -1,6 +1,7 @@
 #include "storage/examfile.h"
 
 #include "capture/leadsamples.h"
+#include "platform/safefilewrite.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfield.h"
@@ -8,7 +9,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -140,41 +141,72 @@ bool checksumMatches(QByteArrayView bytes, const std::optional<std::int32_t>& st
 #endif
 }
 
-// Parses the header into `exam` and `points`; false when its layout is broken.
-bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
+// A field's text as the open exam takes it: cut to the capacity and listed in `cut`, or refused
+// (false) when the field tells whose exam it is.
+bool fitText(const ExamField& field, const QString& text, std::vector<CutText>& cut, CutText& refused)
+{
+    if (text.size() <= field.capacity)
+        return true;
+    const CutText c{QString::fromLatin1(field.name), int(text.size()), field.capacity};
+    if (field.identifies) {
+        refused = c;
+        return false;
+    }
+    cut.push_back(c);
+    return true;
+}
+
+enum class Parse
+{
+    Done,
+    BrokenLayout,
+    TooLong,
+};
+
+// Parses the header into `exam` and `points`, listing cut texts in `cut` (or the refused one in
+// `refused`).
+Parse parseHeader(QByteArrayView header, ExamData& exam, PointTable& points, std::vector<CutText>& cut,
+                  CutText& refused)
 {
     Tokenizer tokens(header, ';');
     for (const ExamField* field : ExamField::fileFields()) {
         const auto token = tokens.next(true);
         if (!token)
-            return false;
+            return Parse::BrokenLayout;
         if (field->byte) {
             const auto n = toNumber(*token);
             if (!n || *n < 0 || *n > 255)
-                return false;
+                return Parse::BrokenLayout;
             exam.*field->byte = std::uint8_t(*n);
             continue;
         }
         const QString text = fieldText(*token);
+        if (!fitText(*field, text, cut, refused))
+            return Parse::TooLong;
         field->setText(exam, text);
         // The collection stamp takes the date, then the time, so it ends holding the time.
         if (field->collectionStamp)
             exam.CarimboColeta = text;
     }
 
+    int longestCell = 0;
     for (auto& row : exam.TabelaValores) {
         for (auto& cell : row) {
             const auto token = tokens.next(true);
             if (!token)
-                return false;
-            cell = fieldText(*token);
+                return Parse::BrokenLayout;
+            const QString text = fieldText(*token);
+            longestCell = std::max(longestCell, int(text.size()));
+            cell = text;
         }
     }
+    if (longestCell > ExamData::Cell::kCapacity)
+        cut.push_back({QStringLiteral("TabelaValores"), longestCell, ExamData::Cell::kCapacity});
 
     // Sections: the line feed before the first marker is skipped, then marker, text, marker...
     qsizetype pos = header.indexOf('[', tokens.position());
     if (pos < 0)
-        return false;
+        return Parse::BrokenLayout;
     ++pos;
     const auto marker = [&](QByteArrayView name) {
         const qsizetype close = header.indexOf(']', pos);
@@ -187,29 +219,45 @@ bool parseHeader(QByteArrayView header, ExamData& exam, PointTable& points)
         const qsizetype open = header.indexOf('[', pos);
         if (open < 0)
             return false;
-        field.setText(exam, sectionText(header.sliced(pos, open - pos)));
+        const QString text = sectionText(header.sliced(pos, open - pos));
+        // Section texts tell nothing of whose exam it is: they are cut, never refused. The line
+        // feed before the next marker is the layout's, not the writer's: a text as long as its
+        // field, with it, was not cut short.
+        fitText(field, text.endsWith(QLatin1Char('\n')) ? text.chopped(1) : text, cut, refused);
+        field.setText(exam, text);
         pos = open + 1;
         return true;
     };
     for (const ExamField* field : ExamField::fileSections()) {
         if (!marker(QByteArrayView(field->fileSection)) || !section(*field))
-            return false;
+            return Parse::BrokenLayout;
     }
     if (!marker("PARAMETROS"))
-        return false;
+        return Parse::BrokenLayout;
 
     // "[@" and the point block, taken byte by byte whatever the bytes are.
     if (header.size() - pos < 2 + kPointBlockSize || header[pos] != '[' || header[pos + 1] != '@')
-        return false;
+        return Parse::BrokenLayout;
     const auto* block = reinterpret_cast<const std::uint8_t*>(header.data() + pos + 2);
     for (int i = 0; i < PointTable::kRows * PointTable::kSlots; ++i) {
         const auto value = std::int16_t(std::uint16_t(block[2 * i] | (block[2 * i + 1] << 8)));
         points.v[i / PointTable::kSlots][i % PointTable::kSlots] = value;
     }
-    return true;
+    return Parse::Done;
 }
 
 } // namespace
+
+QString cutTextsNotice(const std::vector<CutText>& cut)
+{
+    QStringList parts;
+    for (const CutText& c : cut)
+        parts.append(QStringLiteral("%1 (%2 caracteres, mantidos os primeiros %3)")
+                         .arg(c.field)
+                         .arg(c.length)
+                         .arg(c.kept));
+    return QStringLiteral("Texto maior que o campo, cortado: ") + parts.join(QStringLiteral("; "));
+}
 
 QString trimmedText(const QString& text)
 {
@@ -275,7 +323,7 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
 }
 
 ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples)
+                                           LeadSamples& samples, std::vector<CutText>* cut)
 {
     const QByteArrayView all(bytes);
     qsizetype pos = 0;
@@ -295,8 +343,19 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
     // Parsed into copies: the open exam changes only once the whole file has proved sound.
     ExamData newExam = exam;
     PointTable newPoints;
-    if (!parseHeader(header, newExam, newPoints))
+    std::vector<CutText> newCut;
+    CutText refused;
+    switch (parseHeader(header, newExam, newPoints, newCut, refused)) {
+    case Parse::Done:
+        break;
+    case Parse::BrokenLayout:
         return StorageFailure::HeaderLayout;
+    case Parse::TooLong:
+        return {StorageFailure::TextTooLong, QStringLiteral("%1 com %2 caracteres (máximo %3)")
+                                                 .arg(refused.field)
+                                                 .arg(refused.length)
+                                                 .arg(refused.kept)};
+    }
 
     if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
         return StorageFailure::EcgLength;
@@ -308,12 +367,14 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
     points = newPoints;
     samples.loadRecording(reinterpret_cast<const std::uint8_t*>(ecg.data()), int(ecg.size()));
     samples.clearSamples();
+    if (cut)
+        *cut = std::move(newCut);
 
     return int(ecg.size());
 }
 
 ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples)
+                                           LeadSamples& samples, std::vector<CutText>* cut)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -323,34 +384,14 @@ ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, 
     const QByteArray bytes = file.read(kMaxExamFileSize + 1);
     if (bytes.size() > kMaxExamFileSize)
         return StorageFailure::HeaderLength;
-    return readExamFile(bytes, exam, points, samples);
+    return readExamFile(bytes, exam, points, samples, cut);
 }
 
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    const auto failed = [&] {
-        Result<StorageFailure> failure(StorageFailure::ExamFileUnwritable, file.errorString());
-        file.cancelWriting();
-        return failure;
-    };
-    // Unbuffered: a full disk shows in the write itself, before the old file is replaced.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed();
-    // Patient data: readable by this user alone, whatever an earlier file of that name allowed
-    // (the umask may only take more away).
-    constexpr auto kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-    if (!file.setPermissions(file.permissions() & kOwner))
-        return failed();
-    // A short write (the disk filled up) is followed by one more, which reports why.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return failed();
-        done += written;
-    }
-    if (!file.commit())
-        return {StorageFailure::ExamFileUnwritable, file.errorString()};
+    // Patient data: readable by this user alone, whatever an earlier file of that name allowed.
+    if (const Result<FileWriteFailure> saved = writeFileSafely(path, bytes, FileAccess::OwnerOnly); !saved)
+        return {StorageFailure::ExamFileUnwritable, saved.detail()};
     return {};
 }
 

@@ -36,6 +36,17 @@ struct ExamFileField
 };
 std::vector<ExamFileField> examFileTextFields(const ExamData& exam);
 
+// A text of the file longer than its field: the field's name (ExamData's, or "TabelaValores" for a
+// value cell), the length it had, and the capacity, the length kept.
+struct CutText
+{
+    QString field;
+    int length = 0;
+    int kept = 0;
+};
+// What the user is told about texts cut to their fields: "Texto maior que o campo, ...".
+QString cutTextsNotice(const std::vector<CutText>& cut);
+
 // Builds the whole file in memory from the open exam, its point table and the history ring.
 // Texts are trimmed (except the four date and time fields), a ";" inside a field or value cell
 // becomes "," and a "[" / "]" inside a section text becomes "(" / ")", so that no text can move
@@ -45,12 +56,14 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
 // Reads a whole file's bytes. Only when both checksums match and the layout is sound are the
 // exam record, the point table and the history ring of `samples` taken over (the lead arrays are
 // then cleared); otherwise nothing is touched and the result says why. Done, with the length of
-// the file's ECG section (the ring takes at most 39999 of them for replay).
+// the file's ECG section (the ring takes at most 39999 of them for replay). A text longer than its
+// field is cut to the field and listed in `cut`, except a text that tells whose exam it is (the
+// name, CPF, date of birth, exam number): such a file is refused (TextTooLong).
 ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples);
+                                           LeadSamples& samples, std::vector<CutText>* cut = nullptr);
 // The same from a path.
 ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples);
+                                           LeadSamples& samples, std::vector<CutText>* cut = nullptr);
 
 // Writes the file's bytes so that a failure leaves any earlier file of that name whole, with the
 // system's reason (no space left, permission denied...). The file is readable by its owner alone.

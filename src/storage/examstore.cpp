@@ -10,14 +10,51 @@
 #include "storage/examfield.h"
 #include "storage/examwindowtexts.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace quorvex {
 
 namespace {
 
 const QString kPatientMenu = QStringLiteral("    Paciente  :  ");
+
+// The pauses between tries for the filing lock: doubled after each try, up to the longest; a
+// random part keeps workstations that failed together from trying together again.
+constexpr int kFirstPauseMs = 100;
+constexpr int kLongestPauseMs = 2000;
+
+// The digits of a CPF; none when it was not given (an empty mask, say).
+QString cpfDigits(const QString& cpf)
+{
+    QString digits;
+    for (const QChar c : cpf) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return digits;
+}
+
+// A date of birth as one text whatever its form; none when it was not given or is no date.
+QString birthDate(const QString& text)
+{
+    const QDate d = dateFromShortText(text.trimmed());
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+// How a stored patient's CPF or date of birth compares with the exam's: -1 both given and
+// different, 0 one of them not given, 1 both given and the same.
+int agreement(const QString& stored, const QString& exam)
+{
+    if (stored.isEmpty() || exam.isEmpty())
+        return 0;
+    return stored == exam ? 1 : -1;
+}
 
 QString withoutTrailingBlanks(QString s)
 {
@@ -99,6 +136,84 @@ ResultOf<int, StorageFailure> ExamStore::findPatientByName()
     return int(m_exam.idPaciente);
 }
 
+ResultOf<std::vector<qint64>, StorageFailure> ExamStore::patientsNamed()
+{
+    DataTable& patients = m_data.TPaciente();
+    std::vector<qint64> keys;
+    if (patients.open() &&
+        patients.keysWhere(ExamField::of(ExamFieldId::Nome).columnName(), m_exam.Nome, keys))
+        return keys;
+    const QString why = patients.lastError();
+    patients.close();
+    return {StorageFailure::PatientSearch, why};
+}
+
+ResultOf<int, StorageFailure> ExamStore::findPatientById(qint64 id)
+{
+    DataTable& patients = m_data.TPaciente();
+    m_exam.idPaciente = -1;
+    const DataTable::Lookup found = patients.open() ? patients.moveToKey(id) : DataTable::Lookup::Failed;
+    if (found == DataTable::Lookup::Failed) {
+        const QString why = patients.lastError();
+        patients.close();
+        return {StorageFailure::PatientSearch, why};
+    }
+    if (found == DataTable::Lookup::Found)
+        m_exam.idPaciente = std::int32_t(id);
+    return int(m_exam.idPaciente);
+}
+
+ResultOf<PatientMatch, StorageFailure> ExamStore::findSamePatient()
+{
+    m_exam.idPaciente = -1;
+    const ResultOf<std::vector<qint64>, StorageFailure> named = patientsNamed();
+    if (!named)
+        return named.status();
+    if (named.value().empty())
+        return PatientMatch::NoNamesake;
+    DataTable& patients = m_data.TPaciente();
+    const QString cpfColumn = ExamField::of(ExamFieldId::CPF).columnName();
+    const QString birthColumn = ExamField::of(ExamFieldId::Nascimento).columnName();
+    const QString cpf = cpfDigits(m_exam.CPF);
+    const QString birth = birthDate(m_exam.Nascimento);
+    // The namesake that agrees most (the CPF counting more than the date of birth), the first in
+    // the table's order among equals.
+    qint64 best = -1;
+    int bestScore = -1;
+    int atBest = 0;
+    for (const qint64 key : named.value()) {
+        const DataTable::Lookup found = patients.moveToKey(key);
+        if (found == DataTable::Lookup::Failed) {
+            const QString why = patients.lastError();
+            patients.close();
+            return {StorageFailure::PatientSearch, why};
+        }
+        if (found != DataTable::Lookup::Found)
+            continue;
+        const int byCpf = agreement(cpfDigits(patients.text(cpfColumn)), cpf);
+        const int byBirth = agreement(birthDate(patients.text(birthColumn)), birth);
+        if (byCpf < 0 || byBirth < 0)
+            continue;
+        const int score = 2 * byCpf + byBirth;
+        if (score > bestScore) {
+            best = key;
+            bestScore = score;
+            atBest = 1;
+        } else if (score == bestScore) {
+            ++atBest;
+        }
+    }
+    if (best < 0)
+        return PatientMatch::OnlyHomonyms;
+    // Namesakes that only the name ties to the exam: none of them is more its patient than another.
+    if (atBest > 1 && bestScore == 0)
+        return PatientMatch::Undecided;
+    const ResultOf<int, StorageFailure> current = findPatientById(best);
+    if (!current)
+        return current.status();
+    return current.value() < 0 ? PatientMatch::OnlyHomonyms : PatientMatch::Found;
+}
+
 ResultOf<int, StorageFailure> ExamStore::findExamByNumber(const QString& number)
 {
     DataTable& exams = m_data.TExames();
@@ -112,6 +227,35 @@ ResultOf<int, StorageFailure> ExamStore::findExamByNumber(const QString& number)
         return -1;
     // A stored number that is not a number still counts as found.
     return std::max(0, exams.text(column).trimmed().toInt());
+}
+
+bool ExamStore::beginInTurn(bool filing)
+{
+    Database& db = m_data.database();
+    QElapsedTimer waited;
+    waited.start();
+    int pause = kFirstPauseMs;
+    bool told = false;
+    for (;;) {
+        const bool began = filing ? db.beginExclusive(kFilingLock) : db.begin();
+        // Another workstation holds the lock past the engine's timeout: its save ends soon, and
+        // this one waits its turn rather than fail.
+        const bool busy = !began && db.lastFailureWasBusy();
+        if (!busy || waited.elapsed() + pause > m_turnWaitMs) {
+            if (told)
+                m_messages.notice({});
+            return began;
+        }
+        told = true;
+        m_messages.notice(
+            QStringLiteral("Aguardando a vez de gravar: outra estação está gravando no banco de "
+                           "dados (%1 s de no máximo %2 s)")
+                .arg(waited.elapsed() / 1000)
+                .arg(m_turnWaitMs / 1000));
+        const int jitter = int(QRandomGenerator::global()->bounded(pause / 2 + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause + jitter));
+        pause = std::min(2 * pause, kLongestPauseMs);
+    }
 }
 
 Result<StorageFailure> ExamStore::abandon(Result<StorageFailure> failure)
@@ -130,7 +274,7 @@ FilingResult ExamStore::saveExamRecord()
     Database& db = m_data.database();
     bool agreed = false;
     for (;;) {
-        if (!db.beginExclusive(kFilingLock)) {
+        if (!beginInTurn()) {
             m_exam.SaveAborted = true;
             return {StorageFailure::ExamWrite, db.lastError()};
         }
@@ -316,6 +460,11 @@ FilingResult ExamStore::importExam()
         m_exam.SaveAborted = true;
         return StorageFailure::NoPatientName;
     }
+    // A file whose recording holds fewer than two bytes brings no ECG to file.
+    if (!m_samples.historyWrapped() && m_samples.historyWrite() <= 1) {
+        m_exam.SaveAborted = true;
+        return StorageFailure::NoEcg;
+    }
     Database& db = m_data.database();
     // A message already shown in an earlier round (before the re-save question) is not repeated.
     QStringList said;
@@ -329,15 +478,20 @@ FilingResult ExamStore::importExam()
     for (;;) {
         // The searches run under the filing lock, so that of several workstations importing the
         // same file one files it and the others find it.
-        if (!db.beginExclusive(kFilingLock)) {
+        if (!beginInTurn()) {
             m_exam.SaveAborted = true;
             return {StorageFailure::ExamWrite, db.lastError()};
         }
-        const ResultOf<int, StorageFailure> patient = findPatientByName();
+        const ResultOf<PatientMatch, StorageFailure> patient = findSamePatient();
         if (!patient)
             return abandon(patient.status());
-        if (patient.value() < 0) {
-            say(QStringLiteral("Novo paciente"));
+        if (patient.value() == PatientMatch::Undecided)
+            return abandon(StorageFailure::PatientUndecided);
+        if (patient.value() != PatientMatch::Found) {
+            // A namesake whose CPF or date of birth is another's is another person.
+            say(patient.value() == PatientMatch::NoNamesake
+                    ? QStringLiteral("Novo paciente")
+                    : QStringLiteral("Homônimo: outro CPF ou data de nascimento; novo cadastro"));
             const FilingResult filed = fileNewPatient(agreed);
             if (!filed)
                 m_exam.idPaciente = -1;
@@ -379,8 +533,10 @@ FilingResult ExamStore::fileNewPatient(bool& agreed)
         patients.close();
         return abandon({StorageFailure::PatientWrite, why});
     }
+    // The row just written, not the first of that name: a namesake may stand before it.
+    const qint64 written = patients.currentKey();
     patients.close();
-    const ResultOf<int, StorageFailure> found = findPatientByName();
+    const ResultOf<int, StorageFailure> found = findPatientById(written);
     if (!found)
         return abandon(found.status());
     if (found.value() < 0)
@@ -399,7 +555,7 @@ Result<StorageFailure> ExamStore::saveReport()
     if (!exams.hasCurrent())
         return StorageFailure::NoExam;
     Database& db = m_data.database();
-    bool ok = db.begin() && exams.edit();
+    bool ok = beginInTurn(false) && exams.edit();
     // The report fields as typed, and the moment of the report.
     for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
         if (!f->report || !ok)
@@ -456,7 +612,7 @@ Result<StorageFailure> ExamStore::writePatient(bool insert)
 {
     DataTable& patients = m_data.TPaciente();
     Database& db = m_data.database();
-    bool ok = patients.open() && db.begin();
+    bool ok = patients.open() && beginInTurn(false);
     const bool began = ok;
     ok = ok && (insert ? patients.insert() : patients.edit());
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
@@ -467,6 +623,8 @@ Result<StorageFailure> ExamStore::writePatient(bool insert)
     }
     ok = ok && patients.post();
     if (ok && db.commit()) {
+        // The patient written is the open exam's, whoever else bears the name.
+        m_exam.idPaciente = std::int32_t(patients.currentKey());
         patients.close();
         return {};
     }

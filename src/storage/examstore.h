@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quorvex {
 
@@ -29,6 +30,20 @@ enum class ExamFiling
 };
 using FilingResult = ResultOf<ExamFiling, StorageFailure>;
 
+// Which stored patient an exam belongs to. A stored patient is the exam's patient when the name is
+// the same and neither the CPF nor the date of birth says otherwise (both given, and different).
+enum class PatientMatch
+{
+    // The patient is found (now current, in ExamData.idPaciente).
+    Found,
+    // No patient bears the name.
+    NoNamesake,
+    // Patients bear the name, and the CPF or date of birth tells each of them apart from the exam's.
+    OnlyHomonyms,
+    // Several patients bear the name and nothing tells which one is the exam's.
+    Undecided,
+};
+
 // Moves the open exam between memory and the database: stores it as one row of "Paciente",
 // restores a stored row, stores the report alone, files an exam read from an exam file, finds
 // patients and exams and writes patient rows. Every save is one transaction: when any part of
@@ -40,6 +55,9 @@ class ExamStore
 public:
     // The lock under which saves and imports search and write exams, on every workstation.
     static constexpr int kFilingLock = 0x45584d45;
+    // How long a save or an import waits its turn while other workstations hold that lock, trying
+    // again, before it fails.
+    static constexpr int kTurnWaitMs = 60000;
 
     ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement, LeadSamples& samples,
               ExamWindowTexts& texts, MessageSink& messages);
@@ -49,6 +67,8 @@ public:
     // Runs after a restore has rebuilt the recording: the measurement step, the amplitude table
     // and the review are set up there from the restored points and samples.
     void setAfterRestore(std::function<void()> callback) { m_afterRestore = std::move(callback); }
+    // How long a save or an import waits its turn (tests shorten it).
+    void setTurnWait(int ms) { m_turnWaitMs = ms; }
 
     // The operations below give back why they failed; the caller shows it (storageMessage). The
     // questions and notices of their dialogue ("Novo paciente", the re-save question), and the
@@ -62,19 +82,30 @@ public:
     Result<StorageFailure> curveToImage();
     // "Restaura  Curva": the current exam row into the open exam and the windows.
     Result<StorageFailure> restoreExamRecord();
-    // "Verifica BD": files an exam read from an exam file, creating its patient when needed. An
-    // exam without a patient name ("(null)" in the file) is refused.
+    // "Verifica BD": files an exam read from an exam file under its patient (findSamePatient),
+    // creating the patient when none is the same person. An exam without a patient name ("(null)"
+    // in the file) or without a recording (fewer than two bytes) is refused.
     FilingResult importExam();
     // "Grava Laudo": only the report fields of the current exam row.
     Result<StorageFailure> saveReport();
     // The idPaciente of the patient named exactly ExamData.Nome (now current), else -1 (also in
     // ExamData.idPaciente, which is -1 after a failed search too).
     ResultOf<int, StorageFailure> findPatientByName();
+    // The stored patient the open exam belongs to (by the name, the CPF and the date of birth of
+    // ExamData); when found, he is current and in ExamData.idPaciente, else that is -1. Among
+    // several namesakes none of whom is told apart, the one whose CPF or date of birth agrees is
+    // taken; when none agrees, the exam's patient is Undecided.
+    ResultOf<PatientMatch, StorageFailure> findSamePatient();
+    // The patient of that idPaciente (now current), else -1; ExamData.idPaciente follows.
+    ResultOf<int, StorageFailure> findPatientById(qint64 id);
+    // The idPaciente of every patient named exactly ExamData.Nome, in the table's order.
+    ResultOf<std::vector<qint64>, StorageFailure> patientsNamed();
     // The exam number of the current patient's exam `number` (now current), else -1.
     ResultOf<int, StorageFailure> findExamByNumber(const QString& number);
     // The current patient row into the open exam and the windows.
     void loadPatient();
-    // The registration window into a new or the current patient row.
+    // The registration window into a new or the current patient row; the row written becomes
+    // ExamData.idPaciente.
     Result<StorageFailure> insertPatient();
     Result<StorageFailure> updatePatient();
 
@@ -83,6 +114,10 @@ public:
 
 private:
     Result<StorageFailure> writePatient(bool insert);
+    // Begins a transaction (under the filing lock when `filing`), trying again while another
+    // workstation holds the lock (told through the message sink's notice) for up to the turn wait;
+    // false with the engine's reason when the turn never came or the failure is no wait.
+    bool beginInTurn(bool filing = true);
     // With the filing lock held, after the exam search: the ECG check, the re-save question and
     // the row itself, committed. When the question is due the lock is released and the user
     // asked; nothing when they agree (the caller searches again, with `agreed` now true).
@@ -107,6 +142,7 @@ private:
     MessageSink& m_messages;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_afterRestore;
+    int m_turnWaitMs = kTurnWaitMs;
 };
 
 } // namespace quorvex

@@ -29,6 +29,8 @@ QString storageMessage(StorageFailure reason, const QString& detail)
         return QStringLiteral("Cannot open output file");
     case StorageFailure::NoPatientName:
         return QStringLiteral("Arquivo sem nome do paciente, exame não importado");
+    case StorageFailure::TextTooLong:
+        return QStringLiteral("Arquivo com problema , texto maior que o campo: ") + detail;
     case StorageFailure::NoConnection:
         return QStringLiteral("Erro Banco de dados : banco de dados fechado");
     case StorageFailure::NewerSchema:
@@ -58,6 +60,9 @@ QString storageMessage(StorageFailure reason, const QString& detail)
     case StorageFailure::SavedPatientLost:
         return QStringLiteral(
             "Erro Banco de dados : Tabela Grava Paciente\no paciente gravado não foi encontrado");
+    case StorageFailure::PatientUndecided:
+        return QStringLiteral("Há mais de um paciente com este nome, e nem o CPF nem a data de nascimento "
+                              "do exame dizem de qual deles ele é; exame não importado");
     case StorageFailure::ReportWrite:
         return withReason("Erro Banco de dados : Tabela Grava Laudo", detail);
     case StorageFailure::CurveNotSaved:

@@ -18,6 +18,8 @@ enum class StorageFailure
     HeaderLayout,       // the header holds its checksum but not the fields, values and sections
     ExamFileUnwritable, // the file cannot be written; detail: the system's reason
     NoPatientName,      // an exam file to import names no patient
+    TextTooLong,        // a text that tells whose exam it is does not fit its field; detail: the
+                        // field, its length and the capacity
 
     // The database; detail: the engine's reason, when there is one.
     NoConnection,     // the data module was given no connection
@@ -32,6 +34,8 @@ enum class StorageFailure
     PatientWrite,     // a new patient row cannot be written
     PatientRewrite,   // the current patient row cannot be written
     SavedPatientLost, // a patient row just written is not found
+    PatientUndecided, // several stored patients bear the exam's name, and neither its CPF nor its
+                      // date of birth tells which of them it belongs to
     ReportWrite,      // the report cannot be written
     CurveNotSaved,    // the recording cannot be put into the exam row
     NoCurve,          // the stored recording is missing or unreadable

@@ -135,10 +135,13 @@ Result<UsersFailure> PatientRegistration::savePatient(PatientMode mode)
         return UsersFailure::NoRegistrationMode;
     }
     // The window closes after a database error too, once the user was told.
-    if (!written)
+    if (!written) {
         m_messages.show(storageMessage(written));
-    // So that the open exam names the first patient of that name.
-    if (const ResultOf<int, StorageFailure> found = m_store->findPatientByName(); !found)
+        return {};
+    }
+    // The patient just written is current in the registry and the open exam's, not the first
+    // patient of that name: a homonym's exams must never go to his namesake.
+    if (const ResultOf<int, StorageFailure> found = m_store->findPatientById(m_exam.idPaciente); !found)
         m_messages.show(storageMessage(found));
     return {};
 }

@@ -1,9 +1,11 @@
 #include "windows/logowindow.h"
 
 #include "platform/messagesink.h"
+#include "platform/safefilewrite.h"
 #include "windows/artwork.h"
 #include "windows/logodrop.h"
 
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -12,7 +14,6 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace quorvex {
@@ -105,14 +106,12 @@ void LogoWindow::showLogoWindow(const QString& logoPath, MessageSink& messages, 
 
 bool saveLogo(const QImage& image, const QString& logoPath)
 {
-    QSaveFile file(logoPath);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", 90))
         return false;
-    if (!image.save(&file, "JPG", 90)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Not patient data: readable as any new file of the user. Never written through a link.
+    return writeFileSafely(logoPath, jpeg, FileAccess::Shared).ok();
 }
 
 } // namespace quorvex

@@ -42,7 +42,8 @@ private:
     QString m_lastSecondPart;
 };
 
-// Writes the picture as the logo file, replacing it atomically; false when it could not be written.
+// Writes the picture as the logo file, replacing it whole (a link at its name is replaced, not
+// followed); false when it could not be written.
 bool saveLogo(const QImage& image, const QString& logoPath);
 
 } // namespace quorvex

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <stdexcept>
 
@@ -161,6 +162,16 @@ TEST(Application, AFailureWhileTheErrorBoxIsOpenGivesNoSecondBox)
     QTest::mouseClick(&button, Qt::LeftButton);
     application().setErrorSink(nullptr);
     EXPECT_EQ(sink.shown, QStringList{QStringLiteral("Falha")});
+}
+
+// A save that passes the file-size limit fails with its reason, which the user is told, instead of
+// the system ending the program without a word.
+TEST(Application, LetsAWriteBeyondTheFileSizeLimitFailRatherThanEndTheProgram)
+{
+    struct sigaction action
+    {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvex {
@@ -74,11 +76,12 @@ struct WindowRig
             clock.advance(10);
         }
     }
-    // Time passes with the device's 240 frames per second.
+    // Time passes with the device's 240 frames per second, going on from where the last call left.
     void stream(int ms)
     {
         for (int t = 10; t <= ms; t += 10) {
-            while (streaming && sent * 1000 < qint64(t) * 240) {
+            streamedMs += 10;
+            while (streaming && sent * 1000 < streamedMs * 240) {
                 port.receive(testing::colonFrame(0, 0x32, testing::frameSamples(frame++)));
                 ++sent;
             }
@@ -103,6 +106,7 @@ struct WindowRig
     std::uint8_t statusA = 0;
     int frame = 0;
     qint64 sent = 0;
+    qint64 streamedMs = 0;
 };
 
 using testing::NextModal;
@@ -534,6 +538,59 @@ TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
     rig.buttonNamed("SpeedButton5")->click();
     EXPECT_LE(rig.window->samples().count(), 2 * rig.window->traceLayout().halfWidth);
     EXPECT_TRUE(rig.find<QScrollBar>("sScrollBar1")->isHidden());
+}
+
+// During a recording the window repaints only the columns each block drew; what it shows must
+// still be the live picture wherever no control lies over it, block after block, through the wraps
+// of both sweeps.
+TEST(MainWindow, TheWindowShowsTheLivePictureAsItIsDrawn)
+{
+    WindowRig rig;
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    QWidget* area = rig.window->clientArea();
+    const QImage& live = rig.window->livePicture();
+    const QPoint origin = area->mapTo(rig.window.get(), QPoint(0, 0));
+    auto expectShown = [&](const char* when) {
+        QCoreApplication::processEvents();
+        // The part of the drawing area where the picture shows: no control over it.
+        QRegion shown(QRect(QPoint(0, 0), area->size().boundedTo(live.size())));
+        for (const QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                shown -= child->geometry();
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        const QImage screen = rig.window->screen()
+                                  ->grabWindow(rig.window->winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        for (const QRect& r : shown) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const auto* onScreen =
+                    reinterpret_cast<const QRgb*>(screen.constScanLine(origin.y() + y)) + origin.x();
+                const auto* drawn = reinterpret_cast<const QRgb*>(live.constScanLine(y));
+                const QRgb* differs =
+                    std::mismatch(onScreen + r.left(), onScreen + r.right() + 1, drawn + r.left()).first;
+                const int x = int(differs - onScreen);
+                ASSERT_GT(x, r.right()) << when << ": pixel " << x << "," << y << " shows " << std::hex
+                                        << *differs << ", the picture has " << drawn[x];
+            }
+        }
+    };
+
+    expectShown("before the recording");
+    int blocks = 0;
+    QObject::connect(&rig.window->session(), &AcquisitionSession::framesReady, [&blocks] { ++blocks; });
+    rig.buttonNamed("SpeedButton6")->click();
+    const int traceWidth = rig.window->traceLayout().traceWidth;
+    for (int ms = 0; ms < 2 * 1000 * traceWidth / 120 + 1500; ms += 250) {
+        rig.stream(250);
+        expectShown("recording");
+    }
+    // The rhythm sweep went across the window twice.
+    EXPECT_GE(blocks * TraceRenderer::kColumnsPerBlock, 2 * traceWidth);
+    rig.buttonNamed("SpeedButton5")->click();
+    expectShown("after the recording");
 }
 
 TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)

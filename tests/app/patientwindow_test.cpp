@@ -755,7 +755,8 @@ TEST(ExamFileTransfer, AnExportedStoredExamReadsBackWholeAndIsNotFiledTwice)
     rig.texts().Edit03 = QStringLiteral("64");
     rig.texts().Edit06 = QStringLiteral(" 70");
     rig.texts().Edit07 = QStringLiteral("175");
-    rig.texts().Memo2 = QStringLiteral("Ritmo sinusal");
+    // A report longer than the exam file's field: stored whole, cut in the file, and told.
+    rig.texts().Memo2 = QStringLiteral("Ritmo sinusal") + QString(590, QLatin1Char('.'));
     ASSERT_TRUE(rig.form().saveFromMainWindow(rig.windows->examStore()));
     const QString number = rig.exam().Exame.text();
 
@@ -769,6 +770,10 @@ TEST(ExamFileTransfer, AnExportedStoredExamReadsBackWholeAndIsNotFiledTwice)
     rig.files.answer(path);
     rig.windows->examFiles().writeOpenExam();
     ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(rig.messages.shown,
+              QStringList{QStringLiteral(
+                  "Texto maior que o campo, cortado: Laudo (603 caracteres, mantidos os primeiros 500)")});
+    rig.messages.shown.clear();
 
     rig.newExam();
     rig.files.answer(path);

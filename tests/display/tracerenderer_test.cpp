@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -222,6 +223,75 @@ TEST_F(TraceRendererTest, StripShowsTheFirstEightSecondsOfTheRhythmLead)
     for (int x = 40; x < 908; ++x)
         ASSERT_NE(picture.pixel(x, h - 171), trace) << x; // never above the strip
 }
+
+// The window repaints only what a block of the live sweep reports: every pixel the block changed
+// must lie in it, through the wraps of both sweeps, in windows of every width.
+struct BlockAreaCase
+{
+    const char* name;
+    int traceWidth;
+    bool stripFirst; // the strip was drawn before the sweep (its last column on the right)
+    int blocks;
+};
+
+class BlockArea : public ::testing::TestWithParam<BlockAreaCase>
+{};
+
+TEST_P(BlockArea, HoldsEveryPixelTheBlockChangedAndLittleElse)
+{
+    const BlockAreaCase& c = GetParam();
+    QImage picture(c.traceWidth + 80, 830, QImage::Format_RGB32);
+    LeadSamples samples;
+    for (int k = 0; k < kLeadCount; ++k)
+        for (int i = 0; i < LeadSamples::kSamplesPerLead; ++i)
+            samples.lead()[k * LeadSamples::kSamplesPerLead + i] = 512 + (i * 37 + k * 101) % 900 - 450;
+    TraceRenderer renderer(picture, samples);
+    renderer.setLayout(designedLayout(c.traceWidth));
+    renderer.drawStaticGrid(c.traceWidth + 80, 820);
+    if (c.stripFirst)
+        renderer.drawLast8Seconds();
+    else
+        renderer.sweep().resetColumns();
+    samples.resetForAcquisition();
+    const int columnsPerRun = TraceRenderer::kColumnsPerBlock + 2;
+
+    for (int block = 0; block < c.blocks; ++block) {
+        for (int i = 0; i < 20; ++i)
+            samples.commitFrame();
+        const QImage before = picture.copy();
+        renderer.drawBlock();
+        const QRegion& area = renderer.lastBlockArea();
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb* now = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            const QRgb* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+            const QRgb* end = now + picture.width();
+            for (const QRgb* at = std::mismatch(now, end, was).first; at != end;
+                 at = std::mismatch(at + 1, end, was + (at + 1 - now)).first) {
+                const int x = int(at - now);
+                ASSERT_TRUE(area.contains(QPoint(x, y)))
+                    << "block " << block << ": pixel " << x << "," << y << " changed outside the area";
+            }
+        }
+        // Whole-height bands: the block's columns in each half and in the strip (one more after a
+        // wrap); wider only for the first line after the strip, which starts where the strip ended.
+        if (!c.stripFirst || block > 0) {
+            int columns = 0;
+            for (const QRect& r : area)
+                columns += r.width();
+            EXPECT_LE(columns, 4 * columnsPerRun) << "block " << block;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TraceRenderer, BlockArea,
+                         ::testing::Values(BlockAreaCase{"DesignedWidth", 908, false, 100},
+                                           BlockAreaCase{"Narrow", 100, false, 25},
+                                           // The twelve-lead sweep wraps more than once a block.
+                                           BlockAreaCase{"NarrowerThanTwoBlocks", 16, false, 12},
+                                           BlockAreaCase{"AfterTheStrip", 908, true, 3}),
+                         [](const ::testing::TestParamInfo<BlockAreaCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The renderer's primitives, recorded: what each drawing run puts where.
 class TraceRendererPrimitivesTest : public ::testing::Test

@@ -131,5 +131,34 @@ TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
     EXPECT_EQ(e.frames, 0);
 }
 
+// A clinical value is a number only when it is a finite one; a whole number only when an int holds
+// it (a text such as "9e99" is never cast to an int).
+TEST_F(BuildExportExam, TakesOnlyFiniteNumbersAndWholeNumbersAnIntHolds)
+{
+    const struct
+    {
+        const char* typed;
+        std::optional<double> number;
+        std::optional<int> whole;
+    } cases[] = {
+        {"70", 70.0, 70},
+        {"1,75", 1.75, std::nullopt},
+        {"9e99", 9e99, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-inf", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"1e400", std::nullopt, std::nullopt},
+        {"99999", 99999.0, 99999},
+        {"3e9", 3e9, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        exam.Peso = QString::fromLatin1(c.typed);
+        exam.Sistolica = QString::fromLatin1(c.typed);
+        const ExportExam e = buildExportExam(exam, measurements, samples);
+        EXPECT_EQ(e.weightKg, c.number) << c.typed;
+        EXPECT_EQ(e.systolicMmHg, c.whole) << c.typed;
+    }
+}
+
 } // namespace
 } // namespace quorvex

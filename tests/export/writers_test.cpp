@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace quorvex {
 namespace {
@@ -69,6 +72,37 @@ TEST_P(EveryWriter, ReplacesAnEarlierFileWhole)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_LT(written.size(), 1 << 20);
     EXPECT_FALSE(written.readAll().contains(QByteArray(64, 'x')));
+}
+
+// Exports are patient data, as exam files and reports: for the user alone whatever the umask lets
+// others read. A symbolic link at the name is replaced by the file, never written through.
+TEST_P(EveryWriter, WritesForTheUserAloneAndReplacesALinkAtItsName)
+{
+    const ExportExam exam = syntheticExam({"short", 1, 240, false});
+    const mode_t umask = ::umask(0022);
+    const Result<ExportFailure> fresh = writeExport(GetParam(), exam, target());
+    ::umask(umask);
+    ASSERT_TRUE(fresh.ok()) << fresh.detail().toStdString();
+    EXPECT_EQ(QFile::permissions(target()),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("another file");
+    other.close();
+    const QString absent = m_dir.filePath(QStringLiteral("absent"));
+    for (const QString& linkTarget : {elsewhere, absent}) {
+        ASSERT_TRUE(QFile::remove(target()));
+        ASSERT_TRUE(QFile::link(linkTarget, target()));
+        ASSERT_TRUE(writeExport(GetParam(), exam, target()).ok());
+        EXPECT_FALSE(QFileInfo(target()).isSymLink());
+        EXPECT_GT(QFileInfo(target()).size(), 240);
+    }
+    QFile unchanged(elsewhere);
+    ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unchanged.readAll(), QByteArray("another file"));
+    EXPECT_FALSE(QFileInfo::exists(absent));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryWriter, ::testing::ValuesIn(kExportFormats), formatName);

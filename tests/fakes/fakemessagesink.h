@@ -9,7 +9,7 @@
 
 namespace quorvex {
 
-// Records every text and answers questions from a queue (Yes when the queue is empty, unless
+// Records every text and notice and answers questions from a queue (Yes when the queue is empty, unless
 // defaultAnswer says otherwise).
 class FakeMessageSink : public MessageSink
 {
@@ -28,8 +28,12 @@ public:
         return a;
     }
 
+    void notice(const QString& text) override { notices.append(text); }
+
     QStringList shown;
     QStringList questions;
+    // Notices in order, an empty one where a notice was taken away.
+    QStringList notices;
     std::deque<bool> answers;
     bool defaultAnswer = true;
     std::function<void()> whileAsking;

@@ -151,6 +151,9 @@ TEST_F(ReportFile, AFailedWriteLeavesTheEarlierReportWhole)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Não foi possível gravar o laudo "))) << text.toStdString();
     EXPECT_TRUE(text.contains(path));
     EXPECT_TRUE(text.contains(written.detail()));
+    // The reason in the program's language, and the system's own words for whoever supports it.
+    EXPECT_TRUE(text.contains(QStringLiteral("o arquivo passa do tamanho máximo permitido (File too large)")))
+        << text.toStdString();
 }
 
 TEST_F(ReportFile, AFolderThatCannotBeMadeOrAFolderInTheFilesPlaceIsReported)

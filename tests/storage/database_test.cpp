@@ -3,6 +3,7 @@
 #include "platform/qt/sqldatabase.h"
 #include "storage/databaseschema.h"
 #include "storage/datamodule.h"
+#include "storage/examstore.h"
 #include "storage/tableschema.h"
 
 #include <QFile>
@@ -337,6 +338,56 @@ TEST_P(DatabaseTest, RepeatedExamsOfAnEarlierVersionAreKeptAndReportedUntilResol
     auto m = openModule();
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->notice().isEmpty()) << m->notice().toStdString();
+}
+
+// Workstations open the database while another one files an exam (or makes the schema's unique
+// index): an opening of a database whose schema is current waits for no lock, also when it has
+// repeated exams of an earlier version to report.
+TEST_P(DatabaseTest, OpeningACurrentDatabaseWaitsForNoOtherWorkstation)
+{
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+    }
+    DatabaseSettings impatient = m_settings;
+    impatient.lockTimeoutMs = 200;
+    // Any lock the opening waited for would fail it at once.
+    if (impatient.postgres)
+        impatient.options.insert(impatient.options.size() - 1, QStringLiteral(" -c lock_timeout=200"));
+    const auto openWhileLocked = [&](QString* notice) {
+        SqlDatabase other;
+        QString message;
+        EXPECT_TRUE(other.open(m_settings, &message)) << message.toStdString();
+        EXPECT_TRUE(other.beginExclusive(ExamStore::kFilingLock)) << other.lastError().toStdString();
+        if (other.engine() == Database::Engine::Postgres)
+            EXPECT_TRUE(
+                other
+                    .exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
+                    .ok);
+        auto m = openDataModule(impatient, &message);
+        other.rollback();
+        EXPECT_TRUE(m) << message.toStdString();
+        if (m && notice)
+            *notice = m->notice();
+        return m != nullptr;
+    };
+    QString notice;
+    ASSERT_TRUE(openWhileLocked(&notice));
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+
+    {
+        auto m = openModule();
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(
+            m->database()
+                .exec(QStringLiteral("DROP INDEX %1").arg(quotedName(DatabaseSchema::uniqueExamIndexName())))
+                .ok);
+        const qint64 ana = addPatient(*m, QStringLiteral("Ana"));
+        addExam(*m, ana, QStringLiteral("202400001"));
+        addExam(*m, ana, QStringLiteral("202400001"));
+    }
+    ASSERT_TRUE(openWhileLocked(&notice));
+    EXPECT_TRUE(notice.contains(QStringLiteral("exame \"202400001\": 2 registros"))) << notice.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

@@ -48,6 +48,7 @@ public:
     }
     void rollback() override { m_real->rollback(); }
     QString lastError() const override { return m_error.isEmpty() ? m_real->lastError() : m_error; }
+    bool lastFailureWasBusy() const override { return m_error.isEmpty() && m_real->lastFailureWasBusy(); }
 
     QString failOn;
 

@@ -1,4 +1,5 @@
 #include "capture/leadsamples.h"
+#include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
 #include "storage/safefilename.h"
@@ -280,22 +281,73 @@ TEST_F(ExamFileTest, SeparatorsInsideTextsDoNotShiftTokens)
     EXPECT_EQ(m_read.Laudo.text(), QStringLiteral(")\n"));
 }
 
-TEST_F(ExamFileTest, ReaderCutsTextsToTheirCapacities)
+// A header of a foreign writer: the exam number, the name and the medication as given, 72 cells.
+QByteArray foreignHeader(const QByteArray& number, const QByteArray& name, const QByteArray& medication)
 {
-    // A foreign writer may put longer texts in; they are cut as they are copied in.
-    QByteArray header = QByteArray(30, 'N') + ";" + QByteArray(60, 'x') + ";";
+    QByteArray header = number + ";" + name + ";";
     for (int i = 0; i < 25; ++i)
         header += "a;";
     header += "0;0;";
     for (int i = 0; i < 72; ++i)
         header += "ABCDEFGHIJKLMNO;";
-    header += "\n[MEDICAMENTOS]" + QByteArray(300, 'm') + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" +
+    header += "\n[MEDICAMENTOS]" + medication + "\n[CLINICO]c\n[LAUDO]l\n[PARAMETROS][@" +
               QByteArray(200, '\0') + "]/n[CURVA]";
-    ASSERT_TRUE(readBack(assemble(header, "x")));
-    EXPECT_EQ(m_read.Exame.size(), 20);
-    EXPECT_EQ(m_read.Nome.size(), 50);
+    return header;
+}
+
+TEST_F(ExamFileTest, ReaderCutsLongTextsToTheirCapacitiesAndSaysWhatWasKept)
+{
+    // A foreign writer may put longer texts in; they are cut as they are copied in, and listed.
+    const QByteArray file = assemble(foreignHeader("2024", "Ana", QByteArray(300, 'm')), "x");
+    std::vector<CutText> cut;
+    m_read = ExamData();
+    LeadSamples samples;
+    ASSERT_TRUE(readExamFile(file, m_read, m_readPoints, samples, &cut));
     EXPECT_EQ(m_read.TabelaValores[3][3].text(), QStringLiteral("ABCDEFGHIJKL"));
     EXPECT_EQ(m_read.Medicamentos.size(), 250);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cutTextsNotice(cut),
+              QStringLiteral(
+                  "Texto maior que o campo, cortado: TabelaValores (15 caracteres, mantidos os primeiros "
+                  "12); Medicamentos (300 caracteres, mantidos os primeiros 250)"));
+    // The line feed that ends a section text is the layout's: a text as long as its field is whole.
+    ASSERT_TRUE(readExamFile(assemble(foreignHeader("2024", "Ana", QByteArray(250, 'm')), "x"), m_read,
+                             m_readPoints, samples, &cut));
+    EXPECT_EQ(m_read.Medicamentos.size(), 250);
+    EXPECT_EQ(cut.size(), 1u); // the value cells only
+}
+
+// A name or exam number longer than its field is not cut: two patients whose names differ only
+// past the 50th character would become one.
+TEST_F(ExamFileTest, ReaderRefusesANameOrExamNumberLongerThanItsField)
+{
+    const QByteArray longName = "Maria Aparecida da Conceição dos Santos Oliveira Costa";
+    const struct
+    {
+        const char* what;
+        QByteArray number;
+        QByteArray name;
+        const char* reason;
+    } cases[] = {
+        {"name of 51 characters", "2024", QByteArray(51, 'N'), "Nome com 51 caracteres (máximo 50)"},
+        {"name whose last word is past the field", "2024", longName + " Filho",
+         "Nome com 60 caracteres (máximo 50)"},
+        {"exam number of 21 characters", QByteArray(21, '9'), "Ana", "Exame com 21 caracteres (máximo 20)"},
+    };
+    for (const auto& c : cases) {
+        ExamData exam;
+        exam.Nome = QStringLiteral("Aberto");
+        const ResultOf<int, StorageFailure> r =
+            readExamFile(assemble(foreignHeader(c.number, toCp1252(QString::fromUtf8(c.name)), "m"), "x"),
+                         exam, m_readPoints, m_samples);
+        EXPECT_EQ(r.reason(), StorageFailure::TextTooLong) << c.what;
+        EXPECT_EQ(r.detail(), QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_EQ(exam.Nome.text(), QStringLiteral("Aberto")) << c.what; // the open exam is untouched
+    }
+    // Exactly as long as the field is read whole.
+    ASSERT_TRUE(readBack(assemble(foreignHeader(QByteArray(20, '9'), QByteArray(50, 'N'), "m"), "x")));
+    EXPECT_EQ(m_read.Nome.size(), 50);
+    EXPECT_EQ(m_read.Exame.size(), 20);
 }
 
 struct PointCase

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -92,6 +93,11 @@ protected:
             QStringLiteral("SELECT %1 FROM \"Paciente\" WHERE \"Exame\" = ?").arg(quotedName(column)),
             {exame});
         return r.ok && !r.rows.isEmpty() ? r.rows.first().value(0) : QVariant();
+    }
+    // The patient an exam row names.
+    qint64 storedPatientOf(const QString& exame)
+    {
+        return stored(QStringLiteral("idPaciente"), exame).toLongLong();
     }
     qint64 count(const char* table)
     {
@@ -189,6 +195,9 @@ TEST_P(ExamStoreTest, EveryStoredFieldAtFullLengthComesBack)
     full.CarimboColeta = full.HoraColeta;
     m_exam = full;
     m_store->showExamData();
+    m_samples.resetForAcquisition();
+    for (int i = 0; i < 100; ++i)
+        m_samples.storeHistory(std::uint8_t(i));
     const FilingResult filed = m_store->importExam();
     ASSERT_TRUE(isStored(filed)) << storageMessage(filed).toStdString();
 
@@ -536,7 +545,9 @@ TEST_P(ExamStoreTest, FailedImportSaysWhyAndStoresNothing)
     }
 }
 
-TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
+// A save and an import wait their turn while another workstation holds the filing lock, saying so
+// while they wait; one that never gets it fails with the engine's reason and stores nothing.
+TEST_P(ExamStoreTest, LockHeldElsewhereLongerThanTheTurnWaitFailsTheSaveWithTheEnginesReason)
 {
     fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
     DatabaseSettings impatient = m_settings;
@@ -550,6 +561,7 @@ TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
     ExamWindowTexts texts;
     FakeMessageSink messages;
     ExamStore store(*module, exam, measurement, samples, texts, messages);
+    store.setTurnWait(600);
 
     // Another workstation is filing an exam and holds the lock.
     SqlDatabase other;
@@ -559,6 +571,9 @@ TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
     exam.Nome = QStringLiteral("Bia");
     exam.Exame = QStringLiteral("202400002");
     exam.CarimboColeta = QStringLiteral("10:00:00");
+    samples.resetForAcquisition();
+    for (int i = 0; i < 100; ++i)
+        samples.storeHistory(std::uint8_t(i));
     store.showExamData();
     const FilingResult imported = store.importExam();
     exam.Nome = QStringLiteral("Ana");
@@ -575,6 +590,203 @@ TEST_P(ExamStoreTest, LockHeldElsewhereFailsTheSaveWithTheEnginesReason)
     EXPECT_EQ(count("Cadastro"), 1);
     EXPECT_EQ(count("Paciente"), 1);
     EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
+    // Each of them said it was waiting, and took the notice away when it gave up.
+    ASSERT_GE(messages.notices.size(), 4);
+    EXPECT_TRUE(messages.notices.front().startsWith(QStringLiteral("Aguardando a vez de gravar")))
+        << messages.notices.front().toStdString();
+    EXPECT_EQ(messages.notices.back(), QString());
+    EXPECT_EQ(messages.notices.count(QString()), 2);
+}
+
+TEST_P(ExamStoreTest, SaveAndImportWaitTheirTurnAndAreStoredWhenTheLockIsReleased)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    DatabaseSettings impatient = m_settings;
+    impatient.lockTimeoutMs = 200;
+    QString message;
+    auto module = openDataModule(impatient, &message);
+    ASSERT_TRUE(module) << message.toStdString();
+    ExamData exam;
+    MeasurementSet measurement;
+    LeadSamples samples;
+    ExamWindowTexts texts;
+    FakeMessageSink messages;
+    ExamStore store(*module, exam, measurement, samples, texts, messages);
+    samples.resetForAcquisition();
+    for (int i = 0; i < 100; ++i)
+        samples.storeHistory(std::uint8_t(i));
+
+    // Another workstation holds the filing lock for a second, longer than the engine's lock
+    // timeout, then commits.
+    const auto holdTheLock = [this](std::latch& held) {
+        return std::thread([this, &held] {
+            SqlDatabase other;
+            QString why;
+            const bool locked = other.open(m_settings, &why) && other.beginExclusive(ExamStore::kFilingLock);
+            held.count_down();
+            if (!locked)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            other.commit();
+        });
+    };
+    {
+        std::latch held(1);
+        std::thread other = holdTheLock(held);
+        held.wait();
+        exam.Nome = QStringLiteral("Bia");
+        exam.Exame = QStringLiteral("202400002");
+        exam.CarimboColeta = QStringLiteral("10:00:00");
+        store.showExamData();
+        const FilingResult imported = store.importExam();
+        other.join();
+        EXPECT_TRUE(isStored(imported)) << storageMessage(imported).toStdString();
+    }
+    {
+        std::latch held(1);
+        std::thread other = holdTheLock(held);
+        held.wait();
+        exam.Nome = QStringLiteral("Ana");
+        ASSERT_GE(store.findPatientByName().value(), 0);
+        exam.Exame = QStringLiteral("202400003");
+        texts.Edit02 = exam.Exame;
+        const FilingResult saved = store.saveExamRecord();
+        other.join();
+        EXPECT_TRUE(isStored(saved)) << storageMessage(saved).toStdString();
+    }
+    EXPECT_EQ(count("Cadastro"), 2);
+    EXPECT_EQ(count("Paciente"), 3);
+    ASSERT_FALSE(messages.notices.isEmpty());
+    EXPECT_TRUE(messages.notices.front().startsWith(QStringLiteral("Aguardando a vez de gravar")));
+    EXPECT_EQ(messages.notices.back(), QString());
+    EXPECT_TRUE(messages.shown.filter(QStringLiteral("Erro")).isEmpty())
+        << messages.shown.join(QLatin1Char('|')).toStdString();
+}
+
+// A stored patient is the exam file's patient only when the name is the same and neither the CPF
+// nor the date of birth says otherwise; otherwise the exam gets a patient of its own.
+TEST_P(ExamStoreTest, AnImportFilesTheExamUnderThePatientWhomNothingContradicts)
+{
+    const QString name = QStringLiteral("Maria Silva");
+    const QString cpf = QStringLiteral("123.456.789-09");
+    const QString otherCpf = QStringLiteral("111.444.777-35");
+    const QString birth = QStringLiteral("01/02/1960");
+    const struct
+    {
+        const char* what;
+        QString cpf;
+        QString birth;
+        bool samePatient;
+    } cases[] = {
+        {"another CPF, born 28 years later", otherCpf, QStringLiteral("01/02/1988"), false},
+        {"another CPF, same birth date", otherCpf, birth, false},
+        {"same CPF, another birth date", cpf, QStringLiteral("02/02/1960"), false},
+        {"no CPF, another birth date", QStringLiteral("   .   .   -  "), QStringLiteral("01/02/1988"), false},
+        {"same CPF and birth date", cpf, birth, true},
+        {"same CPF written without its dots, no birth date", QStringLiteral("12345678909"), QString(), true},
+        {"no CPF, same birth date", QString(), birth, true},
+        {"neither CPF nor birth date", QString(), QString(), true},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_module->database().exec(QStringLiteral("DELETE FROM \"Paciente\"")).ok);
+        ASSERT_TRUE(m_module->database().exec(QStringLiteral("DELETE FROM \"Cadastro\"")).ok);
+        fileNewExam(name, QStringLiteral("2024%1").arg(number++, 5, 10, QLatin1Char('0')));
+        const qint64 stored = m_exam.idPaciente;
+
+        prepareExam(name, QStringLiteral("2024%1").arg(number++, 5, 10, QLatin1Char('0')), 2);
+        m_exam.CPF = c.cpf;
+        m_exam.Nascimento = c.birth;
+        const FilingResult filed = m_store->importExam();
+        ASSERT_TRUE(isStored(filed)) << c.what << ": " << storageMessage(filed).toStdString();
+        EXPECT_EQ(m_messages.shown.front(),
+                  c.samePatient ? QStringLiteral("Paciente já existe")
+                                : QStringLiteral("Homônimo: outro CPF ou data de nascimento; novo cadastro"))
+            << c.what;
+        EXPECT_EQ(count("Cadastro"), c.samePatient ? 1 : 2) << c.what;
+        EXPECT_EQ(m_exam.idPaciente == stored, c.samePatient) << c.what;
+        // The exam row names the patient it was filed under.
+        EXPECT_EQ(storedPatientOf(m_exam.Exame), m_exam.idPaciente) << c.what;
+        m_messages.shown.clear();
+    }
+}
+
+// Among several namesakes, the one whose CPF or date of birth agrees; when only the name ties
+// them to the exam, none is taken and nothing is stored.
+TEST_P(ExamStoreTest, AmongNamesakesTheOneWhoseCpfOrBirthDateAgreesGetsTheExam)
+{
+    const QString name = QStringLiteral("José Santos");
+    fileNewExam(name, QStringLiteral("202400001"));
+    const qint64 first = m_exam.idPaciente;
+    prepareExam(name, QStringLiteral("202400002"));
+    m_exam.CPF = QStringLiteral("111.444.777-35");
+    m_exam.Nascimento = QStringLiteral("03/04/1988");
+    ASSERT_TRUE(isStored(m_store->importExam()));
+    const qint64 second = m_exam.idPaciente;
+    ASSERT_NE(first, second);
+
+    const struct
+    {
+        const char* what;
+        QString cpf;
+        QString birth;
+        qint64 patient;
+    } cases[] = {
+        {"the second's CPF", QStringLiteral("111.444.777-35"), QString(), second},
+        {"the second's birth date", QString(), QStringLiteral("03/04/1988"), second},
+        {"the first's CPF and birth date", QStringLiteral("123.456.789-09"), QStringLiteral("01/02/1960"),
+         first},
+    };
+    int number = 10;
+    for (const auto& c : cases) {
+        prepareExam(name, QStringLiteral("2024%1").arg(number++, 5, 10, QLatin1Char('0')));
+        m_exam.CPF = c.cpf;
+        m_exam.Nascimento = c.birth;
+        const FilingResult filed = m_store->importExam();
+        ASSERT_TRUE(isStored(filed)) << c.what << ": " << storageMessage(filed).toStdString();
+        EXPECT_EQ(m_exam.idPaciente, c.patient) << c.what;
+        EXPECT_EQ(storedPatientOf(m_exam.Exame), c.patient) << c.what;
+    }
+    EXPECT_EQ(count("Cadastro"), 2);
+
+    prepareExam(name, QStringLiteral("202400099"));
+    m_exam.CPF.clear();
+    m_exam.Nascimento.clear();
+    m_messages.shown.clear();
+    const FilingResult undecided = m_store->importExam();
+    EXPECT_EQ(undecided.reason(), StorageFailure::PatientUndecided);
+    EXPECT_TRUE(m_exam.SaveAborted);
+    EXPECT_EQ(m_exam.idPaciente, -1);
+    EXPECT_EQ(count("Cadastro"), 2);
+    EXPECT_EQ(count("Paciente"), 5);
+}
+
+// An exam file whose recording holds no byte or one is refused, whatever its collection stamp.
+TEST_P(ExamStoreTest, AnExamFileWithoutARecordingIsRefused)
+{
+    for (const int bytes : {0, 1}) {
+        prepareExam(QStringLiteral("Ana Lima"), QStringLiteral("202400001"));
+        LeadSamples empty;
+        empty.loadRecording(nullptr, 0); // a recording of one byte
+        QByteArray file = buildExamFile(m_exam, m_measurement.points, empty);
+        if (bytes == 0) {
+            const qsizetype line = file.indexOf("[ECG];");
+            const qsizetype end = file.indexOf('\n', line);
+            file = file.left(line) + "[ECG];0;-1;" + file.mid(end, file.size() - end - 1);
+        }
+        ExamData read;
+        const ResultOf<int, StorageFailure> r = readExamFile(file, read, m_measurement.points, m_samples);
+        ASSERT_TRUE(r) << bytes << ": " << storageMessage(r).toStdString();
+        ASSERT_EQ(r.value(), bytes);
+        m_exam = read;
+        ASSERT_GT(m_exam.CarimboColeta.size(), 3);
+        m_store->showExamData();
+        const FilingResult filed = m_store->importExam();
+        EXPECT_EQ(filed.reason(), StorageFailure::NoEcg) << bytes;
+        EXPECT_TRUE(m_exam.SaveAborted);
+        EXPECT_EQ(count("Cadastro"), 0);
+        EXPECT_EQ(count("Paciente"), 0);
+    }
 }
 
 TEST_P(ExamStoreTest, ExamWithoutNumberIsFoundLikeAnyOther)

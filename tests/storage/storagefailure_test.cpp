@@ -25,6 +25,9 @@ TEST(StorageMessages, EveryFailureHasItsText)
         {HeaderLayout, {}, QStringLiteral("Arquivo com problema , cabeçalho com formato inválido")},
         {ExamFileUnwritable, why, QStringLiteral("Cannot open output file")},
         {NoPatientName, {}, QStringLiteral("Arquivo sem nome do paciente, exame não importado")},
+        {TextTooLong, QStringLiteral("Nome com 51 caracteres (máximo 50)"),
+         QStringLiteral(
+             "Arquivo com problema , texto maior que o campo: Nome com 51 caracteres (máximo 50)")},
         {NoConnection, {}, QStringLiteral("Erro Banco de dados : banco de dados fechado")},
         {NewerSchema, QStringLiteral("7"),
          QStringLiteral(
@@ -45,6 +48,10 @@ TEST(StorageMessages, EveryFailureHasItsText)
          {},
          QStringLiteral(
              "Erro Banco de dados : Tabela Grava Paciente\no paciente gravado não foi encontrado")},
+        {PatientUndecided,
+         {},
+         QStringLiteral("Há mais de um paciente com este nome, e nem o CPF nem a data de nascimento do exame "
+                        "dizem de qual deles ele é; exame não importado")},
         {ReportWrite, why, QStringLiteral("Erro Banco de dados : Tabela Grava Laudo\ndisco cheio")},
         {CurveNotSaved, why, QStringLiteral("Arquivo não salvo de ECG")},
         {NoCurve, {}, QStringLiteral("Arquivo sem curva de ECG")},

@@ -5,8 +5,10 @@
 #include "measurement/measurementset.h"
 #include "platform/databasesettings.h"
 #include "platform/qt/sqldatabase.h"
+#include "storage/cp1252.h"
 #include "storage/databaseschema.h"
 #include "storage/datamodule.h"
+#include "storage/examchecksum.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
 #include "storage/tableschema.h"
@@ -56,6 +58,22 @@ QByteArray examFile(const QString& name, const QString& number,
     for (int i = 0; i < 300; ++i)
         samples.storeHistory(std::uint8_t(number.size() + i));
     return buildExamFile(e, PointTable(), samples);
+}
+
+// The exam file with a piece of its header replaced, as another writer could make it (a text longer
+// than its field, say); the checksums are made again.
+QByteArray edited(const QByteArray& file, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype second = file.indexOf('\n') + 1;
+    const qsizetype start = file.indexOf('\n', second) + 1;
+    const int headerLength = file.left(second).split(';').at(1).toInt();
+    QByteArray header = file.mid(start, headerLength);
+    EXPECT_TRUE(header.contains(from));
+    header.replace(from, to);
+    const std::int32_t sum = examChecksum(-1, reinterpret_cast<const std::uint8_t*>(header.constData()),
+                                          std::uint32_t(header.size()));
+    return "[CRC];" + QByteArray::number(header.size()) + ';' + QByteArray::number(sum) + ";\n" +
+           file.mid(second, start - second) + header + file.mid(start + headerLength);
 }
 
 // A database file in a temporary folder, made as the program makes it.
@@ -173,6 +191,81 @@ TEST_F(CliDatabaseTest, FailedImportSaysWhyAndExitsNonZero)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, (path + QStringLiteral(": not stored\n")).toUtf8());
     EXPECT_TRUE(run.err.contains("Erro Banco de dados : Tabela Grava Exame\n")) << run.err.toStdString();
+}
+
+// Two long names that differ only past the 50th character are never one patient: both files are
+// refused. A long text that does not tell whose exam it is, is cut, and the import says so.
+TEST_F(CliDatabaseTest, ANameLongerThanItsFieldIsRefusedAndOtherLongTextsAreCutAndTold)
+{
+    const QByteArray placeholder = examFile(QStringLiteral("Nome Provisorio"), QStringLiteral("202400001"));
+    QStringList refused;
+    for (const char* last : {" Filho", " Neto"}) {
+        const QByteArray name =
+            toCp1252(QStringLiteral("Maria Aparecida da Conceição dos Santos Oliveira Costa") +
+                     QString::fromUtf8(last));
+        refused.append(write(QStringLiteral("longo%1.crv").arg(refused.size()),
+                             edited(placeholder, ";Nome Provisorio;", ';' + name + ';')));
+    }
+    const CliRun run = import(refused);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString(); // neither file was read
+    EXPECT_EQ(run.err.count("Arquivo com problema , texto maior que o campo: Nome com "), 2)
+        << run.err.toStdString();
+    EXPECT_EQ(patients(), 0);
+
+    const QString cut = write(QStringLiteral("medicamentos.crv"),
+                              edited(examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400002")),
+                                     "[MEDICAMENTOS](null)", "[MEDICAMENTOS]" + QByteArray(300, 'm')));
+    const CliRun kept = import({cut});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.out, (cut + QStringLiteral(": stored\n")).toUtf8());
+    EXPECT_TRUE(QString::fromUtf8(kept.err).contains(QStringLiteral(
+        "Texto maior que o campo, cortado: Medicamentos (300 caracteres, mantidos os primeiros 250)")))
+        << kept.err.toStdString();
+}
+
+// A namesake born 28 years later is another person: he gets his own registration, and his exam is
+// exported as his.
+TEST_F(CliDatabaseTest, ANamesakeWithAnotherBirthDateIsFiledAsANewPatientAndExportedAsHimself)
+{
+    const QString first =
+        write(QStringLiteral("a.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400001"),
+                                                QStringLiteral("01/02/1960")));
+    const QString second =
+        write(QStringLiteral("b.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400002"),
+                                                QStringLiteral("01/02/1988")));
+    const CliRun run = import({first, second});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(
+        second + QStringLiteral(": Homônimo: outro CPF ou data de nascimento; novo cadastro")))
+        << run.err.toStdString();
+    EXPECT_EQ(patients(), 2);
+    EXPECT_EQ(count("SELECT count(DISTINCT \"idPaciente\") FROM \"Paciente\""), 2);
+
+    // An exam found by the name is the one namesake's who has it.
+    const auto exported = [&](const QString& number, const QString& out) {
+        return runCli({QStringLiteral("export"), QStringLiteral("--database"), m_database,
+                       QStringLiteral("--patient"), QStringLiteral("Ana Lima"), number, out});
+    };
+    const QString out = m_dir.filePath(QStringLiteral("exportado.crv"));
+    const CliRun his = exported(QStringLiteral("202400002"), out);
+    ASSERT_EQ(his.exitCode, 0) << his.err.toStdString();
+    ExamData back;
+    PointTable points;
+    LeadSamples samples;
+    ASSERT_TRUE(readExamFile(out, back, points, samples));
+    EXPECT_EQ(back.Nascimento.text(), QStringLiteral("01/02/1988"));
+    // When both have an exam of that number, none is taken.
+    const QString twice =
+        write(QStringLiteral("c.crv"), examFile(QStringLiteral("Ana Lima"), QStringLiteral("202400002"),
+                                                QStringLiteral("01/02/1960")));
+    ASSERT_EQ(import({twice}).exitCode, 0);
+    const CliRun undecided =
+        exported(QStringLiteral("202400002"), m_dir.filePath(QStringLiteral("outro.crv")));
+    EXPECT_EQ(undecided.exitCode, 1);
+    EXPECT_TRUE(undecided.err.contains("2 patients named Ana Lima have an exam 202400002"))
+        << undecided.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("outro.crv"))));
 }
 
 TEST_F(CliDatabaseTest, RepeatedExamsOfAnEarlierVersionAreReportedAndKept)

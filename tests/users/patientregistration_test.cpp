@@ -168,6 +168,36 @@ TEST_P(PatientRegistrationTest, AHomonymNeedsAConfirmationAndARepeatedCpfIsRefus
     EXPECT_EQ(patientsNamed(QStringLiteral("Maria Souza")), 3);
 }
 
+// The registry shows, and the next exam goes to, the patient just written: never his namesake.
+TEST_P(PatientRegistrationTest, AHomonymJustRegisteredOrChangedIsTheCurrentPatientNotHisNamesake)
+{
+    ASSERT_TRUE(add(QStringLiteral("Maria Souza"), QStringLiteral("123.456.789-09")));
+    const qint64 first = m_exam.idPaciente;
+    ASSERT_TRUE(add(QStringLiteral("Maria Souza"), QStringLiteral("111.444.777-35")));
+    const SqlResult newest =
+        m_module->database().exec(QStringLiteral("SELECT max(\"idPaciente\") FROM \"Cadastro\""));
+    ASSERT_TRUE(newest.ok);
+    const qint64 second = newest.rows.first().value(0).toLongLong();
+    ASSERT_NE(second, first);
+    DataTable& patients = m_module->TPaciente();
+    EXPECT_EQ(m_exam.idPaciente, second);
+    ASSERT_TRUE(patients.isActive());
+    EXPECT_EQ(patients.currentKey(), second);
+    EXPECT_EQ(patients.text(QStringLiteral("CPF")), QStringLiteral("111.444.777-35"));
+
+    // Changing the second leaves him current.
+    m_store->loadPatient();
+    m_texts.txtEndereco = QStringLiteral("Avenida B, 200");
+    ASSERT_TRUE(m_rules->savePatient(PatientMode::Alteracao));
+    EXPECT_EQ(m_exam.idPaciente, second);
+    EXPECT_EQ(patients.currentKey(), second);
+    const SqlResult addresses = m_module->database().exec(
+        QStringLiteral("SELECT \"idPaciente\", \"Endereço\" FROM \"Cadastro\" ORDER BY 1"));
+    ASSERT_TRUE(addresses.ok && addresses.rows.size() == 2);
+    EXPECT_EQ(addresses.rows[0].value(1).toString(), QStringLiteral("Rua A, 1"));
+    EXPECT_EQ(addresses.rows[1].value(1).toString(), QStringLiteral("Avenida B, 200"));
+}
+
 TEST_P(PatientRegistrationTest, WithoutANamesakeTheCpfIsComparedWithThePatientShown)
 {
     ASSERT_TRUE(add(QStringLiteral("Maria Souza"), QStringLiteral("123.456.789-09")));

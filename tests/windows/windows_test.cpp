@@ -4,6 +4,8 @@
 #include "windows/logowindow.h"
 #include "windows/saveconfirmationwindow.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +112,26 @@ TEST_F(LogoWindowTest, AFileNamedJpegThatIsNoPictureIsRefused)
     window.onLogoFilesDropped({fake.fileName()});
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_GT(qBlue(QImage(original).pixel(10, 10)), 150);
+}
+
+// The logo lives in the program's working folder; a link planted at its name is replaced by the new
+// logo, and the file it pointed at is left as it was.
+TEST_F(LogoWindowTest, ALinkAtTheLogosNameIsReplacedNotWrittenThrough)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("importante.txt"));
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a logo");
+    other.close();
+    ASSERT_TRUE(QFile::link(elsewhere, logoPath()));
+
+    LogoWindow window(logoPath(), messages);
+    window.onLogoFilesDropped({writePicture(QStringLiteral("clinica.jpg"), qRgb(200, 0, 0))});
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(QFileInfo(logoPath()).isSymLink());
+    EXPECT_GT(qRed(QImage(logoPath()).pixel(10, 10)), 150);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("not a logo"));
 }
 
 TEST(AboutWindow, TwoSizesAndTheSerialNumber)

@@ -27,6 +27,12 @@ class ConsoleMessageSink : public MessageSink
 public:
     explicit ConsoleMessageSink(bool answer) : m_answer(answer) {}
     void show(const QString& text) override { printError(prefix + text); }
+    // While the import waits its turn on a busy database.
+    void notice(const QString& text) override
+    {
+        if (!text.isEmpty())
+            printError(prefix + text);
+    }
     bool confirm(const QString& title, const QString& question) override
     {
         printError(prefix + title + QStringLiteral(": ") + question +
@@ -123,12 +129,16 @@ int importCommand(CommandLine& line)
         measurement = MeasurementSet();
         texts = ExamWindowTexts();
         samples.resetForNewExam();
-        const ResultOf<int, StorageFailure> read = readExamFile(path, exam, measurement.points, samples);
+        std::vector<CutText> cut;
+        const ResultOf<int, StorageFailure> read =
+            readExamFile(path, exam, measurement.points, samples, &cut);
         if (!read) {
             printError(messages.prefix + examFileFailure(path, read.status()));
             status = 1;
             continue;
         }
+        if (!cut.empty())
+            printError(messages.prefix + cutTextsNotice(cut));
         // The windows show what the file holds; the save takes it from there.
         store.showExamData();
         for (int i = 0; i < kIntervalCount; ++i)

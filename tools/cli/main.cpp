@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "commands.h"
+#include "platform/safefilewrite.h"
 
 #include <QCoreApplication>
 
@@ -114,6 +115,8 @@ QString commandList()
 
 int main(int argc, char* argv[])
 {
+    // A file that passes the size limit is told like a full disk, not a silent end of the command.
+    quorvex::ignoreFileSizeSignal();
 #ifdef QUORVEX_CLI_REPORT
     const std::unique_ptr<QCoreApplication> app = argc > 1 && std::strcmp(argv[1], "report") == 0
                                                       ? quorvex::cli::reportApplication(argc, argv)

@@ -45,23 +45,45 @@ bool restoreStoredExam(DataModule& module, const QString& patient, const QString
     });
 
     exam.Nome = patient;
-    const ResultOf<int, StorageFailure> patientFound = store.findPatientByName();
-    if (!patientFound) {
-        printError(storageMessage(patientFound));
+    const ResultOf<std::vector<qint64>, StorageFailure> named = store.patientsNamed();
+    if (!named) {
+        printError(storageMessage(named));
         return false;
     }
-    if (patientFound.value() < 0) {
+    if (named.value().empty()) {
         printError(QStringLiteral("patient not found: %1").arg(patient));
         return false;
     }
-    store.loadPatient();
-    const ResultOf<int, StorageFailure> examFound = store.findExamByNumber(examNumber);
-    if (!examFound) {
-        printError(storageMessage(examFound));
+    // Namesakes are different people: the exam is the one patient's of that name who has it.
+    std::vector<qint64> holders;
+    for (const qint64 id : named.value()) {
+        const ResultOf<int, StorageFailure> found = store.findPatientById(id);
+        const ResultOf<int, StorageFailure> examFound =
+            found ? store.findExamByNumber(examNumber) : ResultOf<int, StorageFailure>(found.status());
+        if (!examFound) {
+            printError(storageMessage(examFound));
+            return false;
+        }
+        if (examFound.value() != -1)
+            holders.push_back(id);
+    }
+    if (holders.empty()) {
+        printError(QStringLiteral("exam %1 not found for patient %2").arg(examNumber, patient));
         return false;
     }
-    if (examFound.value() == -1) {
-        printError(QStringLiteral("exam %1 not found for patient %2").arg(examNumber, patient));
+    if (holders.size() > 1) {
+        printError(QStringLiteral("%1 patients named %2 have an exam %3; cannot tell whose to take")
+                       .arg(holders.size())
+                       .arg(patient, examNumber));
+        return false;
+    }
+    if (const ResultOf<int, StorageFailure> found = store.findPatientById(holders.front()); !found) {
+        printError(storageMessage(found));
+        return false;
+    }
+    store.loadPatient();
+    if (const ResultOf<int, StorageFailure> examFound = store.findExamByNumber(examNumber); !examFound) {
+        printError(storageMessage(examFound));
         return false;
     }
     if (const Result<StorageFailure> restored = store.restoreExamRecord(); !restored) {

@@ -22,8 +22,8 @@ struct StoredExam
     CapturePipeline capture;
 };
 
-// Restores exam `examNumber` of the patient named exactly `patient`; prints why and returns false
-// when it cannot.
+// Restores exam `examNumber` of the patient named exactly `patient` (of the one namesake who has
+// such an exam); prints why and returns false when it cannot.
 bool restoreStoredExam(DataModule& module, const QString& patient, const QString& examNumber,
                        StoredExam& out);
 

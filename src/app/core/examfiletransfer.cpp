@@ -56,6 +56,8 @@ void ExamFileTransfer::writeOpenExam()
         return;
     }
     Q_EMIT examFileWritten(chosen->path);
+    if (const std::vector<CutText> cut = m_form.windowTextsCut(); !cut.empty())
+        m_messages.show(cutTextsNotice(cut));
     if (!m_settings.saveExamCounter(m_exam.examCounter()))
         m_messages.show(QStringLiteral("Não foi possível gravar as configurações em:\n") +
                         m_settings.locations().join(QLatin1Char('\n')));
@@ -68,12 +70,16 @@ void ExamFileTransfer::readChosenFile()
     if (!chosen || chosen->path.isEmpty())
         return;
     // The file's exam replaces the clinical data only once the whole file has been read.
-    if (const Result<StorageFailure> read = m_form.readExamFile(chosen->path); !read) {
+    std::vector<CutText> cut;
+    if (const Result<StorageFailure> read = m_form.readExamFile(chosen->path, &cut); !read) {
         Q_EMIT examFileNotRead(chosen->path, read);
         return;
     }
     m_exam.setUnfiledFile(true);
     Q_EMIT examFileRead();
+    // What was kept of a text longer than its field is said before the exam is filed.
+    if (!cut.empty())
+        m_messages.show(cutTextsNotice(cut));
     // Filed at once, with its patient when the patient is new.
     if (!m_store) {
         Q_EMIT examNotFiled(StorageFailure::NoConnection);

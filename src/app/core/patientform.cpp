@@ -191,10 +191,10 @@ void PatientForm::takeWindowFields()
     applyWindowFields(m_exam.data(), m_texts);
 }
 
-Result<StorageFailure> PatientForm::readExamFile(const QString& path)
+Result<StorageFailure> PatientForm::readExamFile(const QString& path, std::vector<CutText>* cut)
 {
     const ResultOf<int, StorageFailure> read =
-        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, m_samples);
+        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, m_samples, cut);
     if (!read)
         return read.status();
     // The clinical data, values and points all came from the file; what else a reset clears
@@ -210,6 +210,20 @@ Result<StorageFailure> PatientForm::readExamFile(const QString& path)
                                                  : QStringLiteral("Dados do paciente incompleto ."));
     showExamData();
     return {};
+}
+
+std::vector<CutText> PatientForm::windowTextsCut() const
+{
+    std::vector<CutText> cut;
+    for (const ExamField& f : ExamField::all()) {
+        if (!f.controlText || !f.setText)
+            continue;
+        const QString& shown = m_texts.*f.controlText;
+        const qsizetype length = f.id == ExamFieldId::Nascimento ? shown.trimmed().size() : shown.size();
+        if (length > f.capacity)
+            cut.push_back({QString::fromLatin1(f.name), int(length), f.capacity});
+    }
+    return cut;
 }
 
 QByteArray PatientForm::examFileBytes()

@@ -2,6 +2,7 @@
 
 #include "app/core/loggedinuser.h"
 #include "app/core/reportaccess.h"
+#include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "storage/reportphrases.h"
 
@@ -104,11 +105,15 @@ public:
     // Reading an exam file ("Abre arquivos salvos", "Importar dados", a file named on the command
     // line): when the file is sound its exam replaces the open one, clinical data, measured values,
     // points and recording (rebuilt into the lead samples), and the windows show it; otherwise
-    // nothing changes and the result says why.
-    [[nodiscard]] Result<StorageFailure> readExamFile(const QString& path);
+    // nothing changes and the result says why. Texts cut to their fields are listed in `cut`.
+    [[nodiscard]] Result<StorageFailure> readExamFile(const QString& path,
+                                                      std::vector<CutText>* cut = nullptr);
     // The exam file of the open exam: the window's fields, the measured values as shown, the points
     // and the recording.
     QByteArray examFileBytes();
+    // The window's texts longer than the open exam's fields (a long report): the file keeps only
+    // the first characters of each.
+    std::vector<CutText> windowTextsCut() const;
     // The patient data an exam file needs: a name of 4 characters or more, the age, weight and
     // height.
     bool patientDataComplete() const;

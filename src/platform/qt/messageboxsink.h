@@ -2,6 +2,8 @@
 
 #include "platform/messagesink.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -13,18 +15,22 @@ namespace quorvex {
 class MessageBoxSink : public MessageSink
 {
 public:
-    explicit MessageBoxSink(QString applicationTitle, QWidget* parent = nullptr)
-        : m_title(std::move(applicationTitle)), m_parent(parent)
-    {}
+    explicit MessageBoxSink(QString applicationTitle, QWidget* parent = nullptr);
+    ~MessageBoxSink() override;
 
     void setParent(QWidget* parent) { m_parent = parent; }
     void show(const QString& text) override;
     void showError(const QString& text) override;
     bool confirm(const QString& title, const QString& question) override;
+    // A box without buttons, painted at once: the operation that shows it goes on without
+    // returning to the event loop.
+    void notice(const QString& text) override;
 
 private:
     QString m_title;
     QWidget* m_parent;
+    // Owned here; the parent window may take it with it first.
+    QPointer<QMessageBox> m_notice;
 };
 
 } // namespace quorvex

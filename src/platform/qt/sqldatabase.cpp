@@ -52,6 +52,20 @@ QString errorText(const QSqlError& e)
     return text;
 }
 
+// A lock held elsewhere past the timeout, or a conflict the engine gave up on: SQLite's BUSY and
+// LOCKED (primary codes 5 and 6), PostgreSQL's lock_not_available, deadlock_detected and
+// serialization_failure.
+bool isBusy(const QSqlError& e, Database::Engine engine)
+{
+    const QString code = e.nativeErrorCode();
+    if (engine == Database::Engine::Sqlite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        return ok && (primary == 5 || primary == 6);
+    }
+    return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
 } // namespace
 
 SqlDatabase::SqlDatabase()
@@ -182,7 +196,7 @@ QSqlQuery* SqlDatabase::prepared(const QString& sql)
     auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
     query->setForwardOnly(true);
     if (!query->prepare(sql)) {
-        m_lastError = errorText(query->lastError());
+        recordError(query->lastError());
         return nullptr;
     }
     return *m_statements.insert(sql, query.release());
@@ -193,6 +207,7 @@ SqlResult SqlDatabase::exec(const QString& sql, const QVariantList& values)
     SqlResult result;
     if (!isOpen()) {
         m_lastError = QStringLiteral("banco de dados fechado");
+        m_lastBusy = false;
         return result;
     }
     // A statement without values runs unprepared: the server cannot prepare schema statements.
@@ -202,7 +217,7 @@ SqlResult SqlDatabase::exec(const QString& sql, const QVariantList& values)
         direct = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
         direct->setForwardOnly(true);
         if (!direct->exec(sql)) {
-            m_lastError = errorText(direct->lastError());
+            recordError(direct->lastError());
             return result;
         }
         q = direct.get();
@@ -214,7 +229,7 @@ SqlResult SqlDatabase::exec(const QString& sql, const QVariantList& values)
     for (int i = 0; i < values.size(); ++i)
         q->bindValue(i, values[i]);
     if (!direct && !q->exec()) {
-        m_lastError = errorText(q->lastError());
+        recordError(q->lastError());
         q->finish();
         return result;
     }
@@ -228,7 +243,7 @@ SqlResult SqlDatabase::exec(const QString& sql, const QVariantList& values)
             result.rows.append(std::move(row));
         }
         if (q->lastError().isValid()) {
-            m_lastError = errorText(q->lastError());
+            recordError(q->lastError());
             q->finish();
             return result;
         }
@@ -244,10 +259,16 @@ bool SqlDatabase::runPlain(const QString& sql)
 {
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.exec(sql)) {
-        m_lastError = errorText(q.lastError());
+        recordError(q.lastError());
         return false;
     }
     return true;
+}
+
+void SqlDatabase::recordError(const QSqlError& error)
+{
+    m_lastError = errorText(error);
+    m_lastBusy = isBusy(error, m_engine);
 }
 
 bool SqlDatabase::begin()
@@ -258,6 +279,7 @@ bool SqlDatabase::begin()
     }
     if (!isOpen()) {
         m_lastError = QStringLiteral("banco de dados fechado");
+        m_lastBusy = false;
         return false;
     }
     // SQLite: take the write lock at once, so that two writers never deadlock half way.

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace quorvex {
@@ -36,16 +37,20 @@ public:
     bool commit() override;
     void rollback() override;
     QString lastError() const override { return m_lastError; }
+    bool lastFailureWasBusy() const override { return m_lastBusy; }
 
 private:
     bool connect(const DatabaseSettings& settings);
     QSqlQuery* prepared(const QString& sql);
     bool runPlain(const QString& sql);
+    // Keeps the engine's text and kind of a failure.
+    void recordError(const QSqlError& error);
 
     QString m_connectionName;
     Engine m_engine = Engine::Sqlite;
     QHash<QString, QSqlQuery*> m_statements;
     QString m_lastError;
+    bool m_lastBusy = false;
     int m_lockTimeoutMs = 5000;
     // The SQLite file this connection created, removed again when the open fails.
     QString m_createdFile;
