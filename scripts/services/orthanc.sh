@@ -2,7 +2,8 @@
 # Sourced by scripts/test: starts a throwaway Orthanc (Debian's orthanc) as the PACS of the network
 # tests, with its storage, index and configuration in a temporary folder readable by its owner
 # alone: DICOM on a free port with the AE title QUORVEX_PACS (a wrong called AE title is refused),
-# the REST API on another free port, loopback clients only, behind a user and a password made for
+# the REST API on another free port, both listening on the loopback alone (Orthanc binds every
+# interface, so lib/loopback-bind.c is preloaded into it), behind a user and a password made for
 # this run; no plugins; a second copy of an instance replaces the first.
 # Exports QUORVEX_TEST_ORTHANC_HOST, _PORT, _AET, _HTTP_PORT, _USER and _PASSWORD; stops the server
 # and removes the folder when the sourcing script exits. Source it by hand before running
@@ -13,6 +14,8 @@ quorvex_orthanc_start() {
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     # shellcheck source=scripts/services/lib/freeport.sh
     source "$here/lib/freeport.sh"
+    # shellcheck source=scripts/services/lib/loopback.sh
+    source "$here/lib/loopback.sh"
     local orthanc=/usr/sbin/Orthanc
     if [ ! -x "$orthanc" ]; then
         echo "orthanc.sh: $orthanc not found; PACS tests will be skipped" >&2
@@ -21,6 +24,11 @@ quorvex_orthanc_start() {
     QUORVEX_ORTHANC_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-orthanc.XXXXXX")
     chmod 700 "$QUORVEX_ORTHANC_DIR"
     trap 'quorvex_orthanc_stop' EXIT
+    local preload
+    preload=$(quorvex_loopback_preload "$QUORVEX_ORTHANC_DIR") || {
+        echo "orthanc.sh: the loopback binding could not be built; Orthanc not started" >&2
+        return 1
+    }
     local password
     password=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 
@@ -52,11 +60,15 @@ quorvex_orthanc_start() {
 }
 JSON
         chmod 600 "$QUORVEX_ORTHANC_DIR/orthanc.json"
-        "$orthanc" --logdir="$QUORVEX_ORTHANC_DIR" "$QUORVEX_ORTHANC_DIR/orthanc.json" \
+        LD_PRELOAD="$preload" "$orthanc" --logdir="$QUORVEX_ORTHANC_DIR" "$QUORVEX_ORTHANC_DIR/orthanc.json" \
             >"$QUORVEX_ORTHANC_DIR/server.out" 2>&1 &
         QUORVEX_ORTHANC_PID=$!
         if quorvex_wait_port "$http" 30 "$QUORVEX_ORTHANC_PID" &&
             quorvex_wait_port "$dicom" 30 "$QUORVEX_ORTHANC_PID"; then
+            if ! quorvex_loopback_only "$http" || ! quorvex_loopback_only "$dicom"; then
+                echo "orthanc.sh: Orthanc listens beyond the loopback; stopped" >&2
+                break
+            fi
             export QUORVEX_TEST_ORTHANC_HOST=127.0.0.1
             export QUORVEX_TEST_ORTHANC_PORT="$dicom"
             export QUORVEX_TEST_ORTHANC_AET=QUORVEX_PACS

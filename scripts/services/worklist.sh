@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by scripts/test: starts DCMTK's worklist server (wlmscpfs, Debian's dcmtk) on a free
-# loopback port for the network tests, with worklist files made by dump2dcm in a temporary folder:
+# port of the loopback alone (wlmscpfs binds every interface, so lib/loopback-bind.c is preloaded
+# into it) for the network tests, with worklist files made by dump2dcm in a temporary folder:
 #   called AE title QUORVEX_WL     the items of tests/data/worklist (plain, accented, hostile);
 #   called AE title QUORVEX_WL100  100 generated ECG orders for the benchmark.
 # Exports QUORVEX_TEST_WORKLIST_HOST, _PORT, _AET and _AET100; stops the server and removes the
@@ -11,6 +12,8 @@ quorvex_worklist_start() {
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     # shellcheck source=scripts/services/lib/freeport.sh
     source "$here/lib/freeport.sh"
+    # shellcheck source=scripts/services/lib/loopback.sh
+    source "$here/lib/loopback.sh"
     if ! command -v wlmscpfs >/dev/null || ! command -v dump2dcm >/dev/null; then
         echo "worklist.sh: wlmscpfs or dump2dcm (Debian dcmtk) not found; worklist tests will be skipped" >&2
         return 0
@@ -18,6 +21,11 @@ quorvex_worklist_start() {
     QUORVEX_WL_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-worklist.XXXXXX")
     chmod 700 "$QUORVEX_WL_DIR"
     trap 'quorvex_worklist_stop' EXIT
+    local preload
+    preload=$(quorvex_loopback_preload "$QUORVEX_WL_DIR") || {
+        echo "worklist.sh: the loopback binding could not be built; wlmscpfs not started" >&2
+        return 1
+    }
 
     local db="$QUORVEX_WL_DIR/db" items="$here/../../tests/data/worklist" dump name
     mkdir -p "$db/QUORVEX_WL" "$db/QUORVEX_WL100"
@@ -68,9 +76,13 @@ DUMP
     for attempt in 1 2 3 4 5; do
         port=$(quorvex_free_port) || break
         # -csk: every file's own character set is returned; -dfr: incomplete (hostile) files too.
-        wlmscpfs -csk -dfr -dhl -ll error -dfp "$db" "$port" >"$QUORVEX_WL_DIR/server.log" 2>&1 &
+        LD_PRELOAD="$preload" wlmscpfs -csk -dfr -dhl -ll error -dfp "$db" "$port" >"$QUORVEX_WL_DIR/server.log" 2>&1 &
         QUORVEX_WL_PID=$!
         if quorvex_wait_port "$port" 10 "$QUORVEX_WL_PID"; then
+            if ! quorvex_loopback_only "$port"; then
+                echo "worklist.sh: wlmscpfs listens beyond the loopback; stopped" >&2
+                break
+            fi
             export QUORVEX_TEST_WORKLIST_HOST=127.0.0.1
             export QUORVEX_TEST_WORKLIST_PORT="$port"
             export QUORVEX_TEST_WORKLIST_AET=QUORVEX_WL
