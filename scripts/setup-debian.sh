@@ -45,6 +45,13 @@ echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 
+# Debian's orthanc starts a PACS of its own at installation, listening on every interface and
+# storing what anyone sends. The tests start their own on the loopback (scripts/services/orthanc.sh):
+# the system's, installed here only for them, is stopped and not started at boot.
+if [[ " ${missing[*]} " == *" orthanc "* ]] && command -v systemctl >/dev/null; then
+    $sudo systemctl disable --now orthanc.service >/dev/null 2>&1 || true
+fi
+
 mapfile -t missing < <(missing_packages)
 if [ ${#missing[@]} -ne 0 ]; then
     echo "Still not installed after apt-get: ${missing[*]}" >&2
