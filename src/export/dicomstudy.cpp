@@ -2,7 +2,7 @@
 
 #include "export/dicomecgwriter.h"
 #include "export/dicomreportwriter.h"
-#include "platform/dicomvalues.h"
+#include "export/dicomvalue.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -28,11 +28,13 @@ OFCondition applyIdentity(DcmDataset& ds, const StudyIdentity& identity)
         c = ds.putAndInsertOFStringArray(DCM_SOPInstanceUID, text(identity.waveformInstanceUid));
     if (c.good())
         c = ds.putAndInsertOFStringArray(DCM_AccessionNumber, text(identity.accessionNumber));
+    // The order's texts by the rules the file export writes typed texts with (UTF-8 bytes counted).
     if (c.good() && !identity.referringPhysician.isEmpty())
         c = ds.putAndInsertOFStringArray(DCM_ReferringPhysicianName,
-                                         text(dicomPersonNameValue(identity.referringPhysician)));
+                                         dicomText(identity.referringPhysician, DicomVr::PN).constData());
     if (c.good() && !identity.studyDescription.isEmpty())
-        c = ds.putAndInsertOFStringArray(DCM_StudyDescription, text(identity.studyDescription));
+        c = ds.putAndInsertOFStringArray(DCM_StudyDescription,
+                                         dicomText(identity.studyDescription, DicomVr::LO).constData());
     return c;
 }
 

@@ -165,11 +165,12 @@ protected:
     std::unique_ptr<DcmFileFormat> m_report;
 };
 
-TEST_F(DicomStudy, BothObjectsPassTheValidator)
+// Both objects pass dicom3tools' validator without a complaint.
+void expectValid(const DicomStudyObjects& objects)
 {
     QTemporaryDir dir;
-    for (const auto& [name, bytes, iod] : {std::tuple{"waveform.dcm", m_objects.waveform, "TwelveLeadECG"},
-                                           std::tuple{"report.dcm", m_objects.report, "EncapsulatedPDF"}}) {
+    for (const auto& [name, bytes, iod] : {std::tuple{"waveform.dcm", objects.waveform, "TwelveLeadECG"},
+                                           std::tuple{"report.dcm", objects.report, "EncapsulatedPDF"}}) {
         const QString path = dir.filePath(QLatin1String(name));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -181,6 +182,33 @@ TEST_F(DicomStudy, BothObjectsPassTheValidator)
         EXPECT_TRUE(validator.output.contains(QLatin1String(iod))) << validator.output.toStdString();
         EXPECT_TRUE(problemLines(validator.output).isEmpty()) << name << ":\n"
                                                               << validator.output.toStdString();
+    }
+}
+
+TEST_F(DicomStudy, BothObjectsPassTheValidator)
+{
+    expectValid(m_objects);
+}
+
+TEST(DicomStudyOrder, LongAccentedOrderValuesStayValid)
+{
+    // What a worklist item may carry once made safe: 64 characters of a long string, 63 of a name,
+    // each accented character two bytes in UTF-8; and the delimiters a name or a string must not keep.
+    const QString accented = QString(70, QChar(0x00C9)); // É
+    for (const StudyOrder& order :
+         {StudyOrder{QStringLiteral("ACC-1"), {}, accented.left(63), accented.left(64)},
+          StudyOrder{
+              QStringLiteral("ACC-2"), {}, QStringLiteral("Dr. A^B=C\\D"), QStringLiteral("ECG\\Holter")}}) {
+        const ExportExam exam = syntheticExam(kExam);
+        const auto built = buildDicomStudy(exam, identityOf(exam, 1, order), pdfPage());
+        ASSERT_TRUE(built.ok()) << built.detail().toStdString();
+        expectValid(built.value());
+        const auto waveform = readDicom(built.value().waveform);
+        ASSERT_TRUE(waveform);
+        const QString description = dicomText(*waveform->getDataset(), DCM_StudyDescription);
+        EXPECT_LE(description.toUtf8().size(), 64);
+        EXPECT_FALSE(description.contains(QLatin1Char('\\')));
+        EXPECT_LE(dicomText(*waveform->getDataset(), DCM_ReferringPhysicianName).toUtf8().size(), 64);
     }
 }
 
