@@ -452,6 +452,18 @@ TEST_F(Worklist, GivesAHundredOrders)
     EXPECT_EQ(accessions.back(), QStringLiteral("B100"));
 }
 
+TEST_F(Worklist, AQueryTheServerRefusesGivesItsFailureStatus)
+{
+    // Two modalities where the worklist model allows one: the server answers "identifier does not
+    // match SOP class".
+    WorklistQuery query = WorklistQuery::forDay(QStringLiteral("QUORVEX"), QDate(2025, 3, 4));
+    query.modality = QStringLiteral("ECG\\CT");
+    const auto answer = m_network.findWorklist(m_peer, query);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.reason(), NetworkFailure::PeerFailure);
+    EXPECT_TRUE(answer.detail().startsWith(QLatin1String("status 0xa900"))) << answer.detail().toStdString();
+}
+
 TEST_F(Worklist, AnAnswerLongerThanTheLimitIsRefusedNotShownInPart)
 {
     DicomPeer hundred = m_peer;
