@@ -64,8 +64,12 @@ void BM_SendExam(benchmark::State& state)
     DcmtkDicomNetwork network;
     for (auto _ : state) {
         const auto identity = studyIdentity(exam, 1, order);
+        if (!identity) {
+            state.SkipWithError("the study identity could not be made");
+            break;
+        }
         const auto objects = buildDicomStudy(exam, identity.value(), report);
-        if (!identity || !objects) {
+        if (!objects) {
             state.SkipWithError("the objects could not be built");
             break;
         }
