@@ -43,7 +43,9 @@ int AcquisitionSession::deviceCount() const
 IntegrityReport AcquisitionSession::integrity() const
 {
     const LeadSamples& samples = m_capture.samples();
-    return {samples.integrity(), samples.recordingHasGaps()};
+    // The history ring overwrote its oldest bytes: the recording kept is its last part only.
+    const bool stopped = !m_link.state().acquiring;
+    return {samples.integrity(), samples.recordingHasGaps(), stopped && samples.historyWrapped()};
 }
 
 } // namespace quorvex

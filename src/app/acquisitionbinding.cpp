@@ -135,7 +135,8 @@ void AcquisitionBinding::showIntegrity(const IntegrityReport& report)
     const QString notice = report.notice();
     if (panel->text() != notice) {
         panel->setText(notice);
-        panel->setStyleSheet(MainWindowControls::gapNoticeStyle(!notice.isEmpty()));
+        // Red for a recording with a gap; that a long recording kept its last seconds is no fault.
+        panel->setStyleSheet(MainWindowControls::gapNoticeStyle(report.recordingHasGaps));
     }
     m_controls.engineering->showIntegrity(report.counts);
 }

@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,9 +54,12 @@ ExamBinding::ExamBinding(MainWindow& main, PatientForm& form, PatientWindow& win
             &ExamFileTransfer::writeOpenExam);
     connect(&files, &ExamFileTransfer::patientDataIncomplete, this, &ExamBinding::showIncompletePatientData);
     connect(&files, &ExamFileTransfer::examFileWritten, this, &ExamBinding::showExamFileWritten);
+    // Told in front of whichever window the user is in (the registry, the main window).
     connect(&files, &ExamFileTransfer::examFileNotWritten, this,
-            [this](const Result<StorageFailure>& failure) {
-                named<QLabel>(m_main, "StatusBar1Panel4")->setText(storageMessage(failure));
+            [this](const QString& path, const Result<StorageFailure>& failure) {
+                m_main.messages().show(QStringLiteral("%1\n%2\n%3")
+                                           .arg(storageMessage(failure.reason(), {}),
+                                                QDir::toNativeSeparators(path), failure.detail()));
             });
     connect(&files, &ExamFileTransfer::examFileRead, this, &ExamBinding::showExamFileRead);
     connect(&files, &ExamFileTransfer::examFileNotRead, this, &ExamBinding::tellUnreadable);

@@ -20,6 +20,7 @@
 #include "windows/measuredvalueswindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -470,6 +471,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // 3. The device is told to stop.
     m_session.shutdown();
     event->accept();
+    // Leaving the program closes every window: one left open (the measured-values table, a notice)
+    // would keep the program running, showing a patient's data with nobody at the workstation.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
 }
 
 void MainWindow::drawLive()

@@ -204,7 +204,7 @@ QWidget* PatientWindow::buildDataPage()
     } numbers[] = {
         {"Edit06", "Peso(kg):", 0},
         {"Edit07", "Altura(cm):", 0},
-        {"Edit19", "IMC:", 0},
+        {"Edit19", "IMC(kg/m²):", 0},
         {"Edit09", "P.A. Sistólica   (mmHg) :", 0},
         {"Edit10", "P.A. Diastólica (mmHg):", 0},
         {"Edit04", "C.T:", 1},

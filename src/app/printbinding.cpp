@@ -1,5 +1,7 @@
 #include "app/printbinding.h"
 
+#include "acquisition/devicestatus.h"
+#include "acquisition/gainfilterstatus.h"
 #include "app/core/openexam.h"
 #include "app/mainwindow.h"
 #include "app/mainwindowcontrols.h"
@@ -152,7 +154,11 @@ ReportRequest PrintBinding::reportRequest() const
     if (m_texts)
         takeWindowTexts(r.texts, *m_texts);
     takeMeasurement(r.texts, m_exam.measurement());
-    r.texts.gainText = c.statusPanels[1]->text();
+    // The gain the status bar shows, as the device reports it; while no device has reported (a
+    // stored exam printed from the registry) the recording's. The pulses show the gain printed.
+    const DeviceStatus& device = m_window.session().status();
+    r.gainIndex = device.reported ? device.gainCode() : m_exam.data().Ganho;
+    r.texts.gainText = GainFilterStatus::gainText(r.gainIndex);
     r.texts.filterText = c.statusPanels[2]->text();
     r.samples = &m_window.samples();
     r.reviewPosition = c.sScrollBar1->value();

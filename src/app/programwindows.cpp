@@ -61,7 +61,9 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     note(*m_form2);
     m_form4 = std::make_unique<SaveConfirmationWindow>();
     note(*m_form4);
-    m_form5 = std::make_unique<MeasuredValuesWindow>();
+    // Above the main window, where the measuring is done, and below the registry and the patient
+    // window when they open over it.
+    m_form5 = std::make_unique<MeasuredValuesWindow>(&main);
     m_form5->move(main.settings().tableWindowLeft, main.settings().tableWindowTop);
     main.attachTableWindow(*m_form5);
     note(*m_form5);
@@ -192,6 +194,9 @@ void ProgramWindows::showPatientRegistry()
     m_exams->showPatientMenuCaption();
     switch (m_registry->closeReason()) {
     case RegistryCloseReason::Logout:
+        // Nobody is at the workstation: the windows that show a patient's data close.
+        m_form5->close();
+        m_form4->close();
         m_exams->setUser({});
         m_main.sequencer().enableLoginTimer();
         break;

@@ -65,8 +65,12 @@ QDateTime collectionTime(const QString& dateText, const QString& timeText)
     const QDate date = dateFromShortText(dateText);
     if (!date.isValid())
         return {};
-    // "H" takes the hour with one digit or two, as exam files of other installations hold it.
-    QTime time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
+    // "H" takes the hour with one digit or two, as exam files of other installations hold it; a
+    // time kept as hours and minutes is that minute.
+    const QString t = timeText.trimmed();
+    QTime time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("H:mm"));
     if (!time.isValid())
         time = QTime(0, 0);
     return QDateTime(date, time);

@@ -39,20 +39,31 @@ bool given(const QString& text)
     return !t.isEmpty() && t != QLatin1String("(null)");
 }
 
+// Room of a text in each variant: landscape and portrait with amplitudes, then plain.
+constexpr PerVariant<qreal> room(qreal landscapeAmplitudes, qreal portraitAmplitudes, qreal landscapePlain,
+                                 qreal portraitPlain)
+{
+    return {landscapeAmplitudes, portraitAmplitudes, landscapePlain, portraitPlain};
+}
+
+// The names run up to the logo (the requesting physician, the patient in portrait) or the
+// separator beside them (the patient in landscape), the reporting physician to the frame, the CRM
+// to the report's date; 1 mm is kept clear of each.
 const PageText kTexts[] = {
     {"Medico solic.: ", "Med. solic.: ", kSans10, kMono10, at({116, 0}, {68, 2}),
-     [](const ReportTexts& t) { return t.requestingPhysician; }, nullptr},
+     [](const ReportTexts& t) { return t.requestingPhysician; }, nullptr, room(134, 101, 114, 81)},
     {"Nome    : ", "Nome : ", kSans10, kSans10, at({1, 7}, {1, 8}),
-     [](const ReportTexts& t) { return t.patientName; }, nullptr},
+     [](const ReportTexts& t) { return t.patientName; }, nullptr, room(113, 168, 113, 148)},
     {"Sexo : ", "Sexo : ", kMono10, kSans10, at({1, 12}, {1, 14}), [](const ReportTexts& t) { return t.sex; },
      nullptr},
     {"Idade            : ", "Idade: ", kMono10, kSans10, at({52, 12}, {40, 14}),
-     [](const ReportTexts& t) { return t.age + QLatin1Char(' ') + t.ageUnit; }, nullptr},
+     [](const ReportTexts& t) { return t.age + QLatin1Char(' ') + t.ageUnit; }, nullptr,
+     room(62, 129, 62, 109)},
     {"Peso      (kg): ", "Peso      (kg): ", kMono10, kMono10, at({1, 16}, {1, 21}),
      [](const ReportTexts& t) { return t.weight; }, nullptr},
     {"Altura    (cm): ", "Altura    (cm): ", kMono10, kMono10, at({1, 20}, {1, 25}),
      [](const ReportTexts& t) { return t.height; }, nullptr},
-    {"IMC   (kg/cm²): ", "IMC   (kg/cm²): ", kMono10, kMono10, at({1, 24}, {1, 29}),
+    {"IMC    (kg/m²): ", "IMC    (kg/m²): ", kMono10, kMono10, at({1, 24}, {1, 29}),
      [](const ReportTexts& t) { return t.bodyMassIndex; }, nullptr},
     {"PA Sis. (mmHg): ", "PA Sis. (mmHg): ", kMono10, kMono10, at({1, 28}, {45, 21}),
      [](const ReportTexts& t) { return t.systolic; }, nullptr},
@@ -94,50 +105,57 @@ const PageText kTexts[] = {
      [](const ReportTexts& t) { return interval(t, Interval::RR); }, nullptr},
     {"", "", kSans6, kSans6, at({230, 156}, {180, 243}, {230, 153}, {180, 233}),
      [](const ReportTexts& t) { return t.gainText; }, nullptr},
+    // The paper speed, beside the gain.
+    {"25 mm/s", "25 mm/s", kSans6, kSans6, at({219, 156}, {169, 243}, {219, 153}, {169, 233}), nullptr,
+     nullptr},
     {"", "", kSans6, kSans6, at({230, 153}, {180, 246}, {230, 156}, {180, 236}),
      [](const ReportTexts& t) { return t.filterText; }, nullptr},
-    {"Laudo:", "Laudo:", kSans10, kSans8, at({1, 180}, {1, 251}, {1, 170}, {1, 241}), nullptr, nullptr},
+    // Half a millimetre below the separator over it, so that no letter touches the line.
+    {"Laudo:", "Laudo:", kSans10, kSans8, at({1, 180.5}, {1, 251}, {1, 170.5}, {1, 241}), nullptr, nullptr},
     {"Med.Resp.: ", "Med.Resp.: ", kSans10, kSans10, at({201, 185}, {125, 270}),
-     [](const ReportTexts& t) { return t.reportingPhysician; }, nullptr},
+     [](const ReportTexts& t) { return t.reportingPhysician; }, nullptr, room(78, 74, 78, 74),
+     TextFit::WrapUpwards},
     {"CRM: ", "CRM: ", kSans12, kSans10, at({201, 190}, {125, 275}),
-     [](const ReportTexts& t) { return t.reportingCrm; }, nullptr},
+     [](const ReportTexts& t) { return t.reportingCrm; }, nullptr, room(58, 59, 58, 59)},
     {"Quorvex V 1.10", "Quorvex V 1.10", kSans6, kSans6, at({235, 199}, {165, 280}), nullptr, nullptr},
     {"Impresso em:", "Impresso em:", kSans6, kSans6, at({190, 199}, {125, 280}),
      [](const ReportTexts& t) { return t.printingDate; }, nullptr},
     {"", "", kSans6, kSans6, at({260, 190}, {185, 274}), [](const ReportTexts& t) { return t.reportDate; },
      [](const ReportTexts& t) { return given(t.reportDate); }},
     {"", "", kSans6, kSans6, at({260, 193}, {185, 277}),
-     [](const ReportTexts& t) { return maskedTimeText(t.reportTime); },
+     [](const ReportTexts& t) { return printedTimeText(t.reportTime); },
      [](const ReportTexts& t) { return given(t.reportTime); }},
     {"Coleta : ", "Coleta : ", kSans6, kSans6, at({255, 153}, {140, 243}, {255, 153}, {140, 233}),
      [](const ReportTexts& t) { return t.collectionDate; }, nullptr},
     {"Hora   : ", "Hora   : ", kSans6, kSans6, at({255, 156}, {140, 246}, {255, 156}, {140, 236}),
-     [](const ReportTexts& t) { return maskedTimeText(t.collectionTime); }, nullptr},
+     [](const ReportTexts& t) { return printedTimeText(t.collectionTime); }, nullptr},
 };
 
 const PageLines kLines[] = {
-    // The clinical data: six lines under "Dados clínicos:", in the block beside or under the values.
+    // The clinical data: six lines under "Dados clínicos:", in the block beside or under the values;
+    // in landscape up to the logo.
     {&ReportTexts::clinicalData,
      kSans8,
      kSans8,
      at({116, 9}, {4, 62}, {116, 9}, {4, 40}),
      {3, 4, 3, 4},
      {6, 6, 6, 6},
-     {163, 163, 163, 163}},
-    // The medication: one line under "Medicação:".
+     {134, 163, 114, 163}},
+    // The medication: one line under "Medicação:", in landscape plain up to the logo beside it.
     {&ReportTexts::medication,
      kSans10,
      kMono10,
      at({116, 32}, {1, 92}, {116, 32}, {1, 70}),
      {0, 0, 0, 0},
      {1, 1, 1, 1},
-     {163, 166, 163, 166}},
-    // The report: under "Laudo:", beside the signatures in portrait.
+     {163, 166, 114, 166}},
+    // The report: under "Laudo:", beside the signatures in portrait; in landscape its lines close
+    // enough that the last stays above the frame.
     {&ReportTexts::reportText,
      kSans10,
      kSans8,
-     at({15, 180}, {1, 255}, {15, 170}, {1, 245}),
-     {5, 5, 5, 5},
+     at({15, 180.5}, {1, 255}, {15, 170.5}, {1, 245}),
+     {4.2, 5, 5, 5},
      {4, 4, 5, 5},
      {184, 122, 184, 122}},
 };
@@ -155,7 +173,7 @@ PageGeometry geometry(bool landscape, QMarginsF margins, QSizeF frame, QRectF gr
         const int column = landscape ? group : member;
         const int row = landscape ? member : group;
         g.traceOrigins[std::size_t(k)] = QPointF(70 * column, traceRows[std::size_t(row)]);
-        g.leadNames[std::size_t(k)] = QPointF(70 * column + 1, nameRows[std::size_t(row)]);
+        g.leadNames[std::size_t(k)] = QPointF(70 * column + kLeadNameIndent, nameRows[std::size_t(row)]);
     }
     return g;
 }
@@ -192,7 +210,8 @@ std::vector<Separator> separatorsOf(ReportVariant v)
     std::vector<Separator> s;
     switch (v) {
     case ReportVariant::LandscapeWithAmplitudes:
-        s = {line(2, 0, 37, 280, 37), line(0, 0, 42, 213, 42), line(2, 0, 60, 280, 60),
+        // The line under the column heads runs between them and the first row, not through it.
+        s = {line(2, 0, 37, 280, 37), line(0, 0, 40.65, 213, 40.65), line(2, 0, 60, 280, 60),
              line(2, 0, 180, 200, 180), line(2, 115, 0, 115, 37)};
         for (int k = 0; k < kLeadCount; ++k)
             s.push_back(line(0, 29 + 15 * k, 37, 29 + 15 * k, 60));
@@ -246,6 +265,29 @@ qreal penMillimetres(int penWidth)
     // The thinnest line stays visible on paper; the frame and separators stand out from the grid.
     static constexpr qreal kWidths[] = {0.1, 0.25, 0.5};
     return kWidths[std::clamp(penWidth, 0, 2)];
+}
+
+qreal millimetresPerMillivolt(int gainIndex)
+{
+    switch (gainIndex) {
+    case 0:
+        return 5;
+    case 1:
+        return 10;
+    default:
+        return 20;
+    }
+}
+
+std::vector<QPointF> pulseOrigins(const PageGeometry& geometry)
+{
+    std::vector<QPointF> origins;
+    for (const QPointF& origin : geometry.traceOrigins) {
+        if (origin.x() == 0)
+            origins.push_back(origin);
+    }
+    origins.push_back(geometry.rhythmOrigin);
+    return origins;
 }
 
 const PageGeometry& pageGeometry(ReportVariant v)

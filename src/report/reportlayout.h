@@ -12,6 +12,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 namespace quorvex {
 
@@ -79,6 +80,19 @@ struct PageGeometry
 };
 const PageGeometry& pageGeometry(ReportVariant v);
 
+// How a text that runs wider than its room is kept within it: set smaller, down to the smallest
+// size of the page, and then cut with an ellipsis; or wrapped at blanks onto the line above, so that
+// its last line keeps its place (the physicians' names over the signature).
+enum class TextFit
+{
+    Shrink,
+    WrapUpwards
+};
+// The smallest text of the page, in points: the footer's.
+inline constexpr qreal kSmallestPoints = 6;
+// A text wrapped upwards takes at most this many lines.
+inline constexpr int kWrappedTextLines = 2;
+
 // A text of the page: its label, its font and its place in each variant (landscape and portrait
 // pages label and set some texts differently), and the value printed after the label.
 struct PageText
@@ -92,6 +106,11 @@ struct PageText
     QString (*value)(const ReportTexts& texts);
     // Whether the text is printed at all; always when none.
     bool (*printed)(const ReportTexts& texts);
+    // For a value of any length (a name), how wide the text may run from its place before the next
+    // thing on the page, and how it is kept within that width; 0: texts of bounded length, which
+    // always fit.
+    PerVariant<qreal> room{};
+    TextFit fit = TextFit::Shrink;
 };
 std::span<const PageText> pageTexts();
 
@@ -142,6 +161,22 @@ inline constexpr QRectF kSignaturesBox{200, 160, 80, 40};
 inline constexpr QLineF kSignaturesTop{202, 160, 280, 160};
 inline constexpr QLineF kSignaturesLeft{200, 162, 200, 198};
 inline constexpr QRectF kSignaturesCorner{200, 160, 4, 4};
+
+// The calibration pulse at the start of each row of leads and of the rhythm strip: 1 mV high at the
+// page's gain and 200 ms wide at 25 mm/s, standing on the row's baseline (the middle value 512 of
+// the samples, 51.2 mm below the trace's origin). It stands just past the column of the lead names
+// (written 1 mm from the row's start), `kPulseGap` after the widest of them, so that at any gain it
+// rises beside the name and not through it.
+inline constexpr qreal kPulseWidth = 5;
+inline constexpr qreal kLeadNameIndent = 1;
+inline constexpr qreal kPulseGap = 1;
+inline constexpr qreal kBaselineBelowOrigin = 51.2;
+// Millimetres of 1 mV at the gain of the recording: 5, 10 and 20 for the gain indices 0, 1 and 2 (the
+// gain texts "Ganho : 5mm/mV" ...; another index is taken as the largest, as its text is).
+qreal millimetresPerMillivolt(int gainIndex);
+// The places where the pulses start: the origin of the first lead of each row, then the rhythm
+// strip's origin.
+std::vector<QPointF> pulseOrigins(const PageGeometry& geometry);
 
 // Samples of each lead section and of the rhythm strip.
 inline constexpr int kLeadSectionSamples = 640;

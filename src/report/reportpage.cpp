@@ -17,6 +17,10 @@ namespace {
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
+// A text too wide for its room is set smaller in steps of half a point.
+constexpr qreal kShrinkStep = 0.5;
+// From one line of a wrapped text to the next, in sizes of its font.
+constexpr qreal kLineSpacing = 1.2;
 
 // Every text of the page is bold.
 CanvasFont canvasFont(const PageFont& font)
@@ -52,6 +56,37 @@ void drawSignaturesBox(Canvas& canvas)
     canvas.arc(kSignaturesCorner, 90, 90, kBlack, penMillimetres(2));
 }
 
+// A text within its room: at its size when it fits; else wrapped onto the lines above, or set
+// smaller down to the page's smallest size and then cut with an ellipsis.
+void drawFitted(Canvas& canvas, const PageText& text, ReportVariant variant, const QString& shown,
+                const PageFont& pageFont)
+{
+    const QPointF at = forVariant(text.at, variant);
+    const qreal room = forVariant(text.room, variant);
+    CanvasFont font = canvasFont(pageFont);
+    if (room <= 0 || textWidth(shown, font) <= room) {
+        canvas.pageText(at, shown, font, kBlack);
+        return;
+    }
+    if (text.fit == TextFit::WrapUpwards) {
+        const QStringList lines = textLines(shown, font, room, kWrappedTextLines);
+        const qreal step = font.size * kLineSpacing;
+        QPointF line = at - QPointF(0, step * qreal(lines.size() - 1));
+        for (const QString& l : lines) {
+            canvas.pageText(line, l, font, kBlack);
+            line.ry() += step;
+        }
+        return;
+    }
+    for (qreal points = pageFont.points - kShrinkStep; points >= kSmallestPoints - 1e-9;
+         points -= kShrinkStep) {
+        font = canvasFont(PageFont{pageFont.face, points});
+        if (textWidth(shown, font) <= room)
+            break;
+    }
+    canvas.pageText(at, elidedLine(shown, font, room), font, kBlack);
+}
+
 void drawTexts(Canvas& canvas, const ReportRequest& request, ReportVariant variant)
 {
     const bool landscape = isLandscape(variant);
@@ -64,8 +99,7 @@ void drawTexts(Canvas& canvas, const ReportRequest& request, ReportVariant varia
         QString shown = QString::fromUtf8(landscape ? text.landscapeLabel : text.portraitLabel);
         if (text.value)
             shown += text.value(t);
-        canvas.pageText(forVariant(text.at, variant), shown,
-                        canvasFont(landscape ? text.landscapeFont : text.portraitFont), kBlack);
+        drawFitted(canvas, text, variant, shown, landscape ? text.landscapeFont : text.portraitFont);
     }
 
     for (const PageLines& block : pageLines()) {
@@ -145,6 +179,30 @@ void drawTraces(Canvas& canvas, const ReportRequest& request, const PageGeometry
                   float(g.rhythmOrigin.y()), 0, kRhythmStripSamples, request.traceColour, width);
 }
 
+// The 1 mV calibration pulse at the start of each row, past the lead names: up from the baseline,
+// 200 ms across and down again. The traces keep their places; the pulse stands over 5 mm of the
+// first lead of the row, near its start.
+void drawCalibrationPulses(Canvas& canvas, const ReportRequest& request, const PageGeometry& g)
+{
+    if (!request.samples)
+        return;
+    const qreal height = millimetresPerMillivolt(request.gainIndex);
+    const CanvasFont leadFont = canvasFont(kLeadNameFont);
+    qreal names = 0;
+    for (const auto name : kLeadNames)
+        names =
+            std::max(names, textWidth(QString::fromLatin1(name.data(), qsizetype(name.size())), leadFont));
+    for (const QPointF& origin : pulseOrigins(g)) {
+        const qreal left = origin.x() + kLeadNameIndent + names + kPulseGap;
+        const qreal base = origin.y() + kBaselineBelowOrigin;
+        const QPointF pulse[] = {{left, base},
+                                 {left, base - height},
+                                 {left + kPulseWidth, base - height},
+                                 {left + kPulseWidth, base}};
+        canvas.polyline(pulse, kBlack, penMillimetres(1));
+    }
+}
+
 } // namespace
 
 void drawLeadTrace(Canvas& canvas, const LeadSamples& samples, int lead, float x0, float y0, unsigned first,
@@ -180,6 +238,7 @@ void composeReportPage(Canvas& canvas, const ReportRequest& request)
         line(canvas, s.line, s.penWidth, kBlack);
     drawLogo(canvas, request.logo, g.logo);
     drawTraces(canvas, request, g);
+    drawCalibrationPulses(canvas, request, g);
 }
 
 } // namespace quorvex

@@ -12,7 +12,8 @@ class LeadSamples;
 // Composes the report page on a canvas whose unit is the millimetre, with the origin at the
 // top-left corner inside the page margins: the PDF page and the print picture are drawn by this
 // one composition. Later drawing covers earlier: the grid, the signatures box (landscape), the
-// title and texts, the frame, the separators, the logo, then the traces.
+// title and texts, the frame, the separators, the logo, the traces, then the calibration pulses.
+// Each text stays within its place: none runs under a line, the logo or the frame.
 void composeReportPage(Canvas& canvas, const ReportRequest& request);
 
 // One lead's samples [first, end) as a trace from (x0, y0) in millimetres: 25 mm per second

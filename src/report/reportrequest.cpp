@@ -50,6 +50,8 @@ void takeWindowTexts(ReportTexts& t, const ExamWindowTexts& w)
 {
     t.patientName = w.Edit01;
     t.age = w.Edit03;
+    t.ageUnit = w.sComboBox1;
+    t.bodyMassIndex = w.Edit19;
     t.totalCholesterol = w.Edit04;
     t.ldlCholesterol = w.Edit05;
     t.weight = w.Edit06;

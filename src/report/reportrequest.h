@@ -71,6 +71,8 @@ struct ReportRequest
     const LeadSamples* samples = nullptr;
     // First sample of the twelve lead sections: the review position.
     int reviewPosition = 0;
+    // The gain of the recording (0, 1, 2: 5, 10, 20 mm/mV), which the calibration pulses show.
+    int gainIndex = 1;
     Lead rhythmLead = Lead::D2;
     QRgb gridColour = qRgb(219, 255, 219);
     QRgb traceColour = qRgb(0, 0, 64);

@@ -40,6 +40,18 @@ std::optional<QString> alignedNumberText(const QString& text)
     return alignedNumber(*value);
 }
 
+QString measureText(const QString& text)
+{
+    const std::optional<int> value = numberIn(text);
+    return value && *value == 0 ? QString() : text;
+}
+
+QString bodyMassIndexText(const QString& weight, const QString& height)
+{
+    const std::optional<int> index = bodyMassIndex(weight, height);
+    return index ? alignedNumber(*index) : QString();
+}
+
 std::optional<int> bodyMassIndex(const QString& weight, const QString& height)
 {
     const std::optional<int> kg = numberIn(weight);

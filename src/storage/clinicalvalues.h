@@ -27,9 +27,17 @@ QString alignedNumber(int value);
 // stays empty; a text that is no number (only a paste can bring one) is left as it is (none).
 std::optional<QString> alignedNumberText(const QString& text);
 
+// A measure (weight, height, body-mass index, pressure, laboratory value) as it is kept: a zero is
+// no measure, and stands for one not given (earlier versions wrote "0" for every measure not
+// taken), so it is kept empty; any other text as it is.
+QString measureText(const QString& text);
+
 // The body-mass index: weight (kg) × 10000 / height (cm) / height, each division an integer
 // division (70 kg and 175 cm give 22). None unless both are numbers above zero.
 std::optional<int> bodyMassIndex(const QString& weight, const QString& height);
+// The index as the patient window shows it (right-aligned in three places), empty unless both the
+// weight and the height are given.
+QString bodyMassIndexText(const QString& weight, const QString& height);
 
 // An age with its unit ("Ano(s)", "Mês(es)" or "Dia(s)").
 struct PatientAge

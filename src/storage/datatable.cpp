@@ -40,7 +40,8 @@ QString dateText(const QVariant& v)
     return d.isValid() ? shortDateText(d) : s;
 }
 
-QString timeText(const QVariant& v)
+// A time as "hh:mm", or with its seconds as "hh:mm:ss".
+QString timeText(const QVariant& v, bool withSeconds = false)
 {
     if (v.isNull())
         return {};
@@ -51,7 +52,9 @@ QString timeText(const QVariant& v)
         t = v.toDateTime().time();
     else
         t = QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : v.toString();
+    if (!t.isValid())
+        return v.toString();
+    return t.toString(withSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 // A value as text() shows it.
@@ -375,6 +378,18 @@ QString DataTable::text(const QString& field)
     if (c.kind == ColumnKind::Bytes)
         return QString::fromLatin1(bytes(field));
     return shownText(c.kind, m_values[std::size_t(i)]);
+}
+
+QString DataTable::timeWithSeconds(const QString& field)
+{
+    settle();
+    const int i = columnOrFail(field);
+    if (i < 0)
+        return {};
+    const ColumnDef& c = m_def.columns[std::size_t(i)];
+    if (c.kind != ColumnKind::Time)
+        return text(field);
+    return timeText(m_values[std::size_t(i)], true);
 }
 
 std::optional<DataTable::RowPosition> DataTable::currentPosition(bool inclusive)

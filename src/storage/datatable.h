@@ -108,6 +108,9 @@ public:
     // Field values of the current record (or of the record being edited). Dates read as
     // "dd/MM/yyyy", times as "hh:mm", null as an empty text.
     QString text(const QString& field);
+    // A time field's value with its seconds, "hh:mm:ss" (the exam keeps the time it was taken);
+    // any other field as text() reads it.
+    QString timeWithSeconds(const QString& field);
     qint64 integer(const QString& field);
     QByteArray bytes(const QString& field);
     bool isNull(const QString& field);

@@ -95,6 +95,12 @@ public:
         f.m_f.identifies = true;
         return f;
     }
+    constexpr Field measure() const
+    {
+        Field f = *this;
+        f.m_f.measure = true;
+        return f;
+    }
 
 private:
     ExamField m_f;
@@ -148,55 +154,64 @@ constexpr ExamField kFields[] = {
         .file(11)
         .control("Edit06", &Texts::Edit06)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::Altura>(Id::Altura, "Altura")
         .stored(Exams)
         .file(12)
         .control("Edit07", &Texts::Edit07)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::Sistolica>(Id::Sistolica, "Sistolica")
         .stored(Exams)
         .file(15)
         .control("Edit09", &Texts::Edit09)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::Diastolica>(Id::Diastolica, "Diastolica")
         .stored(Exams)
         .file(16)
         .control("Edit10", &Texts::Edit10)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::Trig>(Id::Trig, "Trig")
         .stored(Exams)
         .file(17)
         .control("Edit12", &Texts::Edit12)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::Glic>(Id::Glic, "Glic")
         .stored(Exams)
         .file(18)
         .control("Edit18", &Texts::Edit18)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::CLDL>(Id::CLDL, "CLDL")
         .stored(Exams)
         .file(10)
         .control("Edit05", &Texts::Edit05)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::CHDL>(Id::CHDL, "CHDL")
         .stored(Exams)
         .file(9)
         .control("Edit11", &Texts::Edit11)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::CT>(Id::CT, "CT")
         .stored(Exams)
         .file(8)
         .control("Edit04", &Texts::Edit04)
         .from(Control)
-        .trimmedFromRow(),
+        .trimmedFromRow()
+        .measure(),
     text<&ExamData::Dados>(Id::Dados, "Dados", Kind::Memo)
         .stored(Exams)
         .section(31, "CLINICO")
@@ -310,7 +325,7 @@ constexpr ExamField kFields[] = {
     text<&ExamData::UnidadeIdade>(Id::UnidadeIdade, "UnidadeIdade")
         .file(7)
         .control("sComboBox1", &Texts::sComboBox1),
-    text<&ExamData::IMC>(Id::IMC, "IMC").file(13).control("Edit19", &Texts::Edit19),
+    text<&ExamData::IMC>(Id::IMC, "IMC").file(13).control("Edit19", &Texts::Edit19).measure(),
 };
 static_assert(std::size(kFields) == kExamFieldCount);
 

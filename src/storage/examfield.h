@@ -120,6 +120,9 @@ struct ExamField
     // Tells whose exam it is, or which: a longer text in an exam file is refused rather than cut,
     // since two patients or exams that differ only past the capacity would become one.
     bool identifies;
+    // A measure (weight, height, body-mass index, pressure, laboratory value): a stored "0" is one
+    // not given, and is read as empty (measureText).
+    bool measure;
 
     // The column's name.
     QString columnName() const { return QString::fromUtf8(column); }

@@ -2,6 +2,7 @@
 
 #include "capture/leadsamples.h"
 #include "platform/safefilewrite.h"
+#include "storage/clinicalvalues.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfield.h"
@@ -180,7 +181,7 @@ Parse parseHeader(QByteArrayView header, ExamData& exam, PointTable& points, std
             exam.*field->byte = std::uint8_t(*n);
             continue;
         }
-        const QString text = fieldText(*token);
+        const QString text = field->measure ? measureText(fieldText(*token)) : fieldText(*token);
         if (!fitText(*field, text, cut, refused))
             return Parse::TooLong;
         field->setText(exam, text);
@@ -356,6 +357,10 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
                                                  .arg(refused.length)
                                                  .arg(refused.kept)};
     }
+    // A file without the body-mass index (an earlier version wrote "0") has it from the weight and
+    // height it holds; a given index is kept as the file has it.
+    if (newExam.IMC.isEmpty())
+        newExam.IMC = bodyMassIndexText(newExam.Peso, newExam.Altura);
 
     if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
         return StorageFailure::EcgLength;
@@ -395,10 +400,9 @@ Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes
     return {};
 }
 
-bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
-                           const QString& height)
+bool isPatientDataComplete(const QString& name, const QString& age)
 {
-    return name.size() >= 4 && !age.isEmpty() && !weight.isEmpty() && !height.isEmpty();
+    return name.size() >= 4 && !age.isEmpty();
 }
 
 QString defaultExamFileName(const QString& examNumber, const QString& patientName)

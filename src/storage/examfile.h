@@ -69,10 +69,10 @@ ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, 
 // system's reason (no space left, permission denied...). The file is readable by its owner alone.
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes);
 
-// A file is written only for a patient name of at least 4 characters and a given age, weight and
-// height (the texts as typed).
-bool isPatientDataComplete(const QString& name, const QString& age, const QString& weight,
-                           const QString& height);
+// A file is written only for a patient name of at least 4 characters and a given age (the texts as
+// typed). The weight and height may be missing: a measure not taken is left empty, and such an exam
+// travels as one whose measures were "0" did.
+bool isPatientDataComplete(const QString& name, const QString& age);
 // The name offered by the save dialog: exam number followed directly by the patient name, made
 // safe to use as a file name (it cannot leave the folder it is saved in).
 QString defaultExamFileName(const QString& examNumber, const QString& patientName);

@@ -4,6 +4,7 @@
 #include "measurement/measurementset.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
+#include "storage/clinicalvalues.h"
 #include "storage/curveimage.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
@@ -75,11 +76,13 @@ QString stampText(const ExamField& f, const QDateTime& stamp)
 }
 
 // What saveExamRecord stores in the exam row for a text field; nothing when the column keeps its
-// value.
+// value. An exam filed from an exam file keeps the moment of its report as the file holds it.
 std::optional<QString> rowText(const ExamField& f, const ExamData& exam, const ExamWindowTexts& texts,
-                               const QDateTime& stamp)
+                               const QDateTime& stamp, ReportMoment moment)
 {
-    switch (f.rowSource) {
+    const RowSource source =
+        f.rowSource == RowSource::Now && moment == ReportMoment::AsRead ? RowSource::Exam : f.rowSource;
+    switch (source) {
     case RowSource::Control:
         return texts.*f.controlText;
     case RowSource::ControlTrimmed:
@@ -282,12 +285,12 @@ FilingResult ExamStore::saveExamRecord()
         // Without the search a second row of the same exam could appear.
         if (!found)
             return abandon(found.status());
-        if (std::optional<FilingResult> filed = fileExam(found.value() != -1, agreed))
+        if (std::optional<FilingResult> filed = fileExam(found.value() != -1, agreed, ReportMoment::Now))
             return *filed;
     }
 }
 
-std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed)
+std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed, ReportMoment moment)
 {
     if (m_exam.CarimboColeta.size() <= 3)
         return abandon(StorageFailure::NoEcg);
@@ -302,10 +305,10 @@ std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed)
         agreed = true;
         return std::nullopt;
     }
-    return writeExamRow(exists);
+    return writeExamRow(exists, moment);
 }
 
-FilingResult ExamStore::writeExamRow(bool exists)
+FilingResult ExamStore::writeExamRow(bool exists, ReportMoment moment)
 {
     DataTable& exams = m_data.TExames();
     Database& db = m_data.database();
@@ -334,7 +337,7 @@ FilingResult ExamStore::writeExamRow(bool exists)
             ok = exams.setInteger(f->columnName(), m_exam.*f->byte);
         } else if (f->report && !withReport) {
             ok = exams.setText(f->columnName(), QString());
-        } else if (const std::optional<QString> value = rowText(*f, m_exam, m_texts, stamp)) {
+        } else if (const std::optional<QString> value = rowText(*f, m_exam, m_texts, stamp, moment)) {
             ok = exams.setText(f->columnName(), *value);
         }
     }
@@ -415,8 +418,11 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
             m_exam.*f->byte = std::uint8_t(exams.integer(f->columnName()));
             continue;
         }
-        const QString stored = exams.text(f->columnName());
-        const QString value = f->trimmedFromRow ? stored.trimmed() : stored;
+        // A time keeps its seconds: the report and the exports print the time it was taken.
+        const QString stored = f->kind == ColumnKind::Time ? exams.timeWithSeconds(f->columnName())
+                                                           : exams.text(f->columnName());
+        const QString trimmed = f->trimmedFromRow ? stored.trimmed() : stored;
+        const QString value = f->measure ? measureText(trimmed) : trimmed;
         f->setText(m_exam, value);
         if (f->controlText)
             m_texts.*f->controlText = value;
@@ -424,6 +430,9 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
         if (f->collectionStamp)
             m_exam.CarimboColeta = value;
     }
+    // The body-mass index is not stored: it follows from the weight and height restored.
+    m_exam.IMC = bodyMassIndexText(m_exam.Peso, m_exam.Altura);
+    m_texts.Edit19 = m_exam.IMC;
     m_texts.uncheckReportPhrases = true;
 
     // 3. Measured values and points.
@@ -513,7 +522,7 @@ FilingResult ExamStore::importExam()
             }
         }
         m_exam.SaveAborted = false;
-        if (std::optional<FilingResult> filed = fileExam(exists, agreed))
+        if (std::optional<FilingResult> filed = fileExam(exists, agreed, ReportMoment::AsRead))
             return *filed;
     }
 }
@@ -543,7 +552,7 @@ FilingResult ExamStore::fileNewPatient(bool& agreed)
         return abandon(StorageFailure::SavedPatientLost);
     // A new patient has no exams yet.
     m_exam.SaveAborted = false;
-    return *fileExam(false, agreed);
+    return *fileExam(false, agreed, ReportMoment::AsRead);
 }
 
 Result<StorageFailure> ExamStore::saveReport()

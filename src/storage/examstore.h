@@ -44,6 +44,14 @@ enum class PatientMatch
     Undecided,
 };
 
+// The date and time a filed report gets: the moment of the save, or, for an exam read from an exam
+// file, the ones the file holds (filing a file changes none of its values).
+enum class ReportMoment
+{
+    Now,
+    AsRead
+};
+
 // Moves the open exam between memory and the database: stores it as one row of "Paciente",
 // restores a stored row, stores the report alone, files an exam read from an exam file, finds
 // patients and exams and writes patient rows. Every save is one transaction: when any part of
@@ -84,7 +92,8 @@ public:
     Result<StorageFailure> restoreExamRecord();
     // "Verifica BD": files an exam read from an exam file under its patient (findSamePatient),
     // creating the patient when none is the same person. An exam without a patient name ("(null)"
-    // in the file) or without a recording (fewer than two bytes) is refused.
+    // in the file) or without a recording (fewer than two bytes) is refused. The report keeps the
+    // date and time the file gives it.
     FilingResult importExam();
     // "Grava Laudo": only the report fields of the current exam row.
     Result<StorageFailure> saveReport();
@@ -121,11 +130,11 @@ private:
     // With the filing lock held, after the exam search: the ECG check, the re-save question and
     // the row itself, committed. When the question is due the lock is released and the user
     // asked; nothing when they agree (the caller searches again, with `agreed` now true).
-    std::optional<FilingResult> fileExam(bool exists, bool& agreed);
+    std::optional<FilingResult> fileExam(bool exists, bool& agreed, ReportMoment moment);
     // With the filing lock held: a patient row for the open exam, then the exam.
     FilingResult fileNewPatient(bool& agreed);
     // Writes the exam row (new, or over the current one) and commits.
-    FilingResult writeExamRow(bool exists);
+    FilingResult writeExamRow(bool exists, ReportMoment moment);
     // Rolls the filing transaction back and marks the save as aborted.
     Result<StorageFailure> abandon(Result<StorageFailure> failure);
     // Opens the table and locates the value; a failure closes the table.

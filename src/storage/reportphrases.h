@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <span>
 
 namespace quorvex {
@@ -25,6 +26,9 @@ public:
     // A phrase unticked: the report is written again from the ticked phrases alone, in checklist
     // order; text typed by hand is lost. `ticked` holds one flag per phrase of all().
     static QString rebuilt(std::span<const bool> ticked);
+    // The phrases a stored report was written with: those standing on a line of their own (the
+    // trailing blanks of a line do not count, as the stored report loses those at its end).
+    static std::array<bool, kCount> tickedIn(const QString& report);
 };
 
 } // namespace quorvex

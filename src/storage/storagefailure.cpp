@@ -26,7 +26,7 @@ QString storageMessage(StorageFailure reason, const QString& detail)
     case StorageFailure::HeaderLayout:
         return QStringLiteral("Arquivo com problema , cabeçalho com formato inválido");
     case StorageFailure::ExamFileUnwritable:
-        return QStringLiteral("Cannot open output file");
+        return withReason("Não foi possível gravar o arquivo do exame", detail);
     case StorageFailure::NoPatientName:
         return QStringLiteral("Arquivo sem nome do paciente, exame não importado");
     case StorageFailure::TextTooLong:

@@ -11,8 +11,9 @@ namespace quorvex {
 
 // The measured-values window (TForm5), "Tabela de Valores Medidos": the wave amplitudes and the ST
 // level of the twelve leads in the grid `GridDev`, and the ten interval, rate and axis values in
-// the panels `sPanel1` .. `sPanel10` below it. It stays above the other windows, is shown without
-// waiting and lives for the whole run; it only shows the texts it is given.
+// the panels `sPanel1` .. `sPanel10` below it. It stays above its parent (the main window, where
+// the measuring is done) and not above the other windows, is shown without waiting and lives for
+// the whole run; it only shows the texts it is given.
 class MeasuredValuesWindow : public QDialog
 {
     Q_OBJECT

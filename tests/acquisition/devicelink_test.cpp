@@ -443,8 +443,10 @@ TEST_P(HeldUpTick, LostBytesAreCountedAndARecordingWithTheGapIsMarked)
         EXPECT_TRUE(refusal.contains(QStringLiteral("5000 bytes perdidos"))) << refusal.toStdString();
         EXPECT_TRUE(refusal.contains(QStringLiteral("registre o ECG novamente"))) << refusal.toStdString();
     } else {
-        // The last 8.33 s followed each other: nothing to show; the figures still tell.
-        EXPECT_TRUE(rig.view.integrity->notice().isEmpty());
+        // The last 8.33 s followed each other: no gap to show (the figures still tell it), only that
+        // the recording ran longer than an exam keeps.
+        EXPECT_FALSE(rig.view.integrity->recordingHasGaps);
+        EXPECT_EQ(rig.view.integrity->notice(), QStringLiteral("Registro: últimos 8,3 s"));
     }
 
     // The next start begins with fresh figures.

@@ -19,6 +19,7 @@
 #include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
 #include "support/loginwindow.h"
+#include "windows/measuredvalueswindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,6 +254,7 @@ TEST(ClinicDay, FromTheFirstLoginToAReportedExamFoundInAnotherClinic)
     PointTable measuredPoints;
     QString report;
     QString examNumber;
+    QString reportTime;
 
     {
         Clinic c(dir.filePath(QStringLiteral("clinica1")),
@@ -298,6 +300,9 @@ TEST(ClinicDay, FromTheFirstLoginToAReportedExamFoundInAnotherClinic)
         ASSERT_FALSE(HasFatalFailure());
         measureOneBeat(c);
         ASSERT_FALSE(HasFatalFailure());
+        // The measured values stay open in their table until the end of the day.
+        in<QPushButton>(c.window.get(), "BitBtn1")->click();
+        EXPECT_TRUE(c.windows->tableWindow().isVisible());
         measuredPoints = c.window->openExam().measurement().points;
         examNumber = c.window->exam().Exame.text();
 
@@ -341,14 +346,20 @@ TEST(ClinicDay, FromTheFirstLoginToAReportedExamFoundInAnotherClinic)
                 << (c.messages.shown + c.messages.questions).join(QLatin1Char('|')).toStdString();
         }));
 
-        // Back in the registry: "Exportar dados" writes the exam file; "Sair" ends the program.
+        // Back in the registry: "Exportar dados" writes the exam file; "Sair" ends the program and
+        // closes every window, the table of measured values too.
         ASSERT_TRUE(handle("TFrmPaciente", [&](QWidget* registry) {
+            DataTable& exams = c.windows->dataModule()->TExames();
+            ASSERT_EQ(exams.locate(QStringLiteral("Exame"), examNumber), DataTable::Lookup::Found);
+            reportTime = exams.timeWithSeconds(QStringLiteral("HoraLaudo"));
             c.files.answer(examFile);
             click(registry, "sBitBtn1");
             click(registry, "sBitBtn3");
         }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !c.window->isVisible(); }, kWindowWaitMs));
         ASSERT_TRUE(QFileInfo::exists(examFile)) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     }
 
     // Another clinic, an empty database: the file is imported, and the exam opened from the
@@ -368,9 +379,14 @@ TEST(ClinicDay, FromTheFirstLoginToAReportedExamFoundInAnotherClinic)
     }));
     ASSERT_TRUE(handle("TForm2", [&](QWidget* w) {
         EXPECT_EQ(other.window->exam().Exame.text(), examNumber);
-        // The stored report keeps its phrases; the line break after the last one is not kept.
+        // The stored report keeps its phrases, ticked as the physician ticked them; the line break
+        // after the last one is not kept. Its time is the one it was written at.
         EXPECT_EQ(in<QPlainTextEdit>(w, "Memo2")->toPlainText().toStdString(),
                   report.trimmed().toStdString());
+        auto* phrases = in<QListWidget>(w, "sCheckListBox1");
+        for (int i : {0, 12})
+            EXPECT_EQ(phrases->item(i)->checkState(), Qt::Checked) << i;
+        EXPECT_EQ(other.window->exam().HoraLaudo.text(), reportTime);
         EXPECT_EQ(other.window->openExam().measurement().points, measuredPoints);
         click(w, "sBitBtn5");
     }));

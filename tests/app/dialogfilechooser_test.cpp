@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,6 +52,30 @@ TEST(DialogFileChooser, OpenDialogOffersTheTypesInTheFolderAndGivesTheChosenFile
 
     onNextDialog([](QFileDialog* d) { d->reject(); });
     EXPECT_FALSE(chooser.chooseFileToOpen(QStringLiteral("Abre"), dir.path(), kExamFiles));
+}
+
+// The save dialog shows the suggested folder with the suggested name; a name typed there without a
+// folder is the file of that name in the folder shown.
+TEST(DialogFileChooser, SaveDialogShowsTheSuggestedFolderAndKeepsATypedNameInIt)
+{
+    QTemporaryDir dir;
+    DialogFileChooser chooser;
+    QString folder;
+    QString name;
+    onNextDialog([&](QFileDialog* d) {
+        folder = d->directory().absolutePath();
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        name = edit->text();
+        edit->setText(QStringLiteral("digitado.crv"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    const std::optional<ChosenFile> chosen = chooser.chooseFileToSave(
+        QStringLiteral("Salvar"), dir.filePath(QStringLiteral("202400001Ana.crv")), kExamFiles);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(name, QStringLiteral("202400001Ana.crv"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->path, QDir(dir.path()).absoluteFilePath(QStringLiteral("digitado.crv")));
 }
 
 } // namespace

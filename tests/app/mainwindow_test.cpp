@@ -10,6 +10,7 @@
 #include "storage/datamodule.h"
 #include "support/nextmodal.h"
 #include "users/windows/loginwindow.h"
+#include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -530,6 +531,26 @@ TEST(MainWindow, RecordsLiveAndShowsTheReviewAtStop)
     EXPECT_EQ(tracePixels(live, 40 + 355, 1, l.stripTop(), white), l.stripTop() - 1);
 }
 
+// An exam keeps the last 8.3 seconds of a recording: a longer one says so on the status bar once it
+// stops, a shorter one says nothing.
+TEST(MainWindow, ARecordingLongerThanAnExamKeepsSaysSoWhenItStops)
+{
+    for (const int ms : {6000, 12000}) {
+        WindowRig rig;
+        rig.buttonNamed("SpeedButton6")->click();
+        rig.stream(ms);
+        auto* notice = rig.find<QLabel>("StatusBar1Panel0");
+        EXPECT_TRUE(notice->text().isEmpty()) << ms; // while recording, nothing is lost yet
+        rig.buttonNamed("SpeedButton5")->click();
+        EXPECT_EQ(rig.window->samples().historyWrapped(), ms > 8300) << ms;
+        EXPECT_EQ(notice->text(), ms > 8300 ? QStringLiteral("Registro: últimos 8,3 s") : QString()) << ms;
+        EXPECT_TRUE(notice->styleSheet().isEmpty()) << "no fault, not shown as one";
+        // The next recording starts without it.
+        rig.buttonNamed("SpeedButton6")->click();
+        EXPECT_TRUE(notice->text().isEmpty()) << ms;
+    }
+}
+
 TEST(MainWindow, ShortRecordingHidesTheReviewScrollBar)
 {
     WindowRig rig;
@@ -840,6 +861,8 @@ TEST(ProgramWindows, AreCreatedInOrderAndClosingTheLoginEndsTheProgram)
               QStringList({"TForm1", "TForm2", "TForm4", "TForm5", "TDataModule1", "TFrmCadastroUsuario",
                            "TFrmLogin", "TFrmPaciente", "TFrmCadastroPaciente"}));
     EXPECT_EQ(windows.login().windowTitle(), QStringLiteral("Login"));
+    // The measured-values table stays above the main window, not above the others.
+    EXPECT_EQ(windows.tableWindow().parentWidget(), rig.window.get());
 
     // Without a database the login window tells so; closing it ends the program.
     NextModal login([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });

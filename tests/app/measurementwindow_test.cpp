@@ -561,7 +561,9 @@ TEST(MeasuredValuesWindow, HeadersSizesAndColours)
     MeasuredValuesWindow w;
     EXPECT_EQ(w.objectName(), QStringLiteral("TForm5"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tabela de Valores Medidos"));
-    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the window it belongs to only (the program gives it the main window), not above the
+    // registry and the patient window.
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.minimumSize(), QSize(1005, 272));
     EXPECT_EQ(w.maximumSize(), QSize(1005, 272));
     EXPECT_FALSE(w.isModal());

@@ -92,13 +92,14 @@ TEST(PatientForm, NewExamTakesTheNextNumberAndStartsFromEmptyClinicalData)
     EXPECT_EQ(d.Exame.text(), QStringLiteral("202400042"));
     EXPECT_EQ(rig.texts.Edit02, QStringLiteral("202400042"));
     EXPECT_TRUE(d.ExamEditable);
+    // The age and every measure start empty, not "0": a value not given stays empty everywhere.
     for (const QString& t :
          {d.Idade.text(),      d.Peso.text(),    d.Altura.text(),  d.IMC.text(),     d.Sistolica.text(),
           d.Diastolica.text(), d.CT.text(),      d.CHDL.text(),    d.CLDL.text(),    d.Trig.text(),
           d.Glic.text(),       rig.texts.Edit03, rig.texts.Edit06, rig.texts.Edit07, rig.texts.Edit19,
           rig.texts.Edit09,    rig.texts.Edit10, rig.texts.Edit04, rig.texts.Edit11, rig.texts.Edit05,
           rig.texts.Edit12,    rig.texts.Edit18})
-        EXPECT_EQ(t, QStringLiteral("0"));
+        EXPECT_TRUE(t.isEmpty()) << t.toStdString();
     for (const QString& t :
          {d.UnidadeIdade.text(), d.MedSol.text(), d.CRMSol.text(), d.MedLaudo.text(), d.CRMLaudo.text(),
           d.Medicamentos.text(), d.Laudo.text(), d.Dados.text(), d.NomeColeta.text(), rig.texts.txtMedico,
@@ -170,7 +171,7 @@ TEST(PatientForm, TickingThreePhrasesAndUntickingTheSecondRebuildsTheReport)
     EXPECT_TRUE(rig.texts.Memo2.isEmpty());
 }
 
-TEST(PatientForm, ALeftNumberFieldIsAlignedAndTheHeightGivesTheBodyMassIndex)
+TEST(PatientForm, ALeftNumberFieldIsAlignedAndTheWeightAndHeightGiveTheBodyMassIndex)
 {
     FormRig rig;
     const auto leave = [&](const char* control, const char* typed) {
@@ -188,18 +189,22 @@ TEST(PatientForm, ALeftNumberFieldIsAlignedAndTheHeightGivesTheBodyMassIndex)
     EXPECT_EQ(leave("Edit03", "7"), QStringLiteral("7")); // the age only filters its keys
     EXPECT_EQ(PatientForm::numberField(QStringLiteral("Edit19")), nullptr);
 
-    rig.texts.Edit19 = QStringLiteral("  0");
+    // A zero is no measure: the field is left empty.
+    EXPECT_EQ(leave("Edit12", "0"), QString());
+    EXPECT_EQ(leave("Edit11", "000"), QString());
+
     leave("Edit06", "70");
+    EXPECT_TRUE(rig.texts.Edit19.isEmpty()); // no height yet
     EXPECT_EQ(leave("Edit07", "175"), QStringLiteral("175"));
     EXPECT_EQ(rig.texts.Edit19, QStringLiteral(" 22"));
-    EXPECT_EQ(leave("Edit07", "0"), QStringLiteral("  0"));
-    EXPECT_EQ(rig.texts.Edit19, QStringLiteral(" 22")); // height 0 leaves the index as it was
     leave("Edit06", "5");
     leave("Edit07", "50");
     EXPECT_EQ(rig.texts.Edit19, QStringLiteral(" 20"));
-    // Leaving the weight does not compute it.
+    // Leaving the weight computes it again; without a height there is no index.
     leave("Edit06", "90");
-    EXPECT_EQ(rig.texts.Edit19, QStringLiteral(" 20"));
+    EXPECT_EQ(rig.texts.Edit19, QStringLiteral("360"));
+    EXPECT_EQ(leave("Edit07", "0"), QString());
+    EXPECT_TRUE(rig.texts.Edit19.isEmpty());
 }
 
 TEST(PatientForm, AgeComesFromTheDateOfBirthAndToday)
@@ -285,6 +290,24 @@ TEST(PatientForm, SaveIsRefusedForADateAfterTodayAndTakesTheWindowFieldsOtherwis
         EXPECT_EQ(d.Laudo.size(), 500);
         EXPECT_EQ(rig.texts.patientMenuCaption, QStringLiteral("    Paciente  :  "));
     }
+}
+
+// An exam opened for viewing shows the phrases its report was written with ticked (the stored
+// report loses the line end and blanks after its last phrase); a line typed by hand ticks nothing.
+TEST(PatientForm, AnExamOpenedForViewingShowsThePhrasesItsReportWasWrittenWith)
+{
+    FormRig rig;
+    const QStringList& phrases = ReportPhrases::all();
+    rig.data().ViewOnly = true;
+    rig.texts.Memo2 = phrases[182] + kCrLf + QStringLiteral("Observação digitada") + kCrLf + phrases[48] +
+                      kCrLf + phrases[14].trimmed();
+    rig.texts.uncheckReportPhrases = true;
+    rig.form.windowTextsReplaced();
+    std::vector<int> ticked;
+    for (int i = 0; i < ReportPhrases::kCount; ++i)
+        if (rig.form.isTicked(i))
+            ticked.push_back(i);
+    EXPECT_EQ(ticked, (std::vector<int>{14, 48, 182}));
 }
 
 TEST(PatientForm, ARestoredExamStartsWithEveryPhraseUnticked)

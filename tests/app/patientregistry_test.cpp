@@ -297,7 +297,7 @@ TEST_P(PatientRegistryTest, ANewExamGetsTheNextNumberAndGoesToThePatientWindow)
     EXPECT_TRUE(m_texts.uncheckReportPhrases);
     EXPECT_EQ(m_texts.Edit03, QStringLiteral("1"));
     EXPECT_EQ(m_texts.sComboBox1, QStringLiteral("Ano(s)"));
-    EXPECT_EQ(m_texts.Edit06, QStringLiteral("0"));
+    EXPECT_TRUE(m_texts.Edit06.isEmpty()); // a measure not given is empty, not "0"
     EXPECT_EQ(m_exam.origin(), 10);
     EXPECT_TRUE(m_exam.returnToPatientData());
     EXPECT_TRUE(m_navigation.ckbNovoExame);

@@ -5,6 +5,7 @@
 #include "app/exambinding.h"
 #include "app/mainwindow.h"
 #include "app/patientwindow.h"
+#include "app/printbinding.h"
 #include "app/programwindows.h"
 #include "capture/leadsamples.h"
 #include "fakes/fakeclock.h"
@@ -12,8 +13,10 @@
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "fakes/recordingcanvas.h"
 #include "platform/databasesettings.h"
 #include "platform/qt/sqldatabase.h"
+#include "report/reportpage.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
 #include "storage/examstore.h"
@@ -26,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -415,7 +419,10 @@ TEST(PatientWindow, ANewExamIsSignedAndTheFocusGoesToTheAge)
     QApplication::setActiveWindow(&rig.form2());
     EXPECT_EQ(rig.in2<QLineEdit>("Edit02")->text(), QStringLiteral("202400002"));
     EXPECT_EQ(rig.in2<QLineEdit>("Edit01")->text(), QStringLiteral("Maria Silva"));
-    EXPECT_EQ(rig.in2<QLineEdit>("Edit03")->text(), QStringLiteral("0"));
+    // Nothing is given yet: the age and every measure are empty, none filled with "0".
+    for (const char* number : {"Edit03", "Edit04", "Edit05", "Edit06", "Edit07", "Edit09", "Edit10", "Edit11",
+                               "Edit12", "Edit18", "Edit19"})
+        EXPECT_TRUE(rig.in2<QLineEdit>(number)->text().isEmpty()) << number;
     EXPECT_EQ(rig.in2<QLineEdit>("txtMedLaudo")->text(), QStringLiteral("Dr. Master"));
     EXPECT_EQ(rig.in2<QLineEdit>("txtCRM")->text(), QStringLiteral("CRM-9"));
     EXPECT_TRUE(rig.in2<QCheckBox>("ckbNovoExame")->isChecked());
@@ -640,6 +647,46 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// A laboratory value nobody typed stays empty: in the window, the database, the exam file and on
+// the printed page, where its label stands alone.
+TEST(PatientWindow, AValueNotGivenStaysEmptyFromTheWindowToTheDatabaseTheFileAndThePage)
+{
+    ExamRig rig;
+    rig.logIn(4);
+    rig.addPatient(QStringLiteral("Maria Silva"));
+    rig.newExam();
+    rig.record();
+    rig.texts().Edit03 = QStringLiteral("64");
+    rig.texts().Edit06 = QStringLiteral(" 70");
+    ASSERT_TRUE(rig.form().saveFromMainWindow(rig.windows->examStore()));
+    const SqlResult stored = rig.windows->dataModule()->database().exec(
+        QStringLiteral("SELECT \"CT\", \"CHDL\", \"CLDL\", \"Trig\", \"Glic\", \"Peso\" FROM \"Paciente\""));
+    ASSERT_TRUE(stored.ok && stored.rows.size() == 1);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_TRUE(stored.rows[0].value(c).isNull()) << c;
+    EXPECT_EQ(stored.rows[0].value(5).toString(), QStringLiteral(" 70"));
+
+    const QString path = rig.dir.filePath(QStringLiteral("exame.crv"));
+    rig.files.answer(path);
+    rig.windows->examFiles().writeOpenExam();
+    ExamData written;
+    PointTable points;
+    LeadSamples samples;
+    ASSERT_TRUE(readExamFile(path, written, points, samples));
+    for (const QString& notGiven : {written.CT.text(), written.CHDL.text(), written.CLDL.text(),
+                                    written.Trig.text(), written.Glic.text(), written.IMC.text()})
+        EXPECT_TRUE(notGiven.isEmpty()) << notGiven.toStdString();
+
+    RecordingCanvas page;
+    composeReportPage(page, rig.window->printing().reportRequest());
+    QStringList printed;
+    for (const RecordingCanvas::Primitive& p : page.of(RecordingCanvas::Kind::PageText))
+        printed << p.text;
+    for (const char* label : {"C. H.D.L.(mg/dL): ", "C. L.D.L.(mg/dL): ", "Triglicérides (mg/dL): ",
+                              "C. T.    (mg/dL): ", "Glicemia      (mg/dL): "})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(label))) << label << printed.join('|').toStdString();
+}
+
 TEST(EngineeringExamFiles, OpenReadsShowsAndFilesTheExam)
 {
     ExamRig rig;
@@ -735,12 +782,20 @@ TEST(EngineeringExamFiles, SaveWritesTheFileTheUserChoseAndTheCounter)
     EXPECT_EQ(back.Peso.text(), QStringLiteral("70"));
     EXPECT_EQ(samples.historyWrite(), rig.window->samples().recordingSize());
 
-    // A folder that cannot be written: told in the status bar, no success window.
+    // A folder that cannot be written: told in a message, with the file and the reason; no success
+    // window.
     notice.close();
-    rig.files.answer(rig.dir.filePath(QStringLiteral("nao/existe/exame.crv")));
+    const QString unwritable = rig.dir.filePath(QStringLiteral("nao/existe/exame.crv"));
+    rig.messages.shown.clear();
+    rig.files.answer(unwritable);
     rig.in1<QPushButton>("SpeedButton2")->click();
     EXPECT_FALSE(notice.isVisible());
-    EXPECT_EQ(rig.in1<QLabel>("StatusBar1Panel4")->text(), QStringLiteral("Cannot open output file"));
+    ASSERT_EQ(rig.messages.shown.size(), 1);
+    const QStringList told = rig.messages.shown.front().split(QLatin1Char('\n'));
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[0], QStringLiteral("Não foi possível gravar o arquivo do exame"));
+    EXPECT_EQ(told[1], QDir::toNativeSeparators(unwritable));
+    EXPECT_FALSE(told[2].isEmpty()); // the system's reason
 }
 
 // The registry's "Exportar dados" restores the selected exam, then writes it; "Importar dados"

@@ -1,6 +1,8 @@
 #include "app/core/patientregistry.h"
 #include "app/mainwindow.h"
+#include "app/printbinding.h"
 #include "app/programwindows.h"
+#include "capture/leadsamples.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakedocumentviewer.h"
 #include "fakes/fakefilechooser.h"
@@ -8,18 +10,24 @@
 #include "fakes/fakepdfrenderer.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "fakes/recordingcanvas.h"
 #include "platform/databasesettings.h"
 #include "platform/qt/sqldatabase.h"
+#include "report/reportpage.h"
 #include "report/sampleexam.h"
 #include "storage/datamodule.h"
+#include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "support/loginwindow.h"
+#include "storage/reportphrases.h"
 #include "support/nextmodal.h"
 #include "users/passwordhash.h"
 #include "users/windows/loginwindow.h"
 #include "users/windows/patientregistrationwindow.h"
 #include "users/windows/patientregistrywindow.h"
 #include "users/windows/userregistrationwindow.h"
+#include "windows/measuredvalueswindow.h"
+#include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +38,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -161,17 +171,24 @@ TEST(UserWindows, TheProgramGoesFromLoginToTheRegistryAndBackThenEnds)
     EXPECT_EQ(rig.userMenu(), QStringLiteral("Usuário: Admin"));
     EXPECT_TRUE(rig.messages.shown.isEmpty()) << rig.messages.shown.join(QLatin1Char('\n')).toStdString();
 
-    NextModal registry([](QWidget* w) {
+    NextModal registry([&rig](QWidget* w) {
         auto* tabs = child<QTabWidget>(w, "PageControl1");
         EXPECT_TRUE(tabs->isTabVisible(1));
         EXPECT_EQ(tabs->tabText(1), QStringLiteral("Cadastro de Usuários"));
         EXPECT_TRUE(child<QPushButton>(w, "cmdExcluiExame")->isEnabled());
+        // The measured values and a notice of the last exam are still open at the logout.
+        child<QPushButton>(rig.window.get(), "BitBtn1")->click();
+        rig.windows->saveConfirmation().show();
+        EXPECT_TRUE(rig.windows->tableWindow().isVisible());
         click(w, "cmdCancela");
     });
     rig.clock.advance(100);
     EXPECT_EQ(registry.seen, QStringLiteral("TFrmPaciente"));
     EXPECT_EQ(rig.userMenu(), QStringLiteral("Usuário : Login"));
     EXPECT_FALSE(rig.window->loginState().loggedIn);
+    // Logging out closes the windows that show a patient's data.
+    EXPECT_FALSE(rig.windows->tableWindow().isVisible());
+    EXPECT_FALSE(rig.windows->saveConfirmation().isVisible());
 
     NextModal again([](QWidget* w) { click(w, "sBitBtn1"); });
     rig.clock.advance(1000);
@@ -181,10 +198,14 @@ TEST(UserWindows, TheProgramGoesFromLoginToTheRegistryAndBackThenEnds)
     EXPECT_FALSE(rig.window->isVisible());
 }
 
+// Leaving the program closes every window: the measured-values table left open would keep the
+// program running, showing a patient's values alone on the screen.
 TEST(UserWindows, LeavingTheRegistryOrClosingTheLoginEndsTheProgram)
 {
     for (const bool fromRegistry : {false, true}) {
         ProgramRig rig;
+        child<QPushButton>(rig.window.get(), "BitBtn1")->click();
+        ASSERT_TRUE(rig.windows->tableWindow().isVisible());
         NextModal login([fromRegistry](QWidget* w) {
             if (!fromRegistry) {
                 static_cast<QDialog*>(w)->close();
@@ -202,6 +223,8 @@ TEST(UserWindows, LeavingTheRegistryOrClosingTheLoginEndsTheProgram)
         }
         rig.clock.advance(1000);
         EXPECT_FALSE(rig.window->isVisible()) << fromRegistry;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " " << fromRegistry;
     }
 }
 
@@ -540,6 +563,146 @@ TEST(UserWindows, TheRegistryWritesAndReadsExamFiles)
     ASSERT_EQ(rig.files.offers.size(), 2u);
     EXPECT_TRUE(rig.files.offers[1].open);
     EXPECT_EQ(rig.files.offers[1].caption, QStringLiteral("Abre arquivos salvos"));
+}
+
+// "Visualizar  Exame" shows the report with the phrases it was written with ticked, as they were
+// when the physician wrote it.
+TEST(UserWindows, ViewingAnExamShowsThePhrasesOfItsReportTicked)
+{
+    ProgramRig rig;
+    const QStringList& phrases = ReportPhrases::all();
+    ExamData& e = rig.window->exam();
+    e.Laudo = phrases[182] + QStringLiteral("\r\n") + phrases[12] + QStringLiteral("\r\n");
+    e.MedLaudo = QStringLiteral("Dra. Lia");
+    rig.addExam(QStringLiteral("Maria Souza"), QStringLiteral("202400007"));
+    PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+    registry.show();
+    click(&registry, "cmdVisualizaExame");
+    std::vector<int> ticked;
+    bool listEnabled = true;
+    NextModal patientWindow([&](QWidget* w) {
+        auto* list = child<QListWidget>(w, "sCheckListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                ticked.push_back(i);
+        listEnabled = list->isEnabled();
+        w->close();
+    });
+    rig.clock.advance(100);
+    EXPECT_EQ(patientWindow.seen, QStringLiteral("TForm2"));
+    EXPECT_EQ(ticked, (std::vector<int>{12, 182}));
+    EXPECT_FALSE(listEnabled); // shown, not changed
+}
+
+// An exam recorded at 09:15:42 and reported at 09:30:05 prints, exports and travels with those
+// times: the database keeps the seconds, and filing an exam file keeps the report's time.
+TEST(UserWindows, AStoredExamKeepsItsTimesOnThePageInItsExportsAndWhenImported)
+{
+    ProgramRig rig;
+    ExamData& e = rig.window->exam();
+    e.Laudo = QStringLiteral("Ritmo sinusal.\r\nEixo normal.");
+    e.MedLaudo = QStringLiteral("Dra. Lia");
+    e.DataLaudo = QStringLiteral("04/03/2024");
+    e.HoraLaudo = QStringLiteral("09:30:05");
+    rig.addExam(QStringLiteral("Maria Souza"), QStringLiteral("202400007"));
+    PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+
+    // "Impressão": the page prints both times whole.
+    registry.show();
+    click(&registry, "cmdImpressao");
+    rig.clock.advance(500);
+    ASSERT_TRUE(rig.window->printMode()) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+    RecordingCanvas page;
+    composeReportPage(page, rig.window->printing().reportRequest());
+    QStringList printed;
+    for (const RecordingCanvas::Primitive& p : page.of(RecordingCanvas::Kind::PageText))
+        printed << p.text;
+    EXPECT_TRUE(printed.contains(QStringLiteral("Hora   : 09:15:42"))) << printed.join('|').toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("09:30:05"))) << printed.join('|').toStdString();
+    click(rig.window.get(), "sBitBtn3");
+
+    // "Exportar exame": the archive files the study at the time it was recorded.
+    registry.show();
+    const QString dicom = rig.dir.filePath(QStringLiteral("exame.dcm"));
+    rig.files.answers.push_back(ChosenFile{dicom, 0});
+    click(&registry, "cmdExportaExame");
+    QFile dicomFile(dicom);
+    ASSERT_TRUE(dicomFile.open(QIODevice::ReadOnly))
+        << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dicomFile.readAll().contains("091542"));
+
+    // "Exportar dados", then the file filed in another clinic: the times as they were.
+    const QString examFile = rig.dir.filePath(QStringLiteral("exame.crv"));
+    rig.files.answer(examFile);
+    click(&registry, "sBitBtn1");
+    ExamData written;
+    PointTable points;
+    LeadSamples samples;
+    ASSERT_TRUE(readExamFile(examFile, written, points, samples));
+    EXPECT_EQ(written.HoraColeta.text(), QStringLiteral("09:15:42"));
+    EXPECT_EQ(written.HoraLaudo.text(), QStringLiteral("09:30:05"));
+    registry.close();
+
+    ProgramRig other;
+    PatientRegistryWindow& otherRegistry = other.windows->patientRegistryWindow();
+    otherRegistry.show();
+    other.files.answer(examFile);
+    click(&otherRegistry, "sBitBtn2");
+    DataTable& exams = other.windows->dataModule()->TExames();
+    ASSERT_TRUE(exams.open());
+    ASSERT_EQ(exams.locate(QStringLiteral("Exame"), QStringLiteral("202400007")), DataTable::Lookup::Found);
+    EXPECT_EQ(exams.text(QStringLiteral("DataLaudo")), QStringLiteral("04/03/2024"));
+    EXPECT_EQ(exams.timeWithSeconds(QStringLiteral("HoraLaudo")), QStringLiteral("09:30:05"));
+    EXPECT_EQ(exams.timeWithSeconds(QStringLiteral("HoraColeta")), QStringLiteral("09:15:42"));
+    otherRegistry.close();
+}
+
+// "Exportar dados" offers a folder that exists: before the first report the one the reports folder
+// will be made in, the reports folder once it exists, then the folder last written to. A name typed
+// without a folder goes there; a file that cannot be written is told in a message, with the reason.
+TEST(UserWindows, ExportingDataStartsInAFolderThatExistsAndTellsWhatFailed)
+{
+    for (const bool reportsExist : {false, true}) {
+        ProgramRig rig;
+        rig.addExam(QStringLiteral("Maria Souza"), QStringLiteral("202400007"));
+        const QString reports = rig.dir.filePath(QStringLiteral("laudos"));
+        QSettings(rig.dir.filePath(QStringLiteral("Quorvex.INI")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Form/PastaLaudos"), reports);
+        if (reportsExist) {
+            ASSERT_TRUE(QDir().mkpath(reports));
+        }
+        const QString start = QDir(reportsExist ? reports : rig.dir.path()).absolutePath();
+        PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+        registry.show();
+        const auto offeredFolder = [&rig] {
+            return QFileInfo(rig.files.offers.back().suggestedPath).absolutePath();
+        };
+
+        rig.files.answer(QStringLiteral("digitado"));
+        click(&registry, "sBitBtn1");
+        ASSERT_EQ(rig.files.offers.size(), 1u) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(offeredFolder(), start);
+        EXPECT_TRUE(QFileInfo::exists(QDir(start).filePath(QStringLiteral("digitado.crv"))));
+        EXPECT_TRUE(rig.messages.shown.isEmpty()) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+
+        const QString unwritable = rig.dir.filePath(QStringLiteral("sem pasta/exame.crv"));
+        rig.files.answer(unwritable);
+        click(&registry, "sBitBtn1");
+        ASSERT_EQ(rig.messages.shown.size(), 1);
+        EXPECT_TRUE(
+            rig.messages.shown[0].startsWith(QStringLiteral("Não foi possível gravar o arquivo do exame\n") +
+                                             QDir::toNativeSeparators(unwritable) + QLatin1Char('\n')))
+            << rig.messages.shown[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+        ASSERT_TRUE(QDir().mkpath(rig.dir.filePath(QStringLiteral("outra"))));
+        rig.files.answer(rig.dir.filePath(QStringLiteral("outra/exame.crv")));
+        click(&registry, "sBitBtn1");
+        click(&registry, "sBitBtn1");
+        ASSERT_EQ(rig.files.offers.size(), 4u);
+        EXPECT_EQ(offeredFolder(), QDir(rig.dir.filePath(QStringLiteral("outra"))).absolutePath());
+        registry.close();
+    }
 }
 
 // "Incluir Exame" closes the registry; the patient data window follows on its timer, on a new exam of

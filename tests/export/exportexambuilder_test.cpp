@@ -104,12 +104,20 @@ TEST_F(BuildExportExam, TakesTheRecordingRelativeToTheMiddleAndTheExamAsTyped)
     EXPECT_FALSE(e.results[Interval::SAT].value.has_value());
 }
 
-TEST_F(BuildExportExam, ReadsACollectionHourWrittenWithOneDigit)
+TEST_F(BuildExportExam, ReadsTheCollectionTimeInEachFormItIsKept)
 {
-    // Exam files of other installations hold the hour as the clock showed it.
-    exam.HoraColeta = QStringLiteral("9:41:07");
-    EXPECT_EQ(buildExportExam(exam, measurements, samples).recordedAt,
-              QDateTime(QDate(2025, 3, 4), QTime(9, 41, 7)));
+    // Exam files of other installations hold the hour as the clock showed it; an exam restored
+    // from an earlier database may hold hours and minutes only.
+    const std::pair<const char*, QTime> cases[] = {
+        {"9:41:07", QTime(9, 41, 7)},
+        {"18:04", QTime(18, 4)},
+        {" 18:04:31", QTime(18, 4, 31)},
+    };
+    for (const auto& [text, time] : cases) {
+        exam.HoraColeta = QString::fromLatin1(text);
+        EXPECT_EQ(buildExportExam(exam, measurements, samples).recordedAt, QDateTime(QDate(2025, 3, 4), time))
+            << text;
+    }
 }
 
 TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)

@@ -8,6 +8,7 @@
 #include "samplereport.h"
 #include "storage/examwindowtexts.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ struct VariantCase
     QPointF rhythm;
     int separators;
     int firstMajorRow;
+    std::vector<qreal> rows; // trace origins of the rows of leads, then of the rhythm strip
 };
 
 void PrintTo(const VariantCase& c, std::ostream* os)
@@ -84,7 +86,8 @@ const VariantCase kVariants[] = {
       {Lead::V6, {210, 88}}},
      {0, 115},
      18,
-     60},
+     60,
+     {28, 58, 88, 115}},
     {ReportVariant::PortraitWithAmplitudes,
      "PortraitWithAmplitudes",
      {200, 280},
@@ -97,7 +100,8 @@ const VariantCase kVariants[] = {
       {Lead::V4, {0, 158}}},
      {0, 180},
      24,
-     100},
+     100,
+     {68, 98, 128, 158, 180}},
     {ReportVariant::LandscapePlain,
      "LandscapePlain",
      {280, 198},
@@ -106,7 +110,8 @@ const VariantCase kVariants[] = {
      {{Lead::D1, {0, 15}}, {Lead::D3, {0, 75}}, {Lead::aVF, {70, 75}}, {Lead::V4, {210, 15}}},
      {0, 105},
      4,
-     50},
+     50,
+     {15, 45, 75, 105}},
     {ReportVariant::PortraitPlain,
      "PortraitPlain",
      {200, 280},
@@ -115,7 +120,8 @@ const VariantCase kVariants[] = {
      {{Lead::D1, {0, 45}}, {Lead::D3, {140, 45}}, {Lead::V1, {0, 105}}, {Lead::V5, {70, 135}}},
      {0, 165},
      10,
-     80},
+     80,
+     {45, 75, 105, 135, 165}},
 };
 
 class ReportVariants : public ::testing::TestWithParam<VariantCase>
@@ -198,7 +204,7 @@ TEST_P(ReportVariants, FrameGridSeparatorsLogoAndTracesInTheirPlaces)
     EXPECT_NEAR(traces[12].points.front().y(), yOf(c.rhythm.y(), samples.sample(Lead::D2, 0)), 1e-4);
     EXPECT_EQ(traces[12].points.size(), 1900u);
 
-    // Later drawing covers earlier: grid, texts, frame, separators, logo, traces.
+    // Later drawing covers earlier: grid, texts, frame, separators, logo, traces, pulses.
     const auto grid = span(canvas, Kind::Stroke, kGrid);
     const auto texts = span(canvas, Kind::PageText);
     const auto frame = span(canvas, Kind::Rectangle);
@@ -209,6 +215,48 @@ TEST_P(ReportVariants, FrameGridSeparatorsLogoAndTracesInTheirPlaces)
     EXPECT_LT(span(canvas, Kind::Stroke, kBlack).second, picture.first);
     EXPECT_GT(span(canvas, Kind::Stroke, kBlack).second, frame.first);
     EXPECT_LT(picture.first, lines.first);
+    EXPECT_LT(span(canvas, Kind::Polyline, kTrace).second, span(canvas, Kind::Polyline, kBlack).first);
+}
+
+// "25 mm/s" beside the gain, and a 1 mV calibration pulse, 200 ms wide, standing on the baseline at
+// the start of each row of leads and of the rhythm strip; the traces keep their places (above).
+TEST_P(ReportVariants, PaperSpeedBesideTheGainAndACalibrationPulseAtEachRow)
+{
+    const VariantCase& c = GetParam();
+    const auto texts = canvas.of(Kind::PageText);
+    const auto named = [&texts](const char* text) {
+        return std::find_if(texts.begin(), texts.end(),
+                            [text](const Primitive& p) { return p.text == QLatin1String(text); });
+    };
+    const auto gain = named("Ganho : 10mm/mV");
+    const auto speed = named("25 mm/s");
+    ASSERT_NE(gain, texts.end());
+    ASSERT_NE(speed, texts.end());
+    EXPECT_EQ(speed->at.y(), gain->at.y());
+    EXPECT_EQ(speed->font, gain->font);
+    const qreal speedEnd = speed->at.x() + textWidth(speed->text, speed->font);
+    EXPECT_LT(speedEnd, gain->at.x());
+    EXPECT_GT(speedEnd, gain->at.x() - 3);
+
+    // Just past the lead names: 1 mm after the widest of them, written 1 mm from the row's start.
+    const qreal left = 1 +
+                       textWidth(QStringLiteral("aVR"),
+                                 CanvasFont{QStringLiteral("Liberation Mono"), 10 * 25.4 / 72, true}) +
+                       1;
+    EXPECT_NEAR(left, 8.35, 0.01);
+    const auto pulses = canvas.of(Kind::Polyline, kBlack);
+    ASSERT_EQ(pulses.size(), c.rows.size());
+    for (std::size_t i = 0; i < pulses.size(); ++i) {
+        const qreal base = c.rows[i] + 51.2;
+        const std::vector<QPointF> expected = {
+            {left, base}, {left, base - 10}, {left + 5, base - 10}, {left + 5, base}};
+        ASSERT_EQ(pulses[i].points.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(pulses[i].points[k].x(), expected[k].x(), 1e-9) << i << " " << k;
+            EXPECT_NEAR(pulses[i].points[k].y(), expected[k].y(), 1e-9) << i << " " << k;
+        }
+        EXPECT_EQ(pulses[i].width, penMillimetres(1));
+    }
 }
 
 // Every lead section fits inside the frame: the third column of a portrait page (60 mm) shows the
@@ -272,6 +320,172 @@ INSTANTIATE_TEST_SUITE_P(Report, ReportVariants, ::testing::ValuesIn(kVariants),
                              return std::string(info.param.name);
                          });
 
+// The pulses show the gain of the recording: 1 mV is 5, 10 or 20 mm high.
+TEST(ReportPulses, OneMillivoltHighAtTheGainOfTheRecording)
+{
+    LeadSamples samples;
+    for (const auto& [gain, height] : {std::pair{0, 5.0}, std::pair{1, 10.0}, std::pair{2, 20.0}}) {
+        ReportRequest request = testing::sampleReportRequest(samples, ReportOptions{});
+        request.gainIndex = gain;
+        RecordingCanvas canvas;
+        composeReportPage(canvas, request);
+        const auto pulses = canvas.of(Kind::Polyline, kBlack);
+        ASSERT_FALSE(pulses.empty());
+        for (const Primitive& p : pulses) {
+            EXPECT_NEAR(p.points[0].y() - p.points[1].y(), height, 1e-9) << gain;
+            EXPECT_NEAR(p.points[2].x() - p.points[1].x(), 5, 1e-9) << gain;
+            // Beside the lead names, whatever its height.
+            for (const Primitive& t : canvas.of(Kind::PageText)) {
+                if (t.text.size() <= 3 && t.at.x() < 2) {
+                    EXPECT_GT(p.points[0].x(), t.at.x() + textWidth(t.text, t.font)) << t.text.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// Every field at its longest: the names and the physicians' at the 50 characters their fields hold,
+// the CRM at 10, the medication, the clinical data and the report longer than their places.
+ReportRequest longestTexts(LeadSamples& samples, ReportVariant variant)
+{
+    ReportRequest r = testing::sampleReportRequest(samples, optionsOf(variant));
+    EXPECT_EQ(QStringLiteral("MARIA APARECIDA DOS SANTOS FIGUEIREDO ALBUQUERQUES").size(), 50);
+    const QString fifty = QStringLiteral("MARIA APARECIDA DOS SANTOS FIGUEIREDO ALBUQUERQUES");
+    r.texts.patientName = fifty;
+    r.texts.requestingPhysician = fifty;
+    r.texts.reportingPhysician = fifty;
+    r.texts.reportingCrm = QStringLiteral("CRM-123456");
+    r.texts.age = QStringLiteral("120");
+    r.texts.ageUnit = QString::fromUtf8("Mês(es)");
+    for (QString* value :
+         {&r.texts.weight, &r.texts.height, &r.texts.systolic, &r.texts.diastolic, &r.texts.totalCholesterol,
+          &r.texts.hdlCholesterol, &r.texts.ldlCholesterol, &r.texts.glycaemia, &r.texts.triglycerides})
+        *value = QStringLiteral("888");
+    r.texts.bodyMassIndex = QStringLiteral("888");
+    r.texts.medication =
+        QString(25, QLatin1Char(' ')).replace(QLatin1String(" "), QLatin1String("Losartana "));
+    r.texts.clinicalData =
+        QString::fromUtf8("Hipertensão arterial sistêmica há dez anos, em uso regular. ").repeated(16);
+    r.texts.reportText = QString::fromUtf8("Área inativa\r\nRitmo sinusal\r\nBloqueio de ramo direito\r\n"
+                                           "Sobrecarga ventricular esquerda\r\nAlterações difusas da "
+                                           "repolarização ventricular\r\nQTc prolongado\r\nÉ o laudo.\r\n");
+    r.texts.intervals = {QStringLiteral("0.999s"),  QStringLiteral("0.999s"),   QStringLiteral("0.999s"),
+                         QStringLiteral("0.999s"),  QStringLiteral("0.999s"),   QStringLiteral("0.999s"),
+                         QStringLiteral("250 bpm"), QString::fromUtf8("-180°"), QString::fromUtf8("-180°"),
+                         QString::fromUtf8("-180°")};
+    r.texts.filterText = QStringLiteral("Filtro : Desligado");
+    return r;
+}
+
+// The ink of a text: the box its letters cover.
+QRectF inkOf(const Primitive& p)
+{
+    const QFontMetricsF metrics(p.font.referenceFont());
+    const QRectF r = metrics.tightBoundingRect(p.text);
+    const qreal scale = p.font.scale();
+    return QRectF(p.at.x() + r.x() * scale, p.at.y() + p.font.ascent() + r.y() * scale, r.width() * scale,
+                  r.height() * scale);
+}
+
+QRectF around(const QLineF& l, qreal width)
+{
+    return QRectF(l.p1(), l.p2()).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+}
+
+// What a line, frame, arc, picture or pulse covers, its pen's width included; nothing for the
+// traces, which stay in their bands of the grid.
+std::vector<QRectF> coverOf(const Primitive& p)
+{
+    switch (p.kind) {
+    case Kind::Stroke:
+        return {around(p.stroke, p.width)};
+    case Kind::Rectangle: {
+        const QRectF& r = p.rect;
+        return {around(QLineF(r.topLeft(), r.topRight()), p.width),
+                around(QLineF(r.bottomLeft(), r.bottomRight()), p.width),
+                around(QLineF(r.topLeft(), r.bottomLeft()), p.width),
+                around(QLineF(r.topRight(), r.bottomRight()), p.width)};
+    }
+    case Kind::Arc:
+        return {p.rect.adjusted(-p.width / 2, -p.width / 2, p.width / 2, p.width / 2)};
+    case Kind::Picture:
+        return {p.rect};
+    case Kind::Polyline: {
+        if (p.colour != kBlack)
+            return {};
+        std::vector<QRectF> segments;
+        for (std::size_t i = 1; i < p.points.size(); ++i)
+            segments.push_back(around(QLineF(p.points[i - 1], p.points[i]), p.width));
+        return segments;
+    }
+    default:
+        return {};
+    }
+}
+
+class PageFit : public ::testing::TestWithParam<VariantCase>
+{};
+
+// Nothing is drawn over a text: no line, frame, logo or pulse crosses it and no two texts meet;
+// every text stays on the paper. A text that does not fit its place is wrapped or visibly cut
+// ("...") within it: the physicians' names at 50 characters, the memos longer than their lines.
+TEST_P(PageFit, NothingIsDrawnOverATextAndEveryTextStaysInItsPlace)
+{
+    const VariantCase& c = GetParam();
+    LeadSamples samples;
+    const ReportRequest request = longestTexts(samples, c.variant);
+    RecordingCanvas canvas;
+    composeReportPage(canvas, request);
+    const PageGeometry& g = pageGeometry(c.variant);
+    const QRectF paper(-g.margins.left(), -g.margins.top(), isLandscape(c.variant) ? 297 : 210,
+                       isLandscape(c.variant) ? 210 : 297);
+
+    std::vector<std::pair<QRectF, QString>> inks;
+    for (std::size_t i = 0; i < canvas.primitives.size(); ++i) {
+        const Primitive& t = canvas.primitives[i];
+        if (t.kind != Kind::PageText || t.text.trimmed().isEmpty())
+            continue;
+        const QRectF ink = inkOf(t);
+        EXPECT_TRUE(paper.contains(ink)) << t.text.toStdString();
+        for (const auto& [other, text] : inks)
+            EXPECT_FALSE(ink.intersects(other)) << t.text.toStdString() << " meets " << text.toStdString();
+        inks.emplace_back(ink, t.text);
+        for (std::size_t j = i + 1; j < canvas.primitives.size(); ++j) {
+            for (const QRectF& cover : coverOf(canvas.primitives[j]))
+                EXPECT_FALSE(ink.intersects(cover))
+                    << t.text.toStdString() << " under a " << int(canvas.primitives[j].kind) << " at "
+                    << cover.x() << "," << cover.y() << " " << cover.width() << "x" << cover.height();
+        }
+    }
+
+    // Cut texts show it; the names are whole or end in the ellipsis.
+    const QString ellipsis(QChar(0x2026));
+    QStringList printed;
+    for (const Primitive& t : canvas.of(Kind::PageText))
+        printed << t.text;
+    const QString all = printed.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Losartana"))) << all.toStdString();
+    for (const char* label : {"Med.Resp.: ", "Nome"}) {
+        const auto first = std::find_if(printed.begin(), printed.end(), [label](const QString& t) {
+            return t.startsWith(QLatin1String(label));
+        });
+        ASSERT_NE(first, printed.end()) << label;
+        QString name = *first;
+        if (QLatin1String(label) == QLatin1String("Med.Resp.: ") && first + 1 != printed.end())
+            name += QLatin1Char(' ') + *(first + 1);
+        EXPECT_TRUE(name.endsWith(request.texts.reportingPhysician) || name.endsWith(ellipsis))
+            << name.toStdString();
+    }
+    const auto reportLines =
+        std::count_if(printed.begin(), printed.end(), [&](const QString& t) { return t.endsWith(ellipsis); });
+    EXPECT_GE(reportLines, 3) << "the medication, clinical data and report show they were cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, PageFit, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<VariantCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Each text of the page with its label, face and size in the place of its variant.
 class PageTexts : public ::testing::TestWithParam<testing::PageLabel>
 {};
@@ -313,7 +527,7 @@ bool contains(const std::vector<QString>& texts, const QString& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-TEST(ReportTexts, TimesThroughTheTimeMaskAndTheReportDateOnlyWhenGiven)
+TEST(ReportTexts, TimesInTwoDigitPartsAndTheReportDateOnlyWhenGiven)
 {
     LeadSamples samples;
     ReportRequest request = testing::sampleReportRequest(samples, ReportOptions{});
@@ -335,8 +549,16 @@ TEST(ReportTexts, TimesThroughTheTimeMaskAndTheReportDateOnlyWhenGiven)
         EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("14/03/2025")), 0);
         EXPECT_FALSE(contains(texts, QStringLiteral("  :  :  ")));
         EXPECT_FALSE(contains(texts, QStringLiteral("(null)")));
-        EXPECT_TRUE(contains(texts, QStringLiteral("Hora   :   :  :  "))); // printed without a test
+        // The label alone, without a time of blanks and colons.
+        EXPECT_TRUE(contains(texts, QStringLiteral("Hora   : ")));
     }
+
+    // A time the database keeps as hours and minutes prints as such, without a dangling colon.
+    request.texts.collectionTime = QStringLiteral("18:04");
+    request.texts.reportTime = QStringLiteral("18:06");
+    const auto minutes = textsOf(request);
+    EXPECT_TRUE(contains(minutes, QStringLiteral("Hora   : 18:04")));
+    EXPECT_TRUE(contains(minutes, QStringLiteral("18:06")));
 }
 
 TEST(ReportTexts, EmptyInputsPrintTheirLabelsAlone)
@@ -379,15 +601,21 @@ TEST(ReportTexts, TakenFromTheExamTheWindowsAndTheMeasurement)
     EXPECT_EQ(texts.amplitudes[0][Lead::D1], QString());
 }
 
-TEST(ReportTexts, TimeMask)
+TEST(ReportTexts, TimeInTwoDigitParts)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"09:41:07", "09:41:07"}, {"9:41:07", "09:41:07"},      {"9:5:3", "09:05:03"},
-        {"094107", "09:41:07"},   {"12:30", "12:30:  "},        {"", "  :  :  "},
-        {"abc", "  :  :  "},      {"23:59:59.999", "23:59:59"},
+        {"09:41:07", "09:41:07"},
+        {"9:41:07", "09:41:07"},
+        {"9:5:3", "09:05:03"},
+        {"094107", "09:41:07"},
+        {"12:30", "12:30"},
+        {"1804", "18:04"},
+        {"", ""},
+        {"abc", ""},
+        {"23:59:59.999", "23:59:59"},
     };
     for (const auto& [text, shown] : cases)
-        EXPECT_EQ(maskedTimeText(QString::fromLatin1(text)), QString::fromLatin1(shown)) << text;
+        EXPECT_EQ(printedTimeText(QString::fromLatin1(text)), QString::fromLatin1(shown)) << text;
 }
 
 TEST(ReportTexts, MemoLinesWrapAtBlanksAndFillTheirPlaces)
@@ -399,8 +627,13 @@ TEST(ReportTexts, MemoLinesWrapAtBlanksAndFillTheirPlaces)
               (QStringList{"aaaa bbbb", "cccc", ""}));
     EXPECT_EQ(wrappedLines(QStringLiteral("abcdefghijklmn"), font, 30, 3),
               (QStringList{"abcde", "fghij", "klmn"}));
+    // Text left over shows as an ellipsis at the end of the last line.
     EXPECT_EQ(wrappedLines(QStringLiteral("1\n2\n3\n4\n5\n6"), font, 30, 4),
-              (QStringList{"1", "2", "3", "4"}));
+              (QStringList{"1", "2", "3", QString::fromUtf8("4…")}));
+    EXPECT_EQ(wrappedLines(QStringLiteral("aaaa bbbb cccc dddd eeee"), font, 60, 2),
+              (QStringList{"aaaa bbbb", QString::fromUtf8("cccc dddd…")}));
+    // The line end after the last line is no line of its own.
+    EXPECT_EQ(wrappedLines(QStringLiteral("um\r\ndois\r\n"), font, 100, 2), (QStringList{"um", "dois"}));
     EXPECT_EQ(wrappedLines(QString(), font, 30, 2), (QStringList{"", ""}));
 }
 

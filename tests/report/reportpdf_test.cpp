@@ -7,6 +7,7 @@
 #include "report/reportoutput.h"
 #include "samplereport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -188,10 +189,49 @@ TEST_P(ReportPdf, TraceScaleOnThePage)
     EXPECT_NEAR(d1[240].x() - d1[0].x(), 25.0, 0.25);
 }
 
+// On the page as printed: a black 1 mV pulse, 10 mm high at the sample's gain of 10 mm/mV and 5 mm
+// (200 ms) wide, at the start of each row of leads and of the rhythm strip.
+TEST_P(ReportPdf, CalibrationPulsesOnThePage)
+{
+    const PageGeometry& g = pageGeometry(GetParam());
+    const QPointF start(8.35, 51.2); // past the lead names, on the baseline
+    std::vector<QPointF> expected;
+    for (const QPointF& origin : g.traceOrigins)
+        if (origin.x() == 0)
+            expected.push_back(onPage(origin + start));
+    expected.push_back(onPage(g.rhythmOrigin + start));
+    std::vector<QPointF> found;
+    for (const PdfStroke& s : testing::pdfStrokes(pdf)) {
+        if (s.colour != qRgb(0, 0, 0) || s.subpaths.size() != 1 || s.subpaths[0].size() != 4)
+            continue;
+        const auto& p = s.subpaths[0];
+        if (std::abs(p[0].y() - p[1].y() - 10) < 0.05 && std::abs(p[2].x() - p[1].x() - 5) < 0.05 &&
+            std::abs(p[3].y() - p[0].y()) < 0.05)
+            found.push_back(p[0]);
+    }
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_NEAR(found[i].x(), expected[i].x(), 0.05) << i;
+        EXPECT_NEAR(found[i].y(), expected[i].y(), 0.05) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Report, ReportPdf, ::testing::ValuesIn(kAllVariants),
                          [](const ::testing::TestParamInfo<ReportVariant>& info) {
                              return variantName(info.param);
                          });
+
+// The sample exam as an exam file, for the README's report pictures (`quorvex-cli report` on it,
+// then `pdftoppm -png`): run with QUORVEX_SHOT_DIR set.
+TEST(Shot, SampleExamFile)
+{
+    const QString dir = qEnvironmentVariable("QUORVEX_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP();
+    QFile file(QDir(dir).filePath(QStringLiteral("exame.crv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing::sampleExamFile());
+}
 
 } // namespace
 } // namespace quorvex

@@ -188,6 +188,9 @@ TEST_P(DatabaseTest, DatesAndTimesReadBackAsTheTextsShown)
     ASSERT_EQ(e.locate(QStringLiteral("Exame"), QStringLiteral("1")), Lookup::Found);
     EXPECT_EQ(e.text(QStringLiteral("DataColeta")), QStringLiteral("05/03/2024"));
     EXPECT_EQ(e.text(QStringLiteral("HoraColeta")), QStringLiteral("14:35"));
+    // The exam takes the time with its seconds, on both engines.
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraColeta")), QStringLiteral("14:35:12"));
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraLaudo")), QString());
     EXPECT_TRUE(e.isNull(QStringLiteral("DataLaudo")));
     EXPECT_EQ(e.text(QStringLiteral("DataLaudo")), QString());
     EXPECT_EQ(e.text(QStringLiteral("HoraLaudo")), QString());

@@ -215,6 +215,36 @@ TEST_F(ExamFileTest, EmptyTextsAreWrittenAsNullAndReadBackEmpty)
     EXPECT_EQ(split(file).ecg.size(), 2);
 }
 
+// Earlier versions wrote "0" for every measure not taken. Such a file reads with those measures not
+// given, and the body-mass index it wrote as "0" comes from its weight and height; a given index is
+// kept as the file has it. Written again, a measure not given is "(null)".
+TEST_F(ExamFileTest, MeasuresAnEarlierVersionWroteAsZeroAreReadAsNotGiven)
+{
+    for (BoundedText<5>* zero :
+         {&m_exam.CT, &m_exam.CHDL, &m_exam.Trig, &m_exam.Glic, &m_exam.Sistolica, &m_exam.IMC})
+        *zero = QStringLiteral("0");
+    m_exam.CLDL = QStringLiteral("  0");
+    m_exam.Peso = QStringLiteral("70");
+    m_exam.Altura = QStringLiteral("175");
+    m_exam.Idade = QStringLiteral("0"); // an age of days may be 0
+    record(m_samples, 10);
+    ASSERT_TRUE(readBack(buildExamFile(m_exam, m_points, m_samples)));
+    for (const QString& notGiven : {m_read.CT.text(), m_read.CHDL.text(), m_read.CLDL.text(),
+                                    m_read.Trig.text(), m_read.Glic.text(), m_read.Sistolica.text()})
+        EXPECT_TRUE(notGiven.isEmpty()) << notGiven.toStdString();
+    EXPECT_EQ(m_read.IMC.text().trimmed(), QStringLiteral("22"));
+    EXPECT_EQ(m_read.Peso.text(), QStringLiteral("70"));
+    EXPECT_EQ(m_read.Idade.text(), QStringLiteral("0"));
+    EXPECT_EQ(m_read.Diastolica.text(), m_exam.Diastolica.text());
+
+    EXPECT_EQ(buildExamFile(m_read, m_points, m_samples).count("(null)"),
+              buildExamFile(m_exam, m_points, m_samples).count("(null)") + 6);
+
+    m_exam.IMC = QStringLiteral("26");
+    ASSERT_TRUE(readBack(buildExamFile(m_exam, m_points, m_samples)));
+    EXPECT_EQ(m_read.IMC.text(), QStringLiteral("26"));
+}
+
 TEST_F(ExamFileTest, SmallFileByteForByte)
 {
     ExamData e;
@@ -567,7 +597,8 @@ TEST_F(ExamFileTest, SavesAndReadsThroughThePath)
         saveExamFile(dir.filePath(QStringLiteral("no/such/folder/x.crv")), file);
     EXPECT_EQ(unwritable.reason(), StorageFailure::ExamFileUnwritable);
     EXPECT_FALSE(unwritable.detail().isEmpty()); // the system's reason
-    EXPECT_EQ(storageMessage(unwritable), QStringLiteral("Cannot open output file"));
+    EXPECT_EQ(storageMessage(unwritable),
+              QStringLiteral("Não foi possível gravar o arquivo do exame\n") + unwritable.detail());
     // A file that cannot be opened is not read, and the windows say nothing about it.
     const ResultOf<int, StorageFailure> missing =
         readExamFile(dir.filePath(QStringLiteral("absent.crv")), exam, points, samples);
@@ -667,24 +698,22 @@ TEST(ExamFileNames, NamesFromTypedTextStayInTheirFolder)
               QStringLiteral("202400042__Ana_Lima"));
 }
 
-TEST(ExamFileNames, CompletenessNeedsNameAgeWeightAndHeight)
+TEST(ExamFileNames, CompletenessNeedsTheNameAndTheAge)
 {
     struct Case
     {
-        const char *name, *age, *weight, *height;
+        const char *name, *age;
         bool complete;
     };
     const Case cases[] = {
-        {"Anas", "30", "70", "170", true}, {"Ana", "30", "70", "170", false},
-        {"  Al", "30", "70", "170", true}, // the name is counted as typed
-        {"Anas", "", "70", "170", false},  {"Anas", "30", "", "170", false},
-        {"Anas", "30", "70", "", false},
+        {"Anas", "30", true},
+        {"Ana", "30", false},
+        {"  Al", "30", true}, // the name is counted as typed
+        {"Anas", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isPatientDataComplete(QString::fromLatin1(c.name), QString::fromLatin1(c.age),
-                                        QString::fromLatin1(c.weight), QString::fromLatin1(c.height)),
-                  c.complete)
-            << c.name << '/' << c.age << '/' << c.weight << '/' << c.height;
+        EXPECT_EQ(isPatientDataComplete(QString::fromLatin1(c.name), QString::fromLatin1(c.age)), c.complete)
+            << c.name << '/' << c.age;
 }
 
 // Writes the seed corpus of the exam-file fuzzer; run with --gtest_also_run_disabled_tests and

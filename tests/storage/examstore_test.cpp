@@ -164,8 +164,12 @@ TEST_P(ExamStoreTest, StoredExamComesBackUnchanged)
     EXPECT_EQ(m_texts.Memo1, QStringLiteral("Dor torácica"));
     EXPECT_EQ(m_exam.Medicamentos.text(), QStringLiteral("AAS"));
     EXPECT_EQ(m_exam.DataColeta.text(), QStringLiteral("04/03/2024"));
-    EXPECT_EQ(m_exam.HoraColeta.text(), QStringLiteral("09:15"));
-    EXPECT_EQ(m_exam.CarimboColeta, QStringLiteral("09:15"));
+    // The time keeps its seconds: the report and the exports print the time it was recorded.
+    EXPECT_EQ(m_exam.HoraColeta.text(), QStringLiteral("09:15:42"));
+    EXPECT_EQ(m_exam.CarimboColeta, QStringLiteral("09:15:42"));
+    // The body-mass index, which no column keeps, from the weight and height (70 kg, 165 cm).
+    EXPECT_EQ(m_exam.IMC.text(), QStringLiteral(" 25"));
+    EXPECT_EQ(m_texts.Edit19, QStringLiteral(" 25"));
     EXPECT_EQ(m_exam.NomeColeta.text(), QStringLiteral("Técnica Joana"));
     EXPECT_EQ(m_exam.Ganho, 1);
     EXPECT_EQ(m_exam.Filtro, 2);
@@ -215,11 +219,8 @@ TEST_P(ExamStoreTest, EveryStoredFieldAtFullLengthComesBack)
             EXPECT_EQ(m_exam.*f.byte, full.*f.byte) << f.name;
             continue;
         }
-        QString expected = f.text(full);
-        if (f.rowSource == RowSource::Now && f.table == ExamTable::Exams)
-            expected = f.kind == ColumnKind::Time ? QStringLiteral("10:20") : QStringLiteral("05/03/2024");
-        else if (f.kind == ColumnKind::Time)
-            expected = expected.left(5); // a stored time reads back as hours and minutes
+        // Filed from an exam file, the report keeps its date and time, the times their seconds.
+        const QString expected = f.text(full);
         EXPECT_EQ(f.text(m_exam), expected) << f.name;
         if (f.controlText) {
             EXPECT_EQ(m_texts.*f.controlText, expected) << f.control;
@@ -255,6 +256,51 @@ TEST_P(ExamStoreTest, ReportOfElevenCharactersIsStoredAndOfTenIsNot)
             EXPECT_EQ(m_module->TExames().text(QStringLiteral("MedLaudo")), QStringLiteral("Dra. Lia"));
         }
     }
+}
+
+// An exam filed from an exam file keeps the moment its report was written; a save of the report
+// afterwards is stamped with the moment of the save.
+TEST_P(ExamStoreTest, FilingAnExamFileKeepsTheTimeOfItsReport)
+{
+    prepareExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    m_texts.Memo2 = QStringLiteral("Ritmo sinusal normal.");
+    m_exam.DataLaudo = QStringLiteral("01/03/2024");
+    m_exam.HoraLaudo = QStringLiteral("18:06:12");
+    ASSERT_TRUE(isStored(m_store->importExam()));
+    DataTable& e = m_module->TExames();
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    EXPECT_EQ(e.text(QStringLiteral("DataLaudo")), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraLaudo")), QStringLiteral("18:06:12"));
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraColeta")), QStringLiteral("09:15:42"));
+
+    m_messages.answers = {true};
+    ASSERT_TRUE(isStored(m_store->saveExamRecord()));
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    EXPECT_EQ(e.text(QStringLiteral("DataLaudo")), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(e.timeWithSeconds(QStringLiteral("HoraLaudo")), QStringLiteral("10:20:30"));
+}
+
+// A measure an earlier version stored as "0" (every measure not taken) comes back empty, in the
+// open exam and the window; the body-mass index is empty without the height.
+TEST_P(ExamStoreTest, AMeasureStoredAsZeroComesBackNotGiven)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    ASSERT_TRUE(m_module->database()
+                    .exec(QStringLiteral("UPDATE \"Paciente\" SET \"CT\" = '0', \"Trig\" = '  0', "
+                                         "\"Altura\" = '0', \"Glic\" = NULL"))
+                    .ok);
+    m_exam = ExamData();
+    m_texts = ExamWindowTexts();
+    m_exam.Nome = QStringLiteral("Ana");
+    ASSERT_GE(m_store->findPatientByName().value(), 0);
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    ASSERT_TRUE(m_store->restoreExamRecord());
+    for (const QString& notGiven :
+         {m_exam.CT.text(), m_exam.Trig.text(), m_exam.Altura.text(), m_exam.Glic.text(), m_exam.IMC.text(),
+          m_texts.Edit04, m_texts.Edit12, m_texts.Edit07, m_texts.Edit18, m_texts.Edit19})
+        EXPECT_TRUE(notGiven.isEmpty()) << notGiven.toStdString();
+    EXPECT_EQ(m_exam.Peso.text(), QStringLiteral("70"));
+    EXPECT_EQ(m_exam.Sistolica.text(), QStringLiteral("120"));
 }
 
 TEST_P(ExamStoreTest, ResaveAsksFirstAndKeepsTheRowWhenDeclined)

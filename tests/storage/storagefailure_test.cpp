@@ -23,7 +23,7 @@ TEST(StorageMessages, EveryFailureHasItsText)
         {HeaderChecksum, {}, QStringLiteral("Arquivo com problema , Dados do paciente com CRC inválido")},
         {EcgChecksum, {}, QStringLiteral("Arquivo com problema , ECG com CRC inválido")},
         {HeaderLayout, {}, QStringLiteral("Arquivo com problema , cabeçalho com formato inválido")},
-        {ExamFileUnwritable, why, QStringLiteral("Cannot open output file")},
+        {ExamFileUnwritable, why, QStringLiteral("Não foi possível gravar o arquivo do exame\ndisco cheio")},
         {NoPatientName, {}, QStringLiteral("Arquivo sem nome do paciente, exame não importado")},
         {TextTooLong, QStringLiteral("Nome com 51 caracteres (máximo 50)"),
          QStringLiteral(

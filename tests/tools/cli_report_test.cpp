@@ -67,7 +67,7 @@ TEST_P(CliReport, WritesThePageOfTheExamFile)
     const QString page = text(out);
     for (const char* shown :
          {"Exame: 202500042", "Maria Aparecida dos Santos", "Dr. Carlos Eduardo Lima", "Dra. Helena Prado",
-          "Ritmo sinusal.", "0.380s", "Losartana 50 mg", "09:41:07", "Ganho : 10mm/mV"})
+          "Ritmo sinusal.", "0.380s", "Losartana 50 mg", "09:41:07", "Ganho : 10mm/mV", "25 mm/s"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown;
     EXPECT_EQ(page.contains(QStringLiteral("Onda R (mm)")), c.amplitudes);
     const auto strokes = testing::pdfStrokes(pdf);

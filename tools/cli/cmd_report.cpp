@@ -108,6 +108,7 @@ int reportCommand(CommandLine& line)
     request.options = options;
     request.texts = reportTextsFromExam(exam);
     request.texts.gainText = GainFilterStatus::gainText(exam.Ganho);
+    request.gainIndex = exam.Ganho;
     request.samples = &samples;
     request.reviewPosition = position >= 0 ? position : std::max(0, samples.count() - kDesignedReviewSamples);
     request.gridColour = rgbFromSetting(settings.printGridColour);

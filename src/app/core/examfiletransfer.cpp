@@ -10,6 +10,7 @@
 #include "storage/examwindowtexts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace quorvex {
@@ -31,9 +32,32 @@ ExamFileTransfer::ExamFileTransfer(PatientForm& form, OpenExam& exam, ExamStore*
 
 QString ExamFileTransfer::examFileFolder()
 {
-    const QDir desktop(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    const QString folder = desktop.filePath(QString::fromLatin1(kFolderName));
-    return QDir(folder).exists() ? folder : desktop.path();
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        return {};
+    const QString folder = QDir(desktop).filePath(QString::fromLatin1(kFolderName));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString ExamFileTransfer::startFolder(bool toWrite) const
+{
+    const auto exists = [](const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); };
+    const QString reports = reportsFolder(m_settings.load());
+    QStringList candidates{m_lastFolder};
+    if (!toWrite)
+        candidates << examFileFolder();
+    candidates << reports;
+    for (const QString& folder : candidates) {
+        if (exists(folder))
+            return QDir(folder).absolutePath();
+    }
+    // The reports folder is made by the first report; until then the folder it will be made in.
+    for (QString above = QFileInfo(reports).absolutePath(); above != QDir::rootPath();
+         above = QFileInfo(above).absolutePath()) {
+        if (exists(above))
+            return above;
+    }
+    return QDir::homePath();
 }
 
 void ExamFileTransfer::writeOpenExam()
@@ -43,19 +67,23 @@ void ExamFileTransfer::writeOpenExam()
         return;
     }
     const ExamWindowTexts& texts = m_form.texts();
+    const QDir folder(startFolder(true));
     const QString suggested =
-        QDir(examFileFolder())
-            .filePath(defaultExamFileName(texts.Edit02, texts.Edit01) + QStringLiteral(".crv"));
+        folder.filePath(defaultExamFileName(texts.Edit02, texts.Edit01) + QStringLiteral(".crv"));
     const std::optional<ChosenFile> chosen =
         m_files.chooseFileToSave(QString::fromLatin1(kSaveCaption), suggested, examFileTypes());
     if (!chosen || chosen->path.isEmpty())
         return;
-    const Result<StorageFailure> written = saveExamFile(examFilePath(chosen->path), m_form.examFileBytes());
+    // A bare name goes where the dialog showed, not into the program's working folder.
+    const QString chosenPath = folder.absoluteFilePath(chosen->path);
+    const QString path = examFilePath(chosenPath);
+    const Result<StorageFailure> written = saveExamFile(path, m_form.examFileBytes());
     if (!written) {
-        Q_EMIT examFileNotWritten(written);
+        Q_EMIT examFileNotWritten(path, written);
         return;
     }
-    Q_EMIT examFileWritten(chosen->path);
+    m_lastFolder = QFileInfo(path).absolutePath();
+    Q_EMIT examFileWritten(chosenPath);
     if (const std::vector<CutText> cut = m_form.windowTextsCut(); !cut.empty())
         m_messages.show(cutTextsNotice(cut));
     if (!m_settings.saveExamCounter(m_exam.examCounter()))
@@ -65,16 +93,19 @@ void ExamFileTransfer::writeOpenExam()
 
 void ExamFileTransfer::readChosenFile()
 {
+    const QDir folder(startFolder(false));
     const std::optional<ChosenFile> chosen =
-        m_files.chooseFileToOpen(QString::fromLatin1(kOpenCaption), examFileFolder(), examFileTypes());
+        m_files.chooseFileToOpen(QString::fromLatin1(kOpenCaption), folder.path(), examFileTypes());
     if (!chosen || chosen->path.isEmpty())
         return;
+    const QString path = folder.absoluteFilePath(chosen->path);
     // The file's exam replaces the clinical data only once the whole file has been read.
     std::vector<CutText> cut;
-    if (const Result<StorageFailure> read = m_form.readExamFile(chosen->path, &cut); !read) {
-        Q_EMIT examFileNotRead(chosen->path, read);
+    if (const Result<StorageFailure> read = m_form.readExamFile(path, &cut); !read) {
+        Q_EMIT examFileNotRead(path, read);
         return;
     }
+    m_lastFolder = QFileInfo(path).absolutePath();
     m_exam.setUnfiledFile(true);
     Q_EMIT examFileRead();
     // What was kept of a text longer than its field is said before the exam is filed.

@@ -34,12 +34,17 @@ public:
     ExamFileTransfer(PatientForm& form, OpenExam& exam, ExamStore* store, FileChooser& files,
                      const SettingsFile& settings, MessageSink& messages, QObject* parent = nullptr);
 
-    // The desktop's exam file folder when it exists, else the desktop.
+    // The desktop's exam file folder when it exists, else none.
     static QString examFileFolder();
+    // The folder a dialog opens in: always one that exists. The folder of the last exam file written
+    // or read; else, to write, the reports folder, and to read, the desktop's exam file folder, then
+    // the reports folder; else the nearest existing folder above the reports folder, or home.
+    QString startFolder(bool toWrite) const;
 
     // Writes the open exam, with the patient window's fields, to a file the user chooses. Incomplete
-    // patient data ask for nothing; a cancelled dialog writes nothing and says nothing. After a
-    // written file the exam counter goes into the settings (a failure there is told).
+    // patient data ask for nothing; a cancelled dialog writes nothing and says nothing. A name
+    // without a folder goes into the folder the dialog showed. After a written file the exam counter
+    // goes into the settings (a failure there is told).
     void writeOpenExam();
     // Reads a file the user chooses into the open exam and files it with its patient (found by
     // name, or created). A damaged file changes nothing of the open exam and is not filed.
@@ -50,7 +55,8 @@ Q_SIGNALS:
     void patientDataIncomplete();
     // The file was written; `chosenPath` as the user chose it.
     void examFileWritten(const QString& chosenPath);
-    void examFileNotWritten(const Result<StorageFailure>& failure);
+    // The file at `path` could not be written; nothing was.
+    void examFileNotWritten(const QString& path, const Result<StorageFailure>& failure);
     // The exam of the file is open and shown in the window texts; the main window shows it.
     void examFileRead();
     void examFileNotRead(const QString& path, const Result<StorageFailure>& failure);
@@ -64,6 +70,8 @@ private:
     FileChooser& m_files;
     const SettingsFile& m_settings;
     MessageSink& m_messages;
+    // The folder of the last exam file written or read in this run.
+    QString m_lastFolder;
 };
 
 } // namespace quorvex

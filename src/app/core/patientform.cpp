@@ -17,7 +17,7 @@ namespace {
 
 using Texts = ExamWindowTexts;
 
-constexpr std::array<PatientForm::NumberField, 10> kNumberFields = {{
+constexpr std::array<PatientForm::NumberField, 10> kNumberControls = {{
     {"Edit03", &Texts::Edit03, false}, // age: the key filter only
     {"Edit04", &Texts::Edit04, true},
     {"Edit05", &Texts::Edit05, true},
@@ -30,13 +30,14 @@ constexpr std::array<PatientForm::NumberField, 10> kNumberFields = {{
     {"Edit18", &Texts::Edit18, true},
 }};
 
-// The exam's fields that are "0" in a new or reset exam, and the window texts that show them.
-constexpr std::array<ExamFieldId, 11> kZeroedFields = {
+// The age and the measures: not given (empty, never "0") in a new or reset exam, and the window
+// texts that show them.
+constexpr std::array<ExamFieldId, 11> kNumberFields = {
     ExamFieldId::Idade,     ExamFieldId::Peso,       ExamFieldId::Altura, ExamFieldId::IMC,
     ExamFieldId::Sistolica, ExamFieldId::Diastolica, ExamFieldId::CT,     ExamFieldId::CHDL,
     ExamFieldId::CLDL,      ExamFieldId::Trig,       ExamFieldId::Glic,
 };
-// The exam's fields that are empty in a reset exam.
+// The other fields that are empty in a reset exam.
 constexpr std::array<ExamFieldId, 8> kEmptiedFields = {
     ExamFieldId::UnidadeIdade, ExamFieldId::MedSol,       ExamFieldId::CRMSol, ExamFieldId::MedLaudo,
     ExamFieldId::CRMLaudo,     ExamFieldId::Medicamentos, ExamFieldId::Laudo,  ExamFieldId::Dados,
@@ -61,12 +62,12 @@ void applyWindowFields(ExamData& d, const ExamWindowTexts& texts)
 
 std::span<const PatientForm::NumberField> PatientForm::numberFields()
 {
-    return kNumberFields;
+    return kNumberControls;
 }
 
 const PatientForm::NumberField* PatientForm::numberField(const QString& control)
 {
-    for (const NumberField& f : kNumberFields) {
+    for (const NumberField& f : kNumberControls) {
         if (control == QLatin1String(f.control))
             return &f;
     }
@@ -98,8 +99,8 @@ Result<StorageFailure> PatientForm::startNewExam()
     resetExamData();
     // 3. The window.
     m_texts.Edit02.clear();
-    for (const ExamFieldId id : kZeroedFields)
-        m_texts.*ExamField::of(id).controlText = QStringLiteral("0");
+    for (const ExamFieldId id : kNumberFields)
+        (m_texts.*ExamField::of(id).controlText).clear();
     for (QString Texts::*t : kEmptiedTexts)
         (m_texts.*t).clear();
     d.NomeColeta.clear();
@@ -118,8 +119,8 @@ Result<StorageFailure> PatientForm::startNewExam()
 void PatientForm::resetExamData()
 {
     ExamData& d = m_exam.data();
-    for (const ExamFieldId id : kZeroedFields)
-        ExamField::of(id).setText(d, QStringLiteral("0"));
+    for (const ExamFieldId id : kNumberFields)
+        ExamField::of(id).setText(d, QString());
     for (const ExamFieldId id : kEmptiedFields)
         ExamField::of(id).setText(d, QString());
     for (auto& row : d.TabelaValores) {
@@ -170,7 +171,12 @@ void PatientForm::windowTextsReplaced()
 {
     if (m_texts.uncheckReportPhrases) {
         m_texts.uncheckReportPhrases = false;
-        m_ticked = {};
+        // An exam opened for viewing shows the phrases its report was written with; one opened for
+        // changing starts unticked, so that ticking adds to the stored report.
+        if (m_exam.data().ViewOnly)
+            m_ticked = ReportPhrases::tickedIn(m_texts.Memo2);
+        else
+            m_ticked = {};
     }
     Q_EMIT textsChanged();
 }
@@ -205,7 +211,7 @@ Result<StorageFailure> PatientForm::readExamFile(const QString& path, std::vecto
     m_samples.rebuildFromHistory();
     const ExamData& d = m_exam.data();
     m_texts.patientMenuCaption =
-        QString::fromLatin1(kPatientMenu) + (isPatientDataComplete(d.Nome, d.Idade, d.Peso, d.Altura)
+        QString::fromLatin1(kPatientMenu) + (isPatientDataComplete(d.Nome, d.Idade)
                                                  ? d.Nome.text()
                                                  : QStringLiteral("Dados do paciente incompleto ."));
     showExamData();
@@ -236,7 +242,7 @@ QByteArray PatientForm::examFileBytes()
 
 bool PatientForm::patientDataComplete() const
 {
-    return isPatientDataComplete(m_texts.Edit01, m_texts.Edit03, m_texts.Edit06, m_texts.Edit07);
+    return isPatientDataComplete(m_texts.Edit01, m_texts.Edit03);
 }
 
 void PatientForm::tickPhrase(int phrase, bool ticked)
@@ -268,13 +274,13 @@ void PatientForm::numberFieldLeft(const NumberField& field)
     if (!field.alignedWhenLeft)
         return;
     QString& text = m_texts.*field.text;
-    // An empty field stays empty; a text that is no number stays as it is.
+    // An empty field stays empty, and so does a zero, which is no measure; a text that is no number
+    // stays as it is.
     if (const std::optional<QString> aligned = alignedNumberText(text))
-        text = *aligned;
-    if (field.text == &Texts::Edit07) {
-        if (const std::optional<int> index = bodyMassIndex(m_texts.Edit06, m_texts.Edit07))
-            m_texts.Edit19 = alignedNumber(*index);
-    }
+        text = measureText(*aligned);
+    // The body-mass index follows the weight and the height, and is empty without either.
+    if (field.text == &Texts::Edit06 || field.text == &Texts::Edit07)
+        m_texts.Edit19 = bodyMassIndexText(m_texts.Edit06, m_texts.Edit07);
     Q_EMIT textsChanged();
 }
 

@@ -94,7 +94,8 @@ public:
     ReportAccess activate();
 
     // The window texts were replaced by another operation (loading a patient, restoring an exam):
-    // a restored exam's report starts with every phrase unticked. The window shows them again.
+    // a restored exam's report starts with every phrase unticked, or, opened for viewing, with the
+    // phrases it was written with ticked. The window shows them again.
     void windowTextsReplaced();
     // The open exam's fields into the window texts (after reading an exam file).
     void showExamData();
@@ -114,8 +115,7 @@ public:
     // The window's texts longer than the open exam's fields (a long report): the file keeps only
     // the first characters of each.
     std::vector<CutText> windowTextsCut() const;
-    // The patient data an exam file needs: a name of 4 characters or more, the age, weight and
-    // height.
+    // The patient data an exam file needs: a name of 4 characters or more and the age.
     bool patientDataComplete() const;
 
     // The report phrases: ticking appends the phrase, unticking writes the report again from the

@@ -1,6 +1,7 @@
 #include "platform/qt/dialogfilechooser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace quorvex {
 
@@ -41,10 +42,13 @@ std::optional<ChosenFile> DialogFileChooser::chooseFileToSave(const QString& cap
                          if (i >= 0)
                              dialog.setDefaultSuffix(bareSuffix(types[std::size_t(i)]));
                      });
-    dialog.selectFile(suggestedPath);
+    // The folder shown is the suggested one, and a name typed without a folder is taken in it.
+    const QFileInfo suggested(suggestedPath);
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return ChosenFile{dialog.selectedFiles().front(),
+    return ChosenFile{dialog.directory().absoluteFilePath(dialog.selectedFiles().front()),
                       int(std::max<qsizetype>(0, titles.indexOf(dialog.selectedNameFilter())))};
 }
 
