@@ -28,6 +28,10 @@ int importCommand(CommandLine& line);
 int exportCommand(CommandLine& line);
 int convertCommand(CommandLine& line);
 int hashPasswordCommand(CommandLine& line);
+int echoCommand(CommandLine& line);
+int worklistCommand(CommandLine& line);
+// What the exit statuses of echo and worklist mean, for their help.
+const char* networkExitStatuses();
 #ifdef QUORVEX_CLI_REPORT
 int reportCommand(CommandLine& line);
 // The application object the report command draws with.

@@ -89,6 +89,16 @@ const Command kCommands[] = {
      "terminal): the value for a password setting (Manutencao, PrimeiroAcesso, Engenharia) in the\n"
      "administrator's settings file.",
      quorvex::cli::hashPasswordCommand},
+    {"echo", "echo [--settings FILE]",
+     "Asks the PACS of the settings file ([PACS] Host, Port, AETitle, LocalAETitle, TimeoutSeconds)\n"
+     "whether it answers (DICOM C-ECHO).",
+     quorvex::cli::echoCommand},
+    {"worklist", "worklist [--date YYYY-MM-DD] [--json] [--settings FILE]",
+     "Lists the ECG procedures the hospital's worklist server ([Worklist] Host, Port, AETitle) has\n"
+     "scheduled for this station ([PACS] LocalAETitle) on the day (default: today), one per line with\n"
+     "tab-separated values, or as JSON. Values the server sent that cannot be used are named on\n"
+     "standard error.",
+     quorvex::cli::worklistCommand},
 #ifdef QUORVEX_CLI_REPORT
     {"report",
      "report [--landscape] [--amplitudes] [--no-grid] [--tilde] [--position N] FILE.crv (OUT.pdf | --into "
@@ -130,7 +140,10 @@ int main(int argc, char* argv[])
     }
     for (const Command& c : kCommands) {
         if (name == QLatin1String(c.name)) {
-            CommandLine line(QString::fromLatin1(c.usage), QString::fromUtf8(c.description), args);
+            QString description = QString::fromUtf8(c.description);
+            if (c.run == quorvex::cli::echoCommand || c.run == quorvex::cli::worklistCommand)
+                description += QLatin1Char('\n') + QString::fromUtf8(quorvex::cli::networkExitStatuses());
+            CommandLine line(QString::fromLatin1(c.usage), description, args);
             return c.run(line);
         }
     }
