@@ -60,6 +60,9 @@ struct DelineationSettings
     // irregular, and its P waves must match this well.
     double irregularRhythm = 0.12;
     double pConsistencyIrregular = 0.75;
+    // The waves between beats (the TQ stretch, less its trend), as a share of the P wave's size,
+    // from which the recording's atrial activity is fibrillation or flutter and no beat has a P wave.
+    double atrialActivity = 0.8;
 };
 
 } // namespace quorvex

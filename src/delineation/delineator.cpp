@@ -50,6 +50,11 @@ const double kStimulusReach = samples(0.06);
 constexpr int kKnotHalf = 2;
 // The P wave of a beat is compared with the template's over its span and this much on either side.
 const int kPMargin = samples(0.02);
+// The atrial activity is looked for from this long after a T end to this long before the next P
+// onset, in stretches at least this long, over windows of about one flutter cycle.
+const int kStretchMargin = samples(0.02);
+const int kShortestStretch = samples(0.1);
+const int kAtrialWindow = samples(0.2);
 
 using LeadArray = std::array<Signal, kLeadCount>;
 
@@ -215,6 +220,8 @@ struct Shape
     std::vector<double> pMatch;
     std::vector<bool> ownP;
     TemplateWaves waves;
+    // The waves between its beats as a share of its P wave (see atrialActivity).
+    std::optional<double> activity;
 };
 
 // Groups the beats by shape: the beat most others match starts a group with all that match it.
@@ -285,6 +292,86 @@ std::array<const Signal*, kLeadCount> pointers(const LeadArray& x)
     for (int k = 0; k < kLeadCount; ++k)
         p[std::size_t(k)] = x[std::size_t(k)].empty() ? nullptr : &x[std::size_t(k)];
     return p;
+}
+
+// The swing (highest less lowest) of samples from .. to less their least-squares line, after a
+// moving average over 5 samples (21 ms: muscle noise and mains fade, atrial waves stay).
+double detrendedSwing(const Signal& x, int from, int to)
+{
+    Signal y;
+    for (int i = from; i <= to; ++i) {
+        double sum = 0.0;
+        int c = 0;
+        for (int j = std::max(0, i - 2); j <= std::min(int(x.size()) - 1, i + 2); ++j) {
+            sum += x[std::size_t(j)];
+            ++c;
+        }
+        y.push_back(sum / c);
+    }
+    const int n = int(y.size());
+    if (n < 3)
+        return 0.0;
+    double mi = 0.5 * (n - 1), my = 0.0;
+    for (double v : y)
+        my += v;
+    my /= n;
+    double sxy = 0.0, sxx = 0.0;
+    for (int i = 0; i < n; ++i) {
+        sxy += (i - mi) * (y[std::size_t(i)] - my);
+        sxx += (i - mi) * (i - mi);
+    }
+    const double b = sxy / sxx;
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < n; ++i) {
+        const double r = y[std::size_t(i)] - my - b * (i - mi);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    return hi - lo;
+}
+
+// The atrial activity between the beats of a shape that has a P wave, as a share of its P wave:
+// in each stretch from the T end of a beat of the shape to the P onset of the next, the swing of
+// every P lead less its trend, over windows of about one flutter cycle (so that a slow drift does
+// not count), against the swing of the template's P wave; the median over the beats. Sinus rhythm
+// leaves the stretch flat; fibrillation and flutter waves run through it. None when no stretch is
+// long enough to tell (a fast rate).
+std::optional<double> atrialActivity(const LeadArray& x, const BeatTemplate& t, const Shape& shape,
+                                     const std::vector<int>& peaks)
+{
+    const TemplateWaves& w = shape.waves;
+    if (!w.pOn || !w.pEnd || !w.tEnd)
+        return std::nullopt;
+    std::vector<bool> inShape(peaks.size(), false);
+    for (std::size_t m : shape.members)
+        inShape[m] = true;
+    std::vector<double> shares;
+    for (std::size_t i = 0; i < shape.members.size(); ++i) {
+        const std::size_t m = shape.members[i];
+        if (m == 0 || !inShape[m - 1])
+            continue;
+        const double at = shape.anchors[i] + shape.fractions[i] - t.before();
+        const int from = int(std::ceil(peaks[m - 1] + *w.tEnd - t.before() + kStretchMargin));
+        const int to = int(std::floor(at + *w.pOn - kStretchMargin));
+        if (to - from < kShortestStretch || from < 0)
+            continue;
+        const int window = std::min(kAtrialWindow, to - from);
+        double between = 0.0, p = 0.0;
+        for (int k = 0; k < kLeadCount; ++k) {
+            if (!w.pLeads[std::size_t(k)] || x[std::size_t(k)].empty())
+                continue;
+            std::vector<double> swings;
+            for (int w0 = from; w0 + window <= to; w0 += std::max(1, window / 2))
+                swings.push_back(detrendedSwing(x[std::size_t(k)], w0, w0 + window));
+            between += medianOf(swings);
+            p += detrendedSwing(t.lead(k), int(std::floor(*w.pOn)), int(std::ceil(*w.pEnd)));
+        }
+        if (p > 0.0)
+            shares.push_back(between / p);
+    }
+    if (shares.empty())
+        return std::nullopt;
+    return medianOf(shares);
 }
 
 } // namespace
@@ -403,6 +490,8 @@ ResultOf<Delineation, DelineationFailure> Delineator::delineate(const RecordingS
                     shape.pMatch[i] = correlationWith(corrected, shape.anchors[i] + from, t,
                                                       t.before() + from, 0, to - from, &w.pLeads, true);
             }
+            if (round == 1)
+                shape.activity = atrialActivity(corrected, t, shape, peaks);
             // The next baseline knots: the middle of the PR segment, or just before the QRS.
             if (w.qrsFound) {
                 const double knot = w.pEnd ? 0.5 * (*w.pEnd + w.qrsOn) : w.qrsOn - samples(0.03);
@@ -448,9 +537,14 @@ ResultOf<Delineation, DelineationFailure> Delineator::delineate(const RecordingS
         const double share = mostlyPaced(shape) ? std::max(needed, m_settings.pConsistencyIrregular) : needed;
         return shape.waves.pOn && shape.members.size() >= 3 && medianOf(shape.pMatch) >= share;
     };
-    const bool dominantP = hasOwnP(shapes[dominant]);
+    // Atrial fibrillation or flutter: between the beats (from a T end to the next P wave) the atrial
+    // waves are as large as the P wave found, which is then one of them.
+    const bool atrialWaves =
+        shapes[dominant].activity && *shapes[dominant].activity >= m_settings.atrialActivity;
+    const bool dominantP = hasOwnP(shapes[dominant]) && !atrialWaves;
     for (Shape& shape : shapes) {
-        const bool p = shape.waves.pOn && (shape.members.size() >= 3 ? hasOwnP(shape) : dominantP);
+        const bool p =
+            shape.waves.pOn && !atrialWaves && (shape.members.size() >= 3 ? hasOwnP(shape) : dominantP);
         shape.ownP.assign(shape.members.size(), false);
         for (std::size_t i = 0; i < shape.members.size(); ++i)
             shape.ownP[i] = p && shape.pMatch[i] >= m_settings.pBeatConsistency;

@@ -13,8 +13,9 @@ class LeadSamples;
 // Finds the beats of a 12-lead recording and the waves of each. The beats are found over all the
 // leads at once; beats of one shape are aligned on their QRS complexes and make a median beat, whose
 // waves are delineated lead by lead and combined over the leads; each beat takes its template's
-// waves at its own alignment, and its P wave only when its own P matches the template's. The
-// baseline is a spline through the isoelectric PR segment of every beat.
+// waves at its own alignment, and its P wave only when its own P matches the template's and the
+// waves between the beats are not as large as it (atrial fibrillation or flutter). The baseline is
+// a spline through the isoelectric PR segment of every beat.
 class Delineator
 {
 public:

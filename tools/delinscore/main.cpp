@@ -61,6 +61,7 @@ constexpr Setting kSettings[] = {
     {"pBeatConsistency", &DelineationSettings::pBeatConsistency},
     {"irregularRhythm", &DelineationSettings::irregularRhythm},
     {"pConsistencyIrregular", &DelineationSettings::pConsistencyIrregular},
+    {"atrialActivity", &DelineationSettings::atrialActivity},
 };
 
 void print(const QString& text)
