@@ -19,7 +19,9 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
     poppler-utils
-    dcmtk dicom3tools biosig-tools libxml2-utils # independent readers of the exported files (tests)
+    dcmtk dicom3tools biosig-tools libxml2-utils # independent readers of the exported files (tests);
+                                           # dcmtk's wlmscpfs and dump2dcm are the test worklist server
+    orthanc                                # the test PACS (scripts/services/orthanc.sh)
     xvfb xauth
     shared-mime-info                       # checks the installed exam file type (tests)
 )
@@ -57,6 +59,13 @@ fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Debian's orthanc starts a PACS of its own at installation, listening on every interface and
+# storing what anyone sends. The tests start their own on the loopback (scripts/services/orthanc.sh):
+# the system's, installed here only for them, is stopped and not started at boot.
+if [[ " ${missing[*]} " == *" orthanc "* ]] && command -v systemctl >/dev/null; then
+    $sudo systemctl disable --now orthanc.service >/dev/null 2>&1 || true
+fi
 
 mapfile -t missing < <(missing_packages)
 if [ ${#missing[@]} -ne 0 ]; then

@@ -64,6 +64,9 @@ public:
     void gainClicked() { m_selections.gainClicked(); }
     void filterClicked() { m_selections.filterClicked(); }
     void shutdown() { m_link.shutdown(); }
+    // The recording of a lost device was taken up: the link no longer waits for the device to
+    // begin a new one by itself.
+    void stopReconnecting() { m_link.stopReconnecting(); }
 
 Q_SIGNALS:
     // 20 or more committed frames wait for the live display (at most once per block of frames).

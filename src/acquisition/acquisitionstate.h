@@ -16,6 +16,9 @@ struct AcquisitionState
     bool acquiring = false;
     // The link was confirmed since acquisition was last switched on; cleared by a stop.
     bool deviceAnswered = false;
+    // A confirmed device was lost and every port tried: acquisition is off, and the link listens
+    // on the ports for the device to answer again.
+    bool reconnecting = false;
     // The current port's confirmation has been shown; during the start procedure, the port was found.
     bool linkReported = false;
     // Device-list index being probed.

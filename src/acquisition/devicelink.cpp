@@ -21,6 +21,7 @@ const QString kWaitingForDevice = QStringLiteral("Esperando dispositivo USB");
 const QString kGaveUp = QStringLiteral("Comunicação desativada");
 const QString kNoDevice = QStringLiteral("Nenhum dispositivo USB conectado");
 const QString kPortFound = QStringLiteral("Porta de comunicação OK");
+const QString kAwaitingDevice = QStringLiteral("Aguardando o aparelho…");
 const QString kCleared = QStringLiteral("  ");
 const QString kNoIdentification = QStringLiteral("     ");
 
@@ -67,6 +68,8 @@ void DeviceLink::startStop()
     // A second press while the start procedure waits for the device is ignored.
     if (m_starting)
         return;
+    // Pressed while the link listens for a lost device: the operator's start takes over.
+    endListening();
     if (m_devices.count() == 0)
         noDevice();
     else if (m_state.acquiring)
@@ -77,6 +80,10 @@ void DeviceLink::startStop()
 
 void DeviceLink::receive(const std::uint8_t* bytes, std::size_t n)
 {
+    if (m_state.reconnecting) {
+        listenTo(bytes, n);
+        return;
+    }
     m_received += std::int64_t(n);
     m_samples.appendReceived(bytes, n);
 }
@@ -92,6 +99,10 @@ void DeviceLink::frameSeen()
 void DeviceLink::tick()
 {
     AcquisitionState& s = m_state;
+    if (s.reconnecting) {
+        listenTick();
+        return;
+    }
     if (s.watchdog > 0) {
         --s.watchdog;
         if (s.foundCountdown == 0 && !s.linkReported) {
@@ -123,6 +134,9 @@ void DeviceLink::tick()
             giveUp();
         else
             probeNext();
+        // The lost device's recording is made: nothing more joins it.
+        if (s.reconnecting)
+            return;
     }
     drain();
 }
@@ -133,13 +147,129 @@ void DeviceLink::giveUp()
     s.probeIndex = 0;
     m_devices.select(0);
     m_timer1->stop();
-    show(kGaveUp, true);
     s.acquiring = false;
+    if (!s.deviceAnswered) {
+        show(kGaveUp, true);
+        Q_EMIT layoutChanged(ControlLayout::GiveUp);
+        m_timer1->setInterval(kIdleTickMs);
+        return;
+    }
+    // The confirmed device was lost: what it sent up to the loss is the recording, shown and
+    // stamped as after a stop, and the link waits for the device to answer again. The controls
+    // stay in one layout meanwhile, so that the recording can be saved or a new one started.
+    show(kAwaitingDevice, true);
     Q_EMIT layoutChanged(ControlLayout::GiveUp);
+    endRecording();
+    s.reconnecting = true;
+    const int remembered = rememberedIndex();
+    listen(remembered >= 0 ? remembered : 0);
+}
+
+int DeviceLink::rememberedIndex() const
+{
+    const int selected = m_devices.selectedIndex();
+    int found = -1;
+    for (int i = 0; i < m_devices.count() && found < 0; ++i) {
+        m_devices.select(i);
+        if (m_devices.portNumber() == m_state.devicePort)
+            found = i;
+    }
+    m_devices.select(selected);
+    return found;
+}
+
+void DeviceLink::listen(int index)
+{
+    // Each port listed is listened to for as long as a silent port is probed, sent the start
+    // command like a probed one; nothing is shown but the port's number.
+    AcquisitionState& s = m_state;
+    m_port.close();
+    if (m_devices.count() == 0) {
+        // Nothing to listen to: the next device listed starts the listening again.
+        m_timer1->stop();
+        return;
+    }
+    s.probeIndex = index % m_devices.count();
+    s.watchdog = AcquisitionState::kWatchdogTicks;
+    m_devices.select(s.probeIndex);
+    Q_EMIT portNumberShown(m_devices.portNumber());
+    if (!m_listening)
+        m_listening = std::make_unique<CapturePipeline>();
+    m_listening->decoder().setVariant(m_capture.decoder().variant());
+    m_listening->beginRecording();
+    m_heard.clear();
+    openSelected();
+    if (m_sendsStartStop)
+        send(kStartCommand);
+    m_timer1->setInterval(kTickMs);
+    m_timer1->start();
+}
+
+void DeviceLink::listenTo(const std::uint8_t* bytes, std::size_t n)
+{
+    constexpr std::size_t kKept = kIdentificationSearch + kIdentificationMax;
+    m_heard.insert(m_heard.end(), bytes, bytes + std::min(n, kKept - std::min(kKept, m_heard.size())));
+    if (m_listening)
+        m_listening->feed(bytes, n);
+}
+
+void DeviceLink::listenTick()
+{
+    // As many whole frames as confirm a probed port: the device is back.
+    if (m_listening && m_listening->samples().count() >= AcquisitionState::kFoundFrames) {
+        resume();
+        return;
+    }
+    if (--m_state.watchdog <= 0)
+        listen(m_state.probeIndex + 1);
+}
+
+void DeviceLink::resume()
+{
+    // The lost device answers on the port listened to: a recording of its own begins there, as
+    // after a start, and its link counts as confirmed.
+    AcquisitionState& s = m_state;
+    m_heard.resize(std::size_t(kIdentificationSearch + kIdentificationMax), 0);
+    takeIdentification(m_heard.data(), int(m_heard.size()));
+    endListening();
+    s.acquiring = true;
+    m_timer1->setInterval(kTickMs);
+    m_timer1->start();
+    m_samples.framesDrawn();
+    m_samples.resetReceiveRing();
+    m_received = 0;
+    m_probed = false;
+    m_answerAwaited = false;
+    m_capture.status() = DeviceStatus{};
+    beginRecording();
+    s.probeIndex = 0;
+    s.foundCountdown = 0;
+    s.watchdog = AcquisitionState::kWatchdogTicks;
+    s.linkReported = true;
+    s.deviceAnswered = true;
+    s.devicePort = m_devices.portNumber();
+    show(kLinkOk, true);
+    Q_EMIT started();
+    Q_EMIT layoutChanged(ControlLayout::Acquiring);
+}
+
+void DeviceLink::endListening()
+{
+    // The port stays open: whoever ends the listening decides what becomes of it.
+    m_state.reconnecting = false;
+    m_listening.reset();
+    m_heard.clear();
+}
+
+void DeviceLink::stopReconnecting()
+{
+    if (!m_state.reconnecting)
+        return;
+    endListening();
+    m_timer1->stop();
     m_timer1->setInterval(kIdleTickMs);
-    // A link that had answered is started afresh.
-    if (s.deviceAnswered)
-        startStop();
+    m_port.close();
+    show(kGaveUp, false);
 }
 
 void DeviceLink::probeNext()
@@ -221,7 +351,9 @@ void DeviceLink::start()
         s.foundCountdown = AcquisitionState::kFoundFrames;
         s.watchdog = AcquisitionState::kWatchdogTicks;
         s.probeIndex = 0;
-        show(kPortFound, false);
+        // The port is called OK only when the device sent something on it; a silent one is still
+        // being searched.
+        show(m_received > 0 ? kPortFound : kSearching, false);
         m_clock.wait(kSettleWaitMs);
         m_port.clearBuffers();
         // Bytes already in the receive ring stay and are drained by the next tick.
@@ -316,10 +448,16 @@ void DeviceLink::stop()
     m_timer1->stop();
     s.acquiring = false;
     Q_EMIT layoutChanged(ControlLayout::Stop);
-    m_samples.rebuildFromHistory();
-    s.deviceAnswered = false;
     m_timer5->stop();
     Q_EMIT bannerHidden();
+    endRecording();
+}
+
+void DeviceLink::endRecording()
+{
+    // The last 40000 received bytes become the recording, stamped.
+    m_samples.rebuildFromHistory();
+    m_state.deviceAnswered = false;
     stampCollection();
     Q_EMIT recordingFinished();
 }
@@ -353,11 +491,20 @@ void DeviceLink::deviceChanged()
     m_devices.refresh();
     m_devices.select(index);
     Q_EMIT deviceCountChanged(m_devices.count());
-    Q_EMIT message(kCleared, MessagePlace::StatusBar);
+    if (!m_state.reconnecting) {
+        Q_EMIT message(kCleared, MessagePlace::StatusBar);
+        return;
+    }
+    // Listening for a lost device: the remembered port when it is listed again, else the list
+    // from its start; the status bar goes on saying what the link does.
+    Q_EMIT message(kAwaitingDevice, MessagePlace::StatusBar);
+    const int remembered = rememberedIndex();
+    listen(remembered >= 0 ? remembered : 0);
 }
 
 void DeviceLink::shutdown()
 {
+    endListening();
     m_timer1->stop();
     if (m_port.isOpen() && m_sendsStartStop) {
         send(kStopCommand);

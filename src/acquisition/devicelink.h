@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quorvex {
 
@@ -35,8 +36,11 @@ enum class MessagePlace
 // The link to the acquisition device: finds the port on which the device answers, switches its
 // stream on and off, moves received bytes into the capture store and through the decoder, watches
 // that frames keep arriving, probes the other ports when they stop, and says which layout the
-// controls take. Driven by the start/stop button, the acquisition tick (`Timer1`), the decoder's
-// frame-seen call and the serial port's signals; it announces what happened with signals.
+// controls take. A confirmed device that is lost on every port ends its recording there; the link
+// then listens on the ports in turn, quietly and without touching that recording, and begins a
+// recording of its own when the device answers again. Driven by the start/stop button, the
+// acquisition tick (`Timer1`), the decoder's frame-seen call and the serial port's signals; it
+// announces what happened with signals.
 class DeviceLink : public QObject, public FrameListener
 {
     Q_OBJECT
@@ -83,6 +87,9 @@ public:
     void deviceChanged();
     // The main window closes: the device is told to stop and the port is closed.
     void shutdown();
+    // The recording of a lost device was taken up (saved, measured, printed, replaced): the link
+    // stops listening for the device, so that it does not begin a new recording by itself.
+    void stopReconnecting();
 
     bool tickRunning() const;
     int tickInterval() const;
@@ -114,6 +121,13 @@ private:
     void noDevice();
     void giveUp();
     void probeNext();
+    void endRecording();
+    void listen(int index);
+    void listenTick();
+    void listenTo(const std::uint8_t* bytes, std::size_t n);
+    void endListening();
+    void resume();
+    int rememberedIndex() const;
     void drain();
     void stampCollection();
     void takeIdentification(const std::uint8_t* bytes, int n);
@@ -147,6 +161,10 @@ private:
     // The port being tried was reached by probing: when it is confirmed, its stream begins a
     // recording of its own.
     bool m_probed = false;
+    // While the link listens for a lost device: the bytes of the port listened to are decoded here,
+    // apart from the recording, and its first bytes are kept for the device's identification.
+    std::unique_ptr<CapturePipeline> m_listening;
+    std::vector<std::uint8_t> m_heard;
 };
 
 } // namespace quorvex

@@ -13,7 +13,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <array>
+
 namespace quorvex {
+
+namespace {
+// The controls that take up the recording on display (save it, measure, print or report it, read
+// another exam over it, leave for the patient windows): once one is used, a lost device that comes
+// back no longer begins a new recording by itself.
+constexpr std::array kRecordingTakers{"sBitBtn7",     "SpeedButton1", "SpeedButton2", "SpeedButton3",
+                                      "SpeedButton4", "SpeedButton9", "sSpeedButton6"};
+constexpr std::array kRecordingTakerActions{"NPaciente", "Medies1"};
+} // namespace
 
 AcquisitionBinding::AcquisitionBinding(AcquisitionSession& session, SerialDeviceList& devices,
                                        const OpenExam& exam, QMainWindow& window,
@@ -36,6 +47,16 @@ AcquisitionBinding::AcquisitionBinding(AcquisitionSession& session, SerialDevice
     connect(controls.speedButton5, &QPushButton::clicked, s, &AcquisitionSession::startStop);
     connect(controls.sBitBtn5, &QPushButton::clicked, s, &AcquisitionSession::gainClicked);
     connect(controls.sBitBtn6, &QPushButton::clicked, s, &AcquisitionSession::filterClicked);
+    // The exam's save and file buttons are wired after this: the wait for the device has ended
+    // before their confirmations wait for the operator.
+    for (const char* name : kRecordingTakers) {
+        if (auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name)))
+            connect(button, &QPushButton::clicked, s, &AcquisitionSession::stopReconnecting);
+    }
+    for (const char* name : kRecordingTakerActions) {
+        if (auto* action = window.findChild<QAction*>(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, s, &AcquisitionSession::stopReconnecting);
+    }
 
     // What the session announces.
     engineering->showDeviceCount(session.deviceCount());

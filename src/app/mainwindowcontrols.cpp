@@ -129,10 +129,13 @@ void buildTopBar(MainWindowControls& c, QWidget* parent)
     c.checkBox3 = new QCheckBox(QStringLiteral("Cursor livre"), bar);
     c.checkBox3->setObjectName(QStringLiteral("CheckBox3"));
     c.checkBox3->setChecked(true);
+    c.automaticMeasurement =
+        button(bar, "btnMedicaoAutomatica", QStringLiteral("Medição automática"),
+               QStringLiteral("Marca P, QRS, T, RR, linhas de base e ponto J automaticamente"));
     c.bitBtn1 = button(bar, "BitBtn1", QStringLiteral("Tabela"), QStringLiteral("Tabela de dados medidos"));
     auto* backToDatabase = button(bar, "sSpeedButton6", QStringLiteral("Voltar para o Banco de dados"));
     for (QWidget* w : std::initializer_list<QWidget*>{c.speedButton8, c.sBitBtn1, c.sBitBtn2, c.checkBox3,
-                                                      c.bitBtn1, backToDatabase}) {
+                                                      c.automaticMeasurement, c.bitBtn1, backToDatabase}) {
         w->hide();
         row->addWidget(w);
     }

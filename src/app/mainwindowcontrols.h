@@ -72,7 +72,9 @@ struct MainWindowControls
     QPushButton* sBitBtn1 = nullptr;     // "Reiniciar medições "
     QPushButton* sBitBtn2 = nullptr;     // "Desfazer  medição"
     QCheckBox* checkBox3 = nullptr;      // "Cursor livre"
-    QPushButton* bitBtn1 = nullptr;      // "Tabela": the measured-values window
+    // "Medição automática": every mark of both measurement pages placed by the delineation.
+    QPushButton* automaticMeasurement = nullptr;
+    QPushButton* bitBtn1 = nullptr; // "Tabela": the measured-values window
 
     // Right-hand panel `sPanel1`.
     QWidget* sPanel1 = nullptr;

@@ -5,6 +5,8 @@
 #include "app/mainwindowcontrols.h"
 #include "app/measurementoverlay.h"
 #include "capture/leadsamples.h"
+#include "delineation/delineator.h"
+#include "measurement/automaticmeasurement.h"
 #include "measurement/measurementsession.h"
 #include "measurement/recordinggaps.h"
 #include "platform/messagesink.h"
@@ -30,32 +32,45 @@ namespace {
 
 // The controls entering the mode switches (the page decides `sPanel13`).
 constexpr ControlSetting kEntering[] = {
-    {"ProgressBar1", {}, false},    {"Panel2", {}, false},       {"Panel4", {}, false},
-    {"sPanel14", {}, false},        {"sScrollBar1", {}, false},  {"SpeedButton3", {}, false},
-    {"SpeedButton5", false, false}, {"sPageControl1", {}, true}, {"sPanel12", {}, true},
-    {"ScrollBar1", {}, true},       {"ScrollBar2", {}, true},    {"sPanel39", {}, true},
-    {"CheckBox3", {}, true},        {"sBitBtn1", {}, true},      {"sBitBtn2", {}, true},
-    {"sBitBtn5", false, false},     {"sBitBtn6", false, false},  {"SpeedButton6", false, false},
-    {"SpeedButton9", false, false}, {"sBitBtn7", {}, false},     {"SpeedButton8", true, true},
-    {"Externo1", false, {}},        {"Replay1", false, {}},      {"SpeedButton4", {}, true},
+    {"ProgressBar1", {}, false},    {"Panel2", {}, false},
+    {"Panel4", {}, false},          {"sPanel14", {}, false},
+    {"sScrollBar1", {}, false},     {"SpeedButton3", {}, false},
+    {"SpeedButton5", false, false}, {"sPageControl1", {}, true},
+    {"sPanel12", {}, true},         {"ScrollBar1", {}, true},
+    {"ScrollBar2", {}, true},       {"sPanel39", {}, true},
+    {"CheckBox3", {}, true},        {"sBitBtn1", {}, true},
+    {"sBitBtn2", {}, true},         {"btnMedicaoAutomatica", {}, true},
+    {"sBitBtn5", false, false},     {"sBitBtn6", false, false},
+    {"SpeedButton6", false, false}, {"SpeedButton9", false, false},
+    {"sBitBtn7", {}, false},        {"SpeedButton8", true, true},
+    {"Externo1", false, {}},        {"Replay1", false, {}},
+    {"SpeedButton4", {}, true},
 };
 
 // The controls leaving the mode switches ("Registra ECG" is enabled only when the exam may be
 // recorded, but shown in any case).
 constexpr ControlSetting kLeaving[] = {
-    {"sPageControl1", {}, false},   {"ScrollBar1", {}, false},     {"ScrollBar2", {}, false},
-    {"sPanel39", {}, false},        {"CheckBox3", {}, false},      {"sBitBtn1", {}, false},
-    {"sBitBtn2", {}, false},        {"sPanel12", {}, false},       {"sPanel13", {}, false},
-    {"Panel2", {}, true},           {"Panel4", {}, true},          {"sPanel14", {}, true},
-    {"ProgressBar1", {}, true},     {"SpeedButton5", false, true}, {"sBitBtn5", false, false},
-    {"sBitBtn6", false, false},     {"sBitBtn7", {}, true},        {"SpeedButton9", true, true},
-    {"SpeedButton8", false, false}, {"Externo1", true, {}},        {"Replay1", true, {}},
-    {"SpeedButton3", {}, true},     {"SpeedButton4", {}, true},    {"SpeedButton6", {}, true},
+    {"sPageControl1", {}, false},  {"ScrollBar1", {}, false},
+    {"ScrollBar2", {}, false},     {"sPanel39", {}, false},
+    {"CheckBox3", {}, false},      {"sBitBtn1", {}, false},
+    {"sBitBtn2", {}, false},       {"sPanel12", {}, false},
+    {"sPanel13", {}, false},       {"btnMedicaoAutomatica", {}, false},
+    {"Panel2", {}, true},          {"Panel4", {}, true},
+    {"sPanel14", {}, true},        {"ProgressBar1", {}, true},
+    {"SpeedButton5", false, true}, {"sBitBtn5", false, false},
+    {"sBitBtn6", false, false},    {"sBitBtn7", {}, true},
+    {"SpeedButton9", true, true},  {"SpeedButton8", false, false},
+    {"Externo1", true, {}},        {"Replay1", true, {}},
+    {"SpeedButton3", {}, true},    {"SpeedButton4", {}, true},
+    {"SpeedButton6", {}, true},
 };
 
 // The controls over which the crosshair goes.
 constexpr const char* kCrosshairRemovers[] = {"sPageControl1", "sTabSheet1", "sRadioGroup1", "ScrollBar1",
                                               "ScrollBar2",    "StatusBar1", "sPanel5",      "sPanel39"};
+
+// The status bar's panel for messages.
+constexpr std::size_t kStatusMessagePanel = 4;
 
 // The lead tags: `sPanel12` at 180 and `sPanel13` at 400 above the picture's top.
 constexpr int kUpperTagTop = 180;
@@ -112,6 +127,7 @@ MeasurementBinding::MeasurementBinding(MeasurementSession& session, MeasurementO
     });
     connect(c.sBitBtn1, &QPushButton::clicked, s, &MeasurementSession::restart);
     connect(c.sBitBtn2, &QPushButton::clicked, s, &MeasurementSession::undo);
+    connect(c.automaticMeasurement, &QPushButton::clicked, this, [this] { measureAutomatically(true); });
     connect(c.checkBox3, &QCheckBox::toggled, s, &MeasurementSession::setFreeCursor);
     connect(c.bitBtn1, &QPushButton::clicked, this, [this] {
         if (!m_table)
@@ -183,6 +199,28 @@ void MeasurementBinding::enter()
     m_overlay.show();
     m_overlay.setFocus();
     m_session.enter(lead);
+    m_controls.automaticMeasurement->setEnabled(m_exam.data().ExamEditable);
+    // An exam not measured yet is measured automatically at once, for the physician to check.
+    if (m_exam.data().ExamEditable && m_session.nothingPlaced())
+        measureAutomatically(false);
+}
+
+void MeasurementBinding::measureAutomatically(bool asked)
+{
+    m_session.setEditable(m_exam.data().ExamEditable);
+    const ResultOf<AutomaticMarks, DelineationFailure> marks =
+        AutomaticMeasurement(m_samples).place(countsPerMillivolt(m_exam.data().Ganho), m_session.stLead());
+    QLabel* status = m_controls.statusPanels[kStatusMessagePanel];
+    if (!marks) {
+        // Asked for, the reason is shown in a box; on entering the mode, in the status bar.
+        const QString why = delineationMessage(marks.status());
+        status->setText(why);
+        if (asked)
+            m_messages.show(why);
+        return;
+    }
+    if (m_session.placeAutomatically(marks.value()))
+        status->setText(QStringLiteral("Marcas automáticas: confira e corrija se necessário"));
 }
 
 void MeasurementBinding::leave(bool redrawReview)

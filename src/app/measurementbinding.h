@@ -64,6 +64,9 @@ protected:
 
 private:
     void enter();
+    // "Medição automática" (`asked`) or entering an exam not measured yet: the marks of both pages
+    // placed from the delineation, or why they cannot be.
+    void measureAutomatically(bool asked);
     // `ComboBox1Change`: the page and, on the ST page, the lead of the checked radio button.
     void pageOrLeadChanged();
     void scrolled();

@@ -150,7 +150,7 @@ ReportRequest PrintBinding::reportRequest() const
     r.options.amplitudes = c.ckbMedicoes->isChecked();
     const auto* noGrid = m_window.findChild<QCheckBox*>(QStringLiteral("sCheckBox2"));
     r.options.grid = !(noGrid && noGrid->isChecked());
-    r.texts = reportTextsFromExam(m_exam.data());
+    r.texts = reportTextsFromExam(m_exam.data(), m_clock.now().date());
     if (m_texts)
         takeWindowTexts(r.texts, *m_texts);
     takeMeasurement(r.texts, m_exam.measurement());

@@ -1,6 +1,7 @@
 #include "measurement/measurementsession.h"
 
 #include "capture/leadsamples.h"
+#include "measurement/automaticmeasurement.h"
 #include "measurement/computations.h"
 #include "measurement/measurementset.h"
 
@@ -209,13 +210,13 @@ void MeasurementSession::clickInterval()
     const MeasurementStep& s = intervalStepAt(step);
     m_set.points.x(s.slot) = m_cursor.x();
     m_set.points.y(s.slot) = m_cursor.y();
-    Q_EMIT markPlaced(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
+    announce(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
     const ResultGroups written = computeAfterIntervalStep(m_set, m_samples, step);
     m_snapLead = s.snapAfter;
     m_intervalStep = step + 1;
     showIntervalPrompt();
     if (written)
-        Q_EMIT resultsChanged(written);
+        announce(written);
 }
 
 void MeasurementSession::clickSt()
@@ -225,7 +226,7 @@ void MeasurementSession::clickSt()
         const MeasurementStep& s = kStStepTable[0];
         m_set.points.x(s.slot) = m_cursor.x();
         m_set.points.y(s.slot) = m_cursor.y();
-        Q_EMIT markPlaced(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
+        announce(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
         m_stStep = 1;
         setPrompt(kStStepTable[1].prompt);
         break;
@@ -234,17 +235,64 @@ void MeasurementSession::clickSt()
         // One J click measures every lead, whichever is shown.
         const MeasurementStep& s = kStStepTable[1];
         computeStLevels(m_set, m_samples, m_cursor.x());
-        Q_EMIT markPlaced(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
-        Q_EMIT markPlaced(MeasurementMark{MarkShape::PointY, QString::fromUtf8(kPointYLabel), m_cursor});
+        announce(MeasurementMark{s.mark, QString::fromUtf8(s.label), m_cursor});
+        announce(MeasurementMark{MarkShape::PointY, QString::fromUtf8(kPointYLabel), m_cursor});
         m_stStep = 2;
         setPrompt(kStMeasuredPrompt);
-        Q_EMIT resultsChanged(resultsOf(s.computes));
+        announce(resultsOf(s.computes));
         break;
     }
     default:
         setPrompt(kStClickedDonePrompt);
         break;
     }
+}
+
+bool MeasurementSession::placeAutomatically(const AutomaticMarks& marks)
+{
+    if (!m_on || !m_editable)
+        return false;
+    // Both pages start again, as their restarts would leave them.
+    m_set.points.clear();
+    clearResults(m_set);
+    std::vector<MeasurementMark> intervalMarks, stMarks;
+    m_keptResults = {};
+    m_intervalStep = 0;
+    m_keptMarks = &intervalMarks;
+    for (const QPoint& at : marks.intervals) {
+        m_cursor = at;
+        clickInterval();
+    }
+    m_stStep = 0;
+    m_keptMarks = &stMarks;
+    for (const QPoint& at : marks.st) {
+        m_cursor = at;
+        clickSt();
+    }
+    m_keptMarks = nullptr;
+    if (m_page == MeasurementPage::Intervals)
+        showIntervalPrompt();
+    else
+        showStPrompt(true);
+    rebuild(false, m_page == MeasurementPage::Intervals ? intervalMarks : stMarks);
+    Q_EMIT resultsChanged(m_keptResults);
+    return true;
+}
+
+void MeasurementSession::announce(const MeasurementMark& mark)
+{
+    if (m_keptMarks)
+        m_keptMarks->push_back(mark);
+    else
+        Q_EMIT markPlaced(mark);
+}
+
+void MeasurementSession::announce(ResultGroups groups)
+{
+    if (m_keptMarks)
+        m_keptResults |= groups;
+    else
+        Q_EMIT resultsChanged(groups);
 }
 
 void MeasurementSession::showIntervalPrompt()

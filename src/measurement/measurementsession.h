@@ -13,6 +13,7 @@
 namespace quorvex {
 
 class LeadSamples;
+struct AutomaticMarks;
 struct MeasurementSet;
 
 // A mark to draw in red on the measurement picture, around a point in picture coordinates.
@@ -113,6 +114,14 @@ public:
     // finished for an exam opened only to be viewed.
     void restoreIntervalStep(bool viewOnly);
 
+    // No mark is placed on either page.
+    bool nothingPlaced() const { return m_intervalStep == 0 && m_stStep == 0; }
+    // An automatic measurement: both pages start again and take the points as clicks at them would,
+    // each from its first step to its last, so that every point, result and text is what those
+    // clicks give; the picture of the page shown is built again with the marks its clicks draw.
+    // Only in the mode and while the exam may be edited; false when nothing was placed.
+    bool placeAutomatically(const AutomaticMarks& marks);
+
 Q_SIGNALS:
     void promptChanged(const QString& prompt);
     // The crosshair point in picture coordinates.
@@ -134,6 +143,10 @@ private:
     int cursorY(QPoint client, QPoint scroll) const;
     void clickInterval();
     void clickSt();
+    // A mark drawn and results written by a click: announced, or kept while an automatic
+    // measurement places its points.
+    void announce(const MeasurementMark& mark);
+    void announce(ResultGroups groups);
     void showIntervalPrompt();
     void showStPrompt(bool afterChoice);
     void setPrompt(const char* prompt);
@@ -162,6 +175,9 @@ private:
     QPoint m_lastScroll;
     QSize m_viewSize;
     QString m_prompt;
+    // While an automatic measurement places its points: where the marks go, and the results written.
+    std::vector<MeasurementMark>* m_keptMarks = nullptr;
+    ResultGroups m_keptResults;
 };
 
 } // namespace quorvex

@@ -7,7 +7,7 @@
 
 namespace quorvex {
 
-ReportTexts reportTextsFromExam(const ExamData& exam)
+ReportTexts reportTextsFromExam(const ExamData& exam, const QDate& printingDate)
 {
     ReportTexts t;
     t.examNumber = exam.Exame;
@@ -42,7 +42,7 @@ ReportTexts reportTextsFromExam(const ExamData& exam)
     t.collectionTime = exam.HoraColeta;
     t.reportDate = exam.DataLaudo;
     t.reportTime = exam.HoraLaudo;
-    t.printingDate = shortDateText(QDate::currentDate());
+    t.printingDate = shortDateText(printingDate);
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "measurement/measurementset.h"
 
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <QString>
 
@@ -82,8 +83,8 @@ struct ReportRequest
 
 // The texts of an exam as it is stored: identification, clinical values, physicians, dates, the
 // report and the measured values of its table (rows 1 to 5: amplitudes and ST; row 6: intervals
-// and axes). The printing date is today's.
-ReportTexts reportTextsFromExam(const ExamData& exam);
+// and axes), printed on `printingDate` (today, by the caller's clock).
+ReportTexts reportTextsFromExam(const ExamData& exam, const QDate& printingDate);
 // The patient window's texts over them (what is typed there is what is printed).
 void takeWindowTexts(ReportTexts& texts, const ExamWindowTexts& window);
 // The measured values as the main window and the measured-values table show them.

@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "storage/tableschema.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,39 +12,6 @@
 namespace quorvex {
 
 namespace {
-
-QStringList migration(int version, Database::Engine engine)
-{
-    QStringList statements;
-    switch (version) {
-    case 1:
-        statements
-            << TableDef::cadastro().createSql(engine) << TableDef::paciente().createSql(engine)
-            << TableDef::usuarios().createSql(engine)
-            // Each index ends with the key, so that it gives the table's order (field, key)
-            // without sorting: a begins-with search reads one entry.
-            << QStringLiteral("CREATE INDEX \"Cadastro_Nome\" ON \"Cadastro\" (\"Nome\", \"idPaciente\")")
-            << QStringLiteral("CREATE INDEX \"Paciente_idPaciente_Exame\" ON \"Paciente\" "
-                              "(\"idPaciente\", \"Exame\", \"Registro\")")
-            << QStringLiteral("CREATE INDEX \"Usuarios_Nome\" ON \"Usuarios\" (\"Nome\", \"Registro\")")
-            << QStringLiteral("CREATE INDEX \"Usuarios_Login\" ON \"Usuarios\" (\"Login\", \"Registro\")");
-        break;
-    case 2:
-        // The last exam number given, for the workstations that share a server (ExamCounter).
-        statements << QStringLiteral("CREATE TABLE \"ContadorExames\" (\"Ultimo\" integer NOT NULL)")
-                   << QStringLiteral("INSERT INTO \"ContadorExames\" (\"Ultimo\") VALUES (0)");
-        break;
-    case 3:
-        // Wrong passwords in a row for each login, and when the last came (milliseconds since
-        // 1970, UTC), which slow the login's next tries down (LoginThrottle).
-        statements << QStringLiteral("CREATE TABLE \"TentativasLogin\" (\"Login\" varchar(255) PRIMARY KEY, "
-                                     "\"Falhas\" integer NOT NULL, \"Ultima\" bigint NOT NULL)");
-        break;
-    default:
-        break;
-    }
-    return statements;
-}
 
 int readVersion(Database& db)
 {
@@ -187,6 +155,43 @@ QString enforceUniqueExamNumbers(Database& db)
 
 } // namespace
 
+QString DatabaseSchema::migrationFile(int version, Database::Engine engine)
+{
+    return QStringLiteral(":/quorvex/migrations/%1-%2.sql")
+        .arg(version, 4, 10, QLatin1Char('0'))
+        .arg(engine == Database::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
+}
+
+QStringList DatabaseSchema::migrationStatements(int version, Database::Engine engine)
+{
+    QFile file(migrationFile(version, engine));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return statementsOf(QString::fromUtf8(file.readAll()));
+}
+
+QStringList DatabaseSchema::statementsOf(const QString& text)
+{
+    QStringList statements;
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("--")) || (lines.isEmpty() && trimmed.isEmpty()))
+            continue;
+        lines.append(line);
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            QString statement = lines.join(QLatin1Char('\n')).trimmed();
+            statement.chop(1);
+            statements.append(statement);
+            lines.clear();
+        }
+    }
+    // A last statement without its ";" still runs, so that nothing of the file is left out.
+    if (!lines.isEmpty())
+        statements.append(lines.join(QLatin1Char('\n')).trimmed());
+    return statements;
+}
+
 QString DatabaseSchema::uniqueExamIndexName()
 {
     return kUniqueExamIndex;
@@ -216,6 +221,9 @@ Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
     }
 
     for (int next = std::max(version, 0) + 1; next <= kVersion; ++next) {
+        const QStringList statements = migrationStatements(next, db.engine());
+        if (statements.isEmpty())
+            return fail(QStringLiteral("a versão %1 do esquema não está no programa").arg(next));
         if (!db.begin())
             return fail(db.lastError());
         bool ok = true;
@@ -229,7 +237,7 @@ Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
         int current = ok ? readVersion(db) : -1;
         ok = ok && current >= 0;
         if (ok && current < next) {
-            for (const QString& statement : migration(next, db.engine())) {
+            for (const QString& statement : statements) {
                 if (!db.exec(statement).ok) {
                     ok = false;
                     break;

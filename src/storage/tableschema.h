@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/database.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +28,9 @@ struct ColumnDef
     int width = 0;
 };
 
-// One table of the database: its name, its counter key and its columns in table order.
+// One table of the database: its name, its counter key and its columns in table order. The
+// tables themselves are made by the frozen migrations (src/storage/migrations); a test checks that
+// a new database has exactly these columns.
 struct TableDef
 {
     QString name;
@@ -39,8 +39,6 @@ struct TableDef
 
     // -1 for a name that is not a column.
     int columnIndex(const QString& column) const;
-    // The CREATE TABLE statement of this table for the engine.
-    QString createSql(Database::Engine engine) const;
 
     // "Cadastro" (patients), "Paciente" (exams, one row per exam) and "Usuarios" (users).
     static const TableDef& cadastro();

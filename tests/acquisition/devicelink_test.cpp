@@ -13,8 +13,10 @@ using testing::LinkRig;
 const QString kSearching = QStringLiteral("Procurando Porta de comunicação");
 const QString kLinkOk = QStringLiteral("Comunicação OK");
 const QString kGaveUp = QStringLiteral("Comunicação desativada");
+const QString kAwaiting = QStringLiteral("Aguardando o aparelho…");
 const QString kWaiting = QStringLiteral("Esperando dispositivo USB");
 const QString kNoDevice = QStringLiteral("Nenhum dispositivo USB conectado");
+const QString kPortOk = QStringLiteral("Porta de comunicação OK");
 const DeviceCommand kStart = deviceCommand('V', 1);
 const DeviceCommand kStop = deviceCommand('V', 0);
 
@@ -53,8 +55,10 @@ struct SearchCase
     const char* name;
     QStringList devices;
     int devicePort;
+    bool deviceAnswers; // the device is on the port the search opens
     QString expectOpened;
-    bool expectFound; // found: start command, waits, "Porta de comunicação OK"
+    bool expectFound; // found: start command and waits
+    QString expectStatus;
 };
 
 class PortSearch : public ::testing::TestWithParam<SearchCase>
@@ -64,6 +68,8 @@ TEST_P(PortSearch, OpensTheRightPortAndSendsStartOnlyWhenFound)
 {
     const SearchCase& c = GetParam();
     LinkRig rig(c.devices);
+    if (c.deviceAnswers)
+        rig.answering = {c.expectOpened};
     rig.link.setDevicePort(c.devicePort);
     rig.link.startStop();
 
@@ -74,7 +80,8 @@ TEST_P(PortSearch, OpensTheRightPortAndSendsStartOnlyWhenFound)
     EXPECT_EQ(countOf(rig.port.sent, kStart), c.expectFound ? 1 : 0);
     const std::vector<int> waits = c.expectFound ? std::vector<int>{150, 1000} : std::vector<int>{};
     EXPECT_EQ(rig.clock.waits, waits);
-    EXPECT_EQ(rig.view.statusText, c.expectFound ? QStringLiteral("Porta de comunicação OK") : kSearching);
+    // The port is called OK only when the device answered on it.
+    EXPECT_EQ(rig.view.statusText, c.expectStatus);
     EXPECT_EQ(rig.view.bannerVisible, !c.expectFound);
     EXPECT_EQ(rig.view.layout, ControlLayout::Acquiring);
     EXPECT_TRUE(rig.link.state().acquiring);
@@ -85,9 +92,19 @@ TEST_P(PortSearch, OpensTheRightPortAndSendsStartOnlyWhenFound)
 INSTANTIATE_TEST_SUITE_P(
     DeviceLink, PortSearch,
     ::testing::Values(
-        SearchCase{"OneDeviceWhateverItsNumber", {"/dev/ttyUSB7"}, 1, "/dev/ttyUSB7", true},
-        SearchCase{"RememberedPortSecond", {"/dev/ttyUSB0", "/dev/ttyACM3"}, 3, "/dev/ttyACM3", true},
-        SearchCase{"NeitherMatches", {"/dev/ttyUSB0", "/dev/ttyACM3"}, 5, "/dev/ttyUSB0", false}),
+        SearchCase{"OneDeviceWhateverItsNumber", {"/dev/ttyUSB7"}, 1, true, "/dev/ttyUSB7", true, kPortOk},
+        SearchCase{
+            "RememberedPortSecond", {"/dev/ttyUSB0", "/dev/ttyACM3"}, 3, true, "/dev/ttyACM3", true, kPortOk},
+        SearchCase{"OneSilentDevice", {"/dev/ttyUSB7"}, 1, false, "/dev/ttyUSB7", true, kSearching},
+        SearchCase{"RememberedPortSilent",
+                   {"/dev/ttyUSB0", "/dev/ttyACM3"},
+                   3,
+                   false,
+                   "/dev/ttyACM3",
+                   true,
+                   kSearching},
+        SearchCase{
+            "NeitherMatches", {"/dev/ttyUSB0", "/dev/ttyACM3"}, 5, false, "/dev/ttyUSB0", false, kSearching}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST(DeviceLink, LinksRecordsAndStampsTheExam)
@@ -200,17 +217,18 @@ TEST(DeviceLink, ProbingFindsTheDeviceOnAnotherPort)
     EXPECT_TRUE(rig.link.state().deviceAnswered);
 }
 
-TEST(DeviceLink, LostLinkProbesTheOthersThenRestartsByItself)
+TEST(DeviceLink, LostLinkProbesTheOthersThenKeepsTheRecordingAndListensForTheDevice)
 {
     LinkRig rig({"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"});
     rig.answering = {"/dev/ttyUSB0"};
     rig.link.setDevicePort(0);
     rig.link.startStop();
-    rig.run(500);
+    rig.run(3000);
     ASSERT_EQ(rig.view.statusText, kLinkOk);
 
     // The device is pulled out; two other serial devices stay listed.
-    rig.answering.clear();
+    const qsizetype shownBeforeTheLoss = rig.view.statusHistory.size();
+    rig.device.unplug();
     rig.devices.plug({"/dev/ttyUSB1", "/dev/ttyUSB2"});
     EXPECT_EQ(rig.view.deviceCountText, QStringLiteral("2"));
     EXPECT_EQ(rig.view.statusText, QStringLiteral("  "));
@@ -218,26 +236,124 @@ TEST(DeviceLink, LostLinkProbesTheOthersThenRestartsByItself)
     rig.run(2010);
     EXPECT_EQ(rig.port.path(), QStringLiteral("/dev/ttyUSB2")); // probe index 1
     EXPECT_EQ(rig.view.statusText, kSearching);
-    const int startsBefore = countOf(rig.port.sent, kStart);
 
+    // Every port tried: acquisition goes off, and what was recorded up to the loss is the
+    // recording, stamped and shown as after a stop.
     rig.run(2010);
-    // Given up, then started afresh because the link had answered.
-    EXPECT_TRUE(rig.view.statusHistory.contains(kGaveUp));
-    EXPECT_EQ(rig.view.layoutHistory.back(), ControlLayout::Acquiring);
-    EXPECT_NE(std::find(rig.view.layoutHistory.begin(), rig.view.layoutHistory.end(), ControlLayout::GiveUp),
-              rig.view.layoutHistory.end());
-    EXPECT_TRUE(rig.link.state().acquiring);
-    EXPECT_TRUE(rig.link.tickRunning());
-    EXPECT_EQ(rig.link.tickInterval(), 10);
-    EXPECT_EQ(rig.port.path(), QStringLiteral("/dev/ttyUSB1")); // remembered port gone: device 0
-    EXPECT_EQ(rig.view.statusText, kSearching);
-    EXPECT_EQ(countOf(rig.port.sent, kStart), startsBefore);
+    EXPECT_EQ(rig.view.statusText, kAwaiting);
+    EXPECT_EQ(rig.view.layout, ControlLayout::GiveUp);
+    EXPECT_FALSE(rig.link.state().acquiring);
+    EXPECT_FALSE(rig.link.state().deviceAnswered);
+    EXPECT_TRUE(rig.link.state().reconnecting);
+    EXPECT_EQ(rig.view.recordingsShown, 1);
+    EXPECT_EQ(rig.view.stamps.size(), 1u);
+    ASSERT_GT(rig.samples.count(), 500);
+    EXPECT_TRUE(recordsTheLastFramesSent(rig));
+    const int recorded = rig.samples.count();
 
-    // The device comes back on the first port: the restarted search picks it up.
+    // The link listens on the ports in turn, 2 s each, sending the start command, without a word
+    // and without touching the recording.
+    const int startsBefore = countOf(rig.port.sent, kStart);
+    const std::size_t layouts = rig.view.layoutHistory.size();
+    rig.run(12000);
+    EXPECT_GE(countOf(rig.port.sent, kStart) - startsBefore, 5);
+    const QStringList lastOpened = rig.port.opened.mid(rig.port.opened.size() - 4);
+    EXPECT_TRUE(lastOpened == (QStringList{"/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB1", "/dev/ttyUSB2"}) ||
+                lastOpened == (QStringList{"/dev/ttyUSB2", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB1"}))
+        << lastOpened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rig.view.statusText, kAwaiting);
+    EXPECT_EQ(rig.view.layoutHistory.size(), layouts);
+    EXPECT_EQ(rig.view.starts, 1);
+    EXPECT_EQ(rig.samples.count(), recorded);
+    EXPECT_TRUE(recordsTheLastFramesSent(rig));
+    EXPECT_FALSE(rig.view.statusHistory.mid(shownBeforeTheLoss).contains(kPortOk));
+
+    // The device comes back on the first port: acquisition starts again by itself, a recording of
+    // its own.
     rig.answering = {"/dev/ttyUSB1"};
-    rig.run(2010 + 500);
+    rig.identification = "AND ECG12 FW 2.1 N0057";
+    const int firstAfterTheReturn = rig.framesSent;
+    rig.run(4500);
     EXPECT_EQ(rig.view.statusText, kLinkOk);
+    EXPECT_EQ(rig.view.layout, ControlLayout::Acquiring);
+    EXPECT_TRUE(rig.link.state().acquiring);
+    EXPECT_TRUE(rig.link.state().deviceAnswered);
+    EXPECT_FALSE(rig.link.state().reconnecting);
+    EXPECT_EQ(rig.link.tickInterval(), 10);
+    EXPECT_EQ(rig.link.devicePort(), 1);
+    EXPECT_EQ(rig.view.serialNumber, QStringLiteral("N0057"));
+    EXPECT_EQ(rig.view.starts, 2);
+    rig.run(3000);
+    rig.link.startStop();
+    ASSERT_GT(rig.samples.count(), 500);
+    EXPECT_TRUE(recordsTheLastFramesSent(rig));
+    EXPECT_GE(firstRecordedFrame(rig), firstAfterTheReturn);
+    EXPECT_FALSE(rig.view.statusHistory.mid(shownBeforeTheLoss).contains(kPortOk));
 }
+
+struct ListeningCase
+{
+    const char* name;
+    // What happens while the link listens for the lost device, before it comes back.
+    std::function<void(LinkRig&)> meanwhile;
+    bool recordsWhenItAnswers;
+};
+
+void PrintTo(const ListeningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WhileTheLinkListens : public ::testing::TestWithParam<ListeningCase>
+{};
+
+TEST_P(WhileTheLinkListens, OnlyTheOperatorOrTheDevicesAnswerStartsARecording)
+{
+    const ListeningCase& c = GetParam();
+    LinkRig rig({"/dev/ttyUSB0", "/dev/ttyACM3"});
+    rig.answering = {"/dev/ttyACM3"};
+    rig.link.setDevicePort(3);
+    rig.link.startStop();
+    rig.run(2000);
+    ASSERT_EQ(rig.view.statusText, kLinkOk);
+    const qsizetype shownBeforeTheLoss = rig.view.statusHistory.size();
+    rig.device.unplug();
+    rig.devices.plug({"/dev/ttyUSB0"});
+    rig.run(5000);
+    ASSERT_TRUE(rig.link.state().reconnecting);
+
+    c.meanwhile(rig);
+    rig.answering = {"/dev/ttyACM3"};
+    rig.devices.plug({"/dev/ttyUSB0", "/dev/ttyACM3"});
+    rig.run(6000);
+    EXPECT_EQ(rig.link.state().acquiring, c.recordsWhenItAnswers);
+    EXPECT_EQ(rig.view.statusText == kLinkOk, c.recordsWhenItAnswers) << rig.view.statusText.toStdString();
+    // Neither the silent port nor the device's return is called a port OK.
+    EXPECT_FALSE(rig.view.statusHistory.mid(shownBeforeTheLoss).contains(kPortOk));
+    if (!c.recordsWhenItAnswers) {
+        EXPECT_FALSE(rig.link.tickRunning());
+        EXPECT_FALSE(rig.port.isOpen());
+        EXPECT_EQ(rig.view.layout, ControlLayout::GiveUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceLink, WhileTheLinkListens,
+    ::testing::Values(ListeningCase{"NothingHappens", [](LinkRig&) {}, true},
+                      // "Registra ECG": a search of its own, at once.
+                      ListeningCase{"TheOperatorStarts",
+                                    [](LinkRig& rig) {
+                                        rig.link.startStop();
+                                        EXPECT_TRUE(rig.link.state().acquiring);
+                                        EXPECT_FALSE(rig.link.state().reconnecting);
+                                        EXPECT_EQ(rig.view.layout, ControlLayout::Acquiring);
+                                        EXPECT_EQ(rig.view.statusText, kSearching);
+                                    },
+                                    true},
+                      // The recording was saved, measured or taken to another window.
+                      ListeningCase{"TheRecordingIsTakenUp",
+                                    [](LinkRig& rig) { rig.session.stopReconnecting(); }, false}),
+    [](const ::testing::TestParamInfo<ListeningCase>& info) { return std::string(info.param.name); });
 
 TEST(DeviceLink, UnpluggedWithNothingLeftWaitsForADeviceEveryThreeSeconds)
 {
@@ -256,7 +372,8 @@ TEST(DeviceLink, UnpluggedWithNothingLeftWaitsForADeviceEveryThreeSeconds)
     EXPECT_EQ(rig.view.bannerHistory.count(kWaiting), 2);
     EXPECT_TRUE(rig.link.state().acquiring);
 
-    // Plugged in again: the next tick probes, gives up and, since the link had answered, restarts.
+    // Plugged in again: the next tick probes and gives up; since the link had answered, the link
+    // listens for the device and records again when it answers.
     rig.answering = {"/dev/ttyUSB0"};
     rig.devices.plug({"/dev/ttyUSB0"});
     rig.run(3000);

@@ -3,6 +3,7 @@
 #include "platform/qt/qtclock.h"
 #include "platform/qt/qtserialdevicelist.h"
 #include "platform/qt/qtserialport.h"
+#include "platform/serialportnumber.h"
 #include "sessionrecorder.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvex {
@@ -25,6 +29,8 @@ namespace {
 const QString kDevsim = QStringLiteral(QUORVEX_DEVSIM);
 const QString kLinkOk = QStringLiteral("Comunicação OK");
 const QString kWaiting = QStringLiteral("Esperando dispositivo USB");
+const QString kAwaiting = QStringLiteral("Aguardando o aparelho…");
+const QString kPortOk = QStringLiteral("Porta de comunicação OK");
 
 // Processes events until the condition holds or the deadline passes.
 template <typename Condition>
@@ -134,6 +140,85 @@ TEST(LinkOverPty, RecordsTheSimulatorsSamplesAndWaitsWhenItGoes)
     EXPECT_EQ(link.tickInterval(), 3000);
     EXPECT_TRUE(link.state().acquiring);
     session.shutdown();
+}
+
+// A pseudo-terminal with nothing on its other end: a serial port where no device answers.
+class SilentTerminal
+{
+public:
+    SilentTerminal() : m_master(::posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
+            m_path = QString::fromLocal8Bit(::ptsname(m_master));
+    }
+    ~SilentTerminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    SilentTerminal(const SilentTerminal&) = delete;
+    SilentTerminal& operator=(const SilentTerminal&) = delete;
+
+    const QString& path() const { return m_path; }
+
+private:
+    int m_master;
+    QString m_path;
+};
+
+// The simulator is killed in the middle of a recording while another port stays listed: the link
+// tries that port and gives up, keeps the recording and never calls a port OK while nothing
+// answers; acquisition stays off until the simulator runs again, and then records by itself.
+TEST(LinkOverPty, AKilledSimulatorLeavesTheRecordingStoppedUntilItRunsAgain)
+{
+    ASSERT_TRUE(QFileInfo::exists(kDevsim)) << "build quorvex-devsim first";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString linkPath = dir.filePath(QStringLiteral("ttySIM0"));
+    SilentTerminal other;
+    ASSERT_FALSE(other.path().isEmpty());
+    const QStringList simulator{QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--link"),
+                                linkPath};
+    QProcess sim;
+    sim.start(kDevsim, simulator);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(linkPath); }, 10000));
+
+    QtSerialDeviceList devices({linkPath, other.path()}, false);
+    ASSERT_EQ(devices.count(), 2);
+    QtSerialPort port;
+    QtClock clock;
+    AcquisitionSession session(devices, port, clock);
+    testing::SessionRecorder view(session);
+    session.setDevicePort(serialPortNumber(linkPath));
+    session.startStop();
+    ASSERT_TRUE(waitFor([&] { return view.statusText == kLinkOk; }, 10000));
+    waitFor([] { return false; }, 2000);
+
+    sim.kill();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    const int shownBefore = view.statusHistory.size();
+    const std::size_t layoutsBefore = view.layoutHistory.size();
+    ASSERT_TRUE(waitFor([&] { return view.layout == ControlLayout::GiveUp; }, 10000))
+        << view.statusHistory.join(QLatin1Char('|')).toStdString();
+    waitFor([] { return false; }, 8000);
+    const QStringList shown = view.statusHistory.mid(shownBefore);
+    EXPECT_FALSE(shown.contains(kPortOk)) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(view.statusText, kAwaiting);
+    EXPECT_EQ(view.layoutHistory.size(), layoutsBefore + 1);
+    EXPECT_FALSE(session.state().acquiring);
+    EXPECT_EQ(view.recordingsShown, 1);
+    EXPECT_GT(session.samples().count(), 500);
+
+    sim.start(kDevsim, simulator);
+    ASSERT_TRUE(waitFor([&] { return view.statusText == kLinkOk; }, 15000))
+        << view.statusHistory.mid(shownBefore).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(view.layout, ControlLayout::Acquiring);
+    EXPECT_TRUE(session.state().acquiring);
+    EXPECT_FALSE(view.statusHistory.mid(shownBefore).contains(kPortOk));
+    session.startStop();
+    session.shutdown();
+    sim.terminate();
+    sim.waitForFinished(10000);
 }
 
 } // namespace

@@ -42,13 +42,13 @@ inline std::array<int, 12> frameSamples(int n)
     return s;
 }
 
-// The acquisition session with fakes around it, and a test device that answers the start command on
-// the paths in `answering` and then streams frames while time passes.
-struct LinkRig
+// The acquisition device behind a fake port: it answers the start command on the paths in
+// `answering` with its identification, then streams 240 frames a second on the open port while
+// time passes (stream), until the stop command.
+struct TestDevice
 {
-    explicit LinkRig(QStringList paths) : devices(std::move(paths))
+    TestDevice(FakeSerialPort& port, FakeClock& clock) : port(port), clock(clock)
     {
-        session.setCollectorName(QStringLiteral("Dra. Ana"));
         port.onSend = [this](const QString& path, const std::uint8_t* b, std::size_t n) {
             if (n != 4 || !answering.contains(path) || b[0] != 0x1B || b[1] != 'V')
                 return;
@@ -56,10 +56,9 @@ struct LinkRig
             if (streaming) {
                 std::vector<std::uint8_t> answer(identification.begin(), identification.end());
                 answer.push_back(0);
-                port.receive(answer);
+                this->port.receive(answer);
             }
         };
-        clock.onWait = [this](int ms) { stream(ms); };
     }
 
     // Frames the device sends during ms milliseconds, when it streams on the open port.
@@ -87,16 +86,15 @@ struct LinkRig
         }
     }
 
-    FakeSerialDeviceList devices;
-    FakeSerialPort port;
-    FakeClock clock;
-    AcquisitionSession session{devices, port, clock};
-    SessionRecorder view{session};
-    DeviceLink& link = session.link();
-    GainFilterStatus& selections = session.selections();
-    LeadSamples& samples = session.samples();
-    DeviceStatus& status = session.capture().status();
+    // The device is pulled out: it answers nowhere and sends nothing more.
+    void unplug()
+    {
+        answering.clear();
+        streaming = false;
+    }
 
+    FakeSerialPort& port;
+    FakeClock& clock;
     QSet<QString> answering;
     QByteArray identification = "AND ECG12 FW 2.1 N0042";
     bool streaming = false;
@@ -107,6 +105,41 @@ struct LinkRig
     std::vector<int> sentFrames; // numbers of the frames actually sent, in order
     // The bytes of frame number n, when the test sends something else than the usual frames.
     std::function<std::vector<std::uint8_t>(int n)> makeFrame;
+};
+
+// The acquisition session with fakes around it, and a test device that answers the start command on
+// the paths in `answering` and then streams frames while time passes.
+struct LinkRig
+{
+    explicit LinkRig(QStringList paths) : devices(std::move(paths))
+    {
+        session.setCollectorName(QStringLiteral("Dra. Ana"));
+        clock.onWait = [this](int ms) { device.stream(ms); };
+    }
+
+    void stream(int ms) { device.stream(ms); }
+    void run(int ms) { device.run(ms); }
+
+    FakeSerialDeviceList devices;
+    FakeSerialPort port;
+    FakeClock clock;
+    AcquisitionSession session{devices, port, clock};
+    SessionRecorder view{session};
+    DeviceLink& link = session.link();
+    GainFilterStatus& selections = session.selections();
+    LeadSamples& samples = session.samples();
+    DeviceStatus& status = session.capture().status();
+
+    TestDevice device{port, clock};
+    // The device's state, as the tests set and read it.
+    QSet<QString>& answering = device.answering;
+    QByteArray& identification = device.identification;
+    bool& streaming = device.streaming;
+    std::uint8_t& statusA = device.statusA;
+    std::uint8_t& statusB = device.statusB;
+    int& framesSent = device.framesSent;
+    std::vector<int>& sentFrames = device.sentFrames;
+    std::function<std::vector<std::uint8_t>(int n)>& makeFrame = device.makeFrame;
 };
 
 } // namespace quorvex::testing

@@ -2,177 +2,46 @@
 // first users registered, a patient registered and recorded from the simulated device on a
 // pseudo-terminal, one beat measured, the exam saved; a physician reports it; the exam travels in
 // an exam file to a second clinic's empty database and is found there whole.
-#include "app/mainwindow.h"
-#include "app/programwindows.h"
 #include "capture/leadsamples.h"
-#include "fakes/fakedocumentviewer.h"
-#include "fakes/fakefilechooser.h"
-#include "fakes/fakemessagesink.h"
-#include "fakes/fakepdfrenderer.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
 #include "measurement/pointtable.h"
-#include "platform/databasesettings.h"
-#include "platform/qt/qtclock.h"
 #include "platform/qt/qtserialdevicelist.h"
 #include "platform/qt/qtserialport.h"
-#include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
+#include "support/clinicharness.h"
 #include "support/loginwindow.h"
 #include "windows/measuredvalueswindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace quorvex {
 namespace {
 
-constexpr int kWindowWaitMs = 20000;
-
-// The program as main() puts it together, over a database of its own in `folder`, with fakes for
-// the message boxes, the file dialogs and the print and PDF services.
-struct Clinic
-{
-    Clinic(const QString& folder, std::unique_ptr<SerialDeviceList> devices, std::unique_ptr<SerialPort> port)
-        : devices(std::move(devices)), port(std::move(port))
-    {
-        window =
-            std::make_unique<MainWindow>(*this->devices, *this->port, clock,
-                                         SettingsFile(folder + QStringLiteral("/Quorvex.INI")), messages);
-        window->attachDocumentServices(pdf, viewer, files);
-        window->show();
-        QString why;
-        auto opened = DataModule::open(
-            SqlDatabase::connect(DatabaseSettings::sqliteFile(folder + QStringLiteral("/Quorvex.db"),
-                                                              DatabaseSettings::OpenMode::CreateIfMissing),
-                                 &why));
-        EXPECT_TRUE(opened) << why.toStdString();
-        windows =
-            std::make_unique<ProgramWindows>(*window, opened ? std::move(opened.value()) : nullptr, &files);
-    }
-    template <typename T = QWidget>
-    T* main(const char* name) const
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-
-    std::unique_ptr<SerialDeviceList> devices;
-    std::unique_ptr<SerialPort> port;
-    QtClock clock;
-    FakeMessageSink messages;
-    FakePdfRenderer pdf;
-    FakeDocumentViewer viewer;
-    FakeFileChooser files;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<ProgramWindows> windows;
-};
-
-template <typename T = QWidget>
-T* in(QWidget* w, const char* name)
-{
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget* w, const char* name)
-{
-    QTest::mouseClick(in<QPushButton>(w, name), Qt::LeftButton);
-}
-
-void type(QWidget* w, const char* name, const QString& text)
-{
-    auto* edit = in<QLineEdit>(w, name);
-    edit->selectAll();
-    edit->setFocus();
-    edit->home(false);
-    if (edit->inputMask().isEmpty())
-        edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
-// The modal window `name`, once it is the active one, handled by `act`; `trigger` (a click) opens
-// it, or the window sequence does on its own. False when it did not open in time.
-bool handle(const char* name, const std::function<void(QWidget*)>& act,
-            const std::function<void()>& trigger = {})
-{
-    bool done = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != QLatin1String(name) || !w->isVisible())
-            return;
-        poll.stop();
-        act(w);
-        // Every window handled here closes at the end of its part of the day; one that stays
-        // open fails the test instead of holding it up.
-        if (w->isVisible()) {
-            ADD_FAILURE() << name << " stayed open";
-            w->close();
-        }
-        done = true;
-    });
-    poll.start();
-    // Another window in the way is closed after a while, so that the test fails and goes on.
-    QTimer::singleShot(kWindowWaitMs, &poll, [name] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << w->objectName().toStdString() << " opened instead of " << name << ": "
-                          << w->findChild<QLabel*>(QStringLiteral("lblStatus"))->text().toStdString();
-            w->close();
-        }
-    });
-    if (trigger)
-        trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWindowWaitMs)) << name << " did not open";
-    return done && !::testing::Test::HasFailure();
-}
-
-// "Incluir Usuário" of the registry's users tab: a user of the profile registered.
-void registerUser(QWidget* registry, const FakeMessageSink& messages, const QString& profile,
-                  const QString& name, const QString& login, const QString& password)
-{
-    in<QTabWidget>(registry, "PageControl1")->setCurrentIndex(1);
-    handle(
-        "TFrmCadastroUsuario",
-        [&](QWidget* w) {
-            auto* combo = in<QComboBox>(w, "ComboBox1");
-            if (combo->isEnabled())
-                combo->setCurrentText(profile);
-            EXPECT_EQ(combo->currentText(), profile);
-            type(w, "Edit1", name);
-            // The CRM as the exam's reporting physician field holds it (at most ten characters).
-            type(w, "Edit5", QStringLiteral("CRM ") + QString::number(qHash(login) % 100000));
-            type(w, "Edit7", login);
-            type(w, "Edit8", password);
-            type(w, "Edit9", password);
-            click(w, "sBitBtn1");
-            EXPECT_FALSE(w->isVisible()) << messages.shown.join(QLatin1Char('|')).toStdString();
-        },
-        [&] { click(registry, "cmdInclusao"); });
-    in<QTabWidget>(registry, "PageControl1")->setCurrentIndex(0);
-}
+using testing::click;
+using testing::Clinic;
+using testing::handle;
+using testing::in;
+using testing::kWindowWaitMs;
+using testing::registerUser;
+using testing::type;
 
 // The simulated device on a pseudo-terminal at `link`.
 class SimulatedDevice
@@ -209,36 +78,6 @@ void recordEightSeconds(Clinic& c)
             return;
     }
     FAIL() << "every recording had a gap";
-}
-
-// Measurement mode: the eleven interval marks of one beat at the given samples, then the ST page's
-// baseline and J point.
-void measureOneBeat(Clinic& c)
-{
-    click(c.window.get(), "SpeedButton9");
-    ASSERT_TRUE(c.window->measurement().isOn()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
-    in<QCheckBox>(c.window.get(), "CheckBox3")->setChecked(false);
-    QWidget* overlay = c.main("measurementOverlay");
-    auto* scroll = c.main<QScrollBar>("ScrollBar1");
-    const auto clickSample = [&](int x) {
-        scroll->setValue(std::clamp(x - 400, 0, scroll->maximum()));
-        const QPoint at(x - scroll->value(), 300);
-        const QPointF global = overlay->mapToGlobal(QPointF(at));
-        QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(overlay, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(overlay, &release);
-    };
-    // P, end of P, QRS, end of S, T, end of T, three R peaks, the two baselines.
-    for (int x : {400, 430, 460, 490, 560, 620, 470, 660, 850, 390, 390})
-        clickSample(x);
-    EXPECT_EQ(c.main<QLabel>("sPanel39")->text(), QStringLiteral("Fim de medições de intervalos"));
-    in<QTabWidget>(c.window.get(), "sPageControl1")->setCurrentIndex(1);
-    clickSample(390);
-    clickSample(490);
-    EXPECT_EQ(c.main<QLabel>("sPanel39")->text(), QStringLiteral("Desnivel ST medido"));
-    click(c.window.get(), "SpeedButton8");
 }
 
 TEST(ClinicDay, FromTheFirstLoginToAReportedExamFoundInAnotherClinic)
@@ -298,7 +137,7 @@ TEST(ClinicDay, FromTheFirstLoginToAReportedExamFoundInAnotherClinic)
         }));
         recordEightSeconds(c);
         ASSERT_FALSE(HasFatalFailure());
-        measureOneBeat(c);
+        testing::measureOneBeat(c);
         ASSERT_FALSE(HasFatalFailure());
         // The measured values stay open in their table until the end of the day.
         in<QPushButton>(c.window.get(), "BitBtn1")->click();

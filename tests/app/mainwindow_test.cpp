@@ -665,6 +665,122 @@ TEST(MainWindow, RecordingSwitchesTheLayoutsAndKeepsThePortForTheSettings)
     EXPECT_FALSE(rig.port.isOpen());
 }
 
+// A recording whose device is pulled out while another serial port stays listed, as the window
+// shows it: what the status bar said and how often the recording buttons came and went.
+struct LostDeviceRig
+{
+    LostDeviceRig()
+    {
+        rig.clock.onWait = [this](int ms) { device.stream(ms); };
+        device.answering = {QStringLiteral("/dev/ttyACM3")};
+    }
+    QLabel* status() const { return rig.find<QLabel>("StatusBar1Panel4"); }
+    // Recording from the device on the remembered port, then the device is pulled out.
+    void recordThenLose(int recordMs)
+    {
+        rig.buttonNamed("SpeedButton6")->click();
+        device.run(recordMs);
+        ASSERT_EQ(status()->text(), QStringLiteral("Comunicação OK"));
+        device.unplug();
+        rig.devices.plug({QStringLiteral("/dev/ttyUSB0")});
+    }
+    // Time passes, 10 ms at a time, noting every text of the status bar and every change of layout.
+    void watch(int ms)
+    {
+        for (int t = 0; t < ms; t += 10) {
+            device.run(10);
+            if (texts.isEmpty() || texts.back() != status()->text())
+                texts.append(status()->text());
+            const bool recordingLayout = rig.buttonNamed("SpeedButton6")->isHidden();
+            layoutChanges += recordingLayout != wasRecordingLayout ? 1 : 0;
+            wasRecordingLayout = recordingLayout;
+        }
+    }
+    // The device is plugged in again.
+    void bringBack()
+    {
+        device.answering = {QStringLiteral("/dev/ttyACM3")};
+        rig.devices.plug({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM3")});
+    }
+    void expectStoppedLayout() const
+    {
+        EXPECT_FALSE(rig.buttonNamed("SpeedButton6")->isHidden());
+        EXPECT_TRUE(rig.buttonNamed("SpeedButton6")->isEnabled());
+        EXPECT_FALSE(rig.buttonNamed("sBitBtn7")->isHidden());
+        EXPECT_FALSE(rig.buttonNamed("SpeedButton5")->isEnabled());
+        EXPECT_TRUE(rig.buttonNamed("sBitBtn5")->isHidden());
+        EXPECT_EQ(rig.find<QProgressBar>("ProgressBar1")->maximum(), 40000);
+    }
+    void expectRecordingLayout() const
+    {
+        EXPECT_TRUE(rig.buttonNamed("SpeedButton6")->isHidden());
+        EXPECT_TRUE(rig.buttonNamed("sBitBtn7")->isHidden());
+        EXPECT_TRUE(rig.buttonNamed("SpeedButton5")->isEnabled());
+        EXPECT_EQ(rig.find<QProgressBar>("ProgressBar1")->maximum(), 0);
+    }
+
+    WindowRig rig;
+    testing::TestDevice device{rig.port, rig.clock};
+    QStringList texts;
+    int layoutChanges = 0;
+    bool wasRecordingLayout = true;
+};
+
+// While the lost device is away the window stays stopped, with the recording up to the loss on
+// display and stamped, and no text says that a port is OK; when the device answers again the window
+// records again by itself.
+TEST(MainWindow, ALostDeviceLeavesTheRecordingStoppedUntilTheDeviceAnswersAgain)
+{
+    LostDeviceRig lost;
+    WindowRig& rig = lost.rig;
+    lost.recordThenLose(8000);
+    lost.watch(20000);
+    EXPECT_FALSE(lost.texts.contains(QStringLiteral("Porta de comunicação OK")))
+        << lost.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lost.texts.back(), QStringLiteral("Aguardando o aparelho…"));
+    EXPECT_EQ(lost.layoutChanges, 1);
+    lost.expectStoppedLayout();
+    EXPECT_FALSE(rig.find<QScrollBar>("sScrollBar1")->isHidden());
+    EXPECT_GT(rig.window->samples().count(), 1500);
+    EXPECT_TRUE(rig.window->exam().HoraColeta.text().startsWith(QStringLiteral("14:07:")));
+
+    lost.bringBack();
+    lost.watch(6000);
+    EXPECT_EQ(lost.status()->text(), QStringLiteral("Comunicação OK"));
+    EXPECT_EQ(lost.layoutChanges, 2);
+    lost.expectRecordingLayout();
+    EXPECT_TRUE(rig.window->session().state().acquiring);
+    EXPECT_FALSE(lost.texts.contains(QStringLiteral("Porta de comunicação OK")));
+}
+
+// "Registra ECG" pressed while the lost device is away starts a recording at once: the search for
+// the device, which finds it when it is plugged in again.
+TEST(MainWindow, RegistraEcgWhileTheLostDeviceIsAwayStartsARecording)
+{
+    LostDeviceRig lost;
+    WindowRig& rig = lost.rig;
+    lost.recordThenLose(3000);
+    lost.watch(5000);
+    lost.expectStoppedLayout();
+
+    rig.buttonNamed("SpeedButton6")->click();
+    lost.watch(10);
+    lost.expectRecordingLayout();
+    EXPECT_TRUE(rig.window->session().state().acquiring);
+    EXPECT_EQ(lost.status()->text(), QStringLiteral("Procurando Porta de comunicação"));
+
+    lost.bringBack();
+    const int framesBefore = lost.device.framesSent;
+    lost.watch(5000);
+    EXPECT_EQ(lost.status()->text(), QStringLiteral("Comunicação OK"));
+    lost.expectRecordingLayout();
+    EXPECT_FALSE(lost.texts.contains(QStringLiteral("Porta de comunicação OK")))
+        << lost.texts.join(QLatin1Char('|')).toStdString();
+    rig.buttonNamed("SpeedButton5")->click();
+    EXPECT_GT(lost.device.framesSent - framesBefore, 500);
+    EXPECT_GT(rig.window->samples().count(), 500);
+}
+
 TEST(MainWindow, StatusBarShowsOnlyWhatTheDeviceReportedAndTellsOfAGap)
 {
     WindowRig rig;

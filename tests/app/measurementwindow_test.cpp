@@ -3,10 +3,12 @@
 #include "app/measurementoverlay.h"
 #include "app/programwindows.h"
 #include "capture/leadsamples.h"
+#include "delineation/delineationfailure.h"
 #include "fakes/fakeclock.h"
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialdevicelist.h"
 #include "fakes/fakeserialport.h"
+#include "frames.h"
 #include "measurement/recordinggaps.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -167,6 +170,18 @@ protected:
         button("SpeedButton9")->click();
         ASSERT_TRUE(window->measurement().isOn());
     }
+    // Measuring by hand: entering places the automatic marks, which the physician discards by
+    // starting both pages again.
+    void measureByHand()
+    {
+        enterMeasurement();
+        choosePage(MeasurementPage::StLevel);
+        button("sBitBtn1")->click();
+        choosePage(MeasurementPage::Intervals);
+        button("sBitBtn1")->click();
+        ASSERT_EQ(window->measurement().intervalStep(), 0);
+        ASSERT_EQ(window->measurement().stStep(), 0);
+    }
 
     // The mouse over the drawing area at a client point, and a click there.
     void moveTo(QPoint client)
@@ -240,7 +255,11 @@ TEST_F(MeasurementWindowTest, EnteringAndLeavingSwitchTheControls)
     EXPECT_FALSE(find<QAction>("Externo1")->isEnabled());
     EXPECT_FALSE(find<QAction>("Replay1")->isEnabled());
     EXPECT_EQ(button("SpeedButton4")->text(), QStringLiteral("Laudo Paciente"));
-    EXPECT_EQ(text("sPanel39"), QStringLiteral("Posicione cursor no inicio da P"));
+    EXPECT_FALSE(button("btnMedicaoAutomatica")->isHidden());
+    // A recording not measured yet is measured automatically on entering, for the physician to check.
+    EXPECT_EQ(text("sPanel39"), QStringLiteral("Fim de medições de intervalos"));
+    EXPECT_EQ(text("StatusBar1Panel4"),
+              QStringLiteral("Marcas automáticas: confira e corrija se necessário"));
     EXPECT_EQ(text("sPanel12"), QStringLiteral("D1"));
     EXPECT_EQ(text("sPanel13"), QStringLiteral("aVF"));
     // The scroll range ends where the eighth second ends: the last column shown is 1919.
@@ -263,13 +282,17 @@ TEST_F(MeasurementWindowTest, EnteringAndLeavingSwitchTheControls)
         bool hidden;
         std::optional<bool> enabled;
     } left[] = {
-        {"sPageControl1", true, {}},    {"ScrollBar1", true, {}},    {"ScrollBar2", true, {}},
-        {"sPanel39", true, {}},         {"CheckBox3", true, {}},     {"sBitBtn1", true, {}},
-        {"sBitBtn2", true, {}},         {"sPanel12", true, {}},      {"sPanel13", true, {}},
-        {"sBitBtn5", true, false},      {"sBitBtn6", true, false},   {"SpeedButton8", true, false},
-        {"Panel2", false, {}},          {"Panel4", false, {}},       {"sPanel14", false, {}},
-        {"ProgressBar1", false, {}},    {"sBitBtn7", false, {}},     {"SpeedButton6", false, true},
-        {"SpeedButton9", false, true},  {"SpeedButton3", false, {}}, {"SpeedButton4", false, {}},
+        {"sPageControl1", true, {}},    {"ScrollBar1", true, {}},
+        {"ScrollBar2", true, {}},       {"sPanel39", true, {}},
+        {"CheckBox3", true, {}},        {"sBitBtn1", true, {}},
+        {"sBitBtn2", true, {}},         {"sPanel12", true, {}},
+        {"sPanel13", true, {}},         {"btnMedicaoAutomatica", true, {}},
+        {"sBitBtn5", true, false},      {"sBitBtn6", true, false},
+        {"SpeedButton8", true, false},  {"Panel2", false, {}},
+        {"Panel4", false, {}},          {"sPanel14", false, {}},
+        {"ProgressBar1", false, {}},    {"sBitBtn7", false, {}},
+        {"SpeedButton6", false, true},  {"SpeedButton9", false, true},
+        {"SpeedButton3", false, {}},    {"SpeedButton4", false, {}},
         {"SpeedButton5", false, false}, {"sScrollBar1", false, {}},
     };
     for (const auto& c : left) {
@@ -365,7 +388,7 @@ TEST_F(MeasurementWindowTest, TheCrosshairGoesOverTheListedControlsAndWhenThePoi
 TEST_F(MeasurementWindowTest, ClicksDrawRedMarksShownAtTheNextMove)
 {
     record();
-    enterMeasurement();
+    measureByHand();
     clickAt(QPoint(300, 300));
     const QImage& marks = window->measurementPicture();
     const QImage& cursor = window->printPicture();
@@ -423,7 +446,7 @@ TEST_F(MeasurementWindowTest, TheStPageShowsItsLeadAndMakesItTheRhythmLead)
 TEST_F(MeasurementWindowTest, KeysMoveTheCrosshairPlaceAndUndo)
 {
     record();
-    enterMeasurement();
+    measureByHand();
     moveTo(QPoint(300, 300));
     key(Qt::Key_Right);
     key(Qt::Key_Right);
@@ -440,7 +463,7 @@ TEST_F(MeasurementWindowTest, KeysMoveTheCrosshairPlaceAndUndo)
 TEST_F(MeasurementWindowTest, ClicksOfAnExamThatMayNotBeChangedStoreNothing)
 {
     record();
-    enterMeasurement();
+    measureByHand();
     window->exam().ExamEditable = false;
     clickAt(QPoint(300, 300));
     EXPECT_EQ(window->measurement().intervalStep(), 0);
@@ -455,7 +478,7 @@ TEST_F(MeasurementWindowTest, ClicksOfAnExamThatMayNotBeChangedStoreNothing)
 TEST_F(MeasurementWindowTest, RestartOfOnePageKeepsTheOtherPagesValuesInBothWindows)
 {
     record();
-    enterMeasurement();
+    measureByHand();
     for (int i = 0; i < kIntervalStepCount; ++i)
         clickSample(300 + 20 * i);
     const QString p = text("sPanel29");
@@ -511,7 +534,7 @@ TEST_F(MeasurementWindowTest, LaudoPacienteLeavesTheModeWithoutTheReviewAndCalls
 TEST_F(MeasurementWindowTest, ThePrintPanelEndsMeasurementModeAndKeepsItClosedWhileShown)
 {
     record();
-    enterMeasurement();
+    measureByHand();
     clickAt(QPoint(300, 300));
     window->printFromRegistry();
     clock.advance(500);
@@ -617,7 +640,7 @@ TEST_F(MeasurementWindowTest, TabelaShowsTheWindowAndResultsAppearInItAtOnce)
     button("BitBtn1")->click();
     EXPECT_TRUE(table.isVisible());
     EXPECT_TRUE(window->repaintPending());
-    enterMeasurement();
+    measureByHand();
     clickAt(QPoint(300, 300));
     clickAt(QPoint(330, 300));
     EXPECT_EQ(text("sPanel29"), QStringLiteral("0.125s"));
@@ -675,7 +698,7 @@ TEST_F(MeasurementWindowTest, OneBeatOfASimulatedRecordingMeasuredThroughTheWind
     for (int i : {0, 777, 1919})
         ASSERT_EQ(window->samples().sample(D1, i), decoded.samples().sample(D1, i)) << i;
 
-    enterMeasurement();
+    measureByHand();
     find<QCheckBox>("CheckBox3")->setChecked(false);
     const Beat& b = sim.beats[2];
     const int baseline = b.pOn - 8;
@@ -741,6 +764,144 @@ TEST_F(MeasurementWindowTest, OneBeatOfASimulatedRecordingMeasuredThroughTheWind
         for (int k = 0; k < kLeadCount; ++k)
             EXPECT_EQ(table.cell(row + 1, k + 1), cells[k]) << row << "," << k;
     }
+}
+
+} // namespace
+} // namespace quorvex
+
+namespace quorvex {
+namespace {
+
+QStringList panelTexts(const std::function<QString(const char*)>& text)
+{
+    QStringList out;
+    const int panels[kIntervalCount] = {29, 30, 31, 32, 33, 35, 34, 36, 37, 38};
+    for (int panel : panels)
+        out << text(QStringLiteral("sPanel%1").arg(panel).toLatin1().constData());
+    for (int k = 0; k < kLeadCount; ++k)
+        out << text(QStringLiteral("sPanel%1").arg(17 + k).toLatin1().constData());
+    return out;
+}
+
+// "Medição automática" in the real window: every mark of both pages where the delineation puts it,
+// drawn and computed as clicks at those points with the line riding on the traces would, the same
+// points and texts as the command-line companion gives for the saved exam; undo corrects them as it
+// corrects clicks.
+TEST_F(MeasurementWindowTest, AutomaticMeasurementPlacesTheMarksAsClicksAtThemWould)
+{
+    const SimulatedRecording& sim = simulatedRecording();
+    record();
+    measureByHand();
+    find<QLabel>("StatusBar1Panel4")->clear();
+    button("btnMedicaoAutomatica")->click();
+    EXPECT_EQ(window->measurement().intervalStep(), kIntervalStepCount);
+    EXPECT_EQ(window->measurement().stStep(), 2);
+    EXPECT_EQ(text("sPanel39"), QStringLiteral("Fim de medições de intervalos"));
+    EXPECT_EQ(text("StatusBar1Panel4"),
+              QStringLiteral("Marcas automáticas: confira e corrija se necessário"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    const PointTable automatic = window->openExam().measurement().points;
+    const auto texts = [this](const char* name) { return text(name); };
+    const QStringList shown = panelTexts(texts);
+    for (const QString& t : shown)
+        EXPECT_FALSE(t.trimmed().isEmpty());
+    for (int i = 0; i < kIntervalCount; ++i)
+        EXPECT_EQ(table.value(i), shown[i]) << i;
+
+    // The marks sit on one beat of the simulated truth, within two samples.
+    const int qrsOn = automatic.x(PointTable::QrsStart);
+    const auto beat =
+        std::min_element(sim.beats.begin(), sim.beats.end(), [qrsOn](const Beat& a, const Beat& b) {
+            return std::abs(a.qrsOn - qrsOn) < std::abs(b.qrsOn - qrsOn);
+        });
+    ASSERT_NE(beat, sim.beats.end());
+    EXPECT_NEAR(automatic.x(PointTable::PStart), beat->pOn, 2);
+    EXPECT_NEAR(automatic.x(PointTable::PEnd), beat->pEnd, 2);
+    EXPECT_NEAR(qrsOn, beat->qrsOn, 2);
+    EXPECT_NEAR(automatic.x(PointTable::QrsEnd), beat->sEnd, 2);
+    EXPECT_NEAR(automatic.x(PointTable::TEnd), beat->tEnd, 3);
+    EXPECT_NEAR(automatic.x(PointTable::R1), beat->r, 1);
+    // Every mark is drawn: the red line of the P onset's mark above its point.
+    const QImage& marks = window->measurementPicture();
+    EXPECT_EQ(marks.pixel(automatic.x(PointTable::PStart), automatic.y(PointTable::PStart) - 40) | 0xFF000000,
+              kRed);
+
+    // The companion places the same points and gives the same texts for the saved exam.
+    const QString path = dir.filePath(QStringLiteral("automatico.crv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(buildExamFile(window->exam(), automatic, window->samples()));
+    }
+    const testing::CliRun run = testing::runCli(
+        {QStringLiteral("delineate"), QStringLiteral("--tilde"), QStringLiteral("--marks"), path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QJsonObject cli = QJsonDocument::fromJson(run.out).object();
+    const QJsonArray cliPoints = cli.value(QStringLiteral("points")).toArray();
+    ASSERT_EQ(cliPoints.size(), kIntervalStepCount + kStStepCount);
+    for (int step = 0; step < kIntervalStepCount; ++step) {
+        const PointTable::Slot slot = kIntervalStepTable[std::size_t(step)].slot;
+        EXPECT_EQ(cliPoints[step].toObject().value(QStringLiteral("x")).toInt(), automatic.x(slot)) << step;
+        EXPECT_EQ(cliPoints[step].toObject().value(QStringLiteral("y")).toInt(), automatic.y(slot)) << step;
+    }
+    EXPECT_EQ(cliPoints[kIntervalStepCount].toObject().value(QStringLiteral("x")).toInt(),
+              automatic.x(PointTable::StBaseline));
+    EXPECT_EQ(cliPoints[kIntervalStepCount + 1].toObject().value(QStringLiteral("x")).toInt(),
+              automatic.y(PointTable::JPoint));
+    EXPECT_EQ(jsonTexts(cli.value(QStringLiteral("intervals"))) + jsonTexts(cli.value(QStringLiteral("st"))),
+              shown);
+    const QJsonArray amplitudes = cli.value(QStringLiteral("amplitudes")).toArray();
+    ASSERT_EQ(amplitudes.size(), 4);
+    for (int row = 0; row < 4; ++row) {
+        const QStringList cells = jsonTexts(amplitudes[row]);
+        for (int k = 0; k < kLeadCount; ++k)
+            EXPECT_EQ(table.cell(row + 1, k + 1), cells.value(k)) << row << "," << k;
+    }
+
+    // Clicks at the same samples with the line on the traces place the same points and show the
+    // same texts.
+    const auto stX = automatic.x(PointTable::StBaseline);
+    const auto jX = automatic.y(PointTable::JPoint);
+    measureByHand();
+    find<QCheckBox>("CheckBox3")->setChecked(false);
+    for (int step = 0; step < kIntervalStepCount; ++step)
+        clickSample(automatic.x(kIntervalStepTable[std::size_t(step)].slot));
+    choosePage(MeasurementPage::StLevel);
+    clickSample(stX);
+    clickSample(jX);
+    choosePage(MeasurementPage::Intervals);
+    EXPECT_EQ(window->openExam().measurement().points, automatic);
+    EXPECT_EQ(panelTexts(texts), shown);
+
+    // Undo steps back from the automatic marks as from clicks.
+    button("btnMedicaoAutomatica")->click();
+    button("sBitBtn2")->click();
+    EXPECT_EQ(window->measurement().intervalStep(), kIntervalStepCount - 1);
+    EXPECT_EQ(text("sPanel39"), QStringLiteral("Posicione cursor na linha Base de aVF"));
+}
+
+// A recording without beats: entering says why in the status bar, the button in a message, and
+// nothing is placed.
+TEST_F(MeasurementWindowTest, AutomaticMeasurementOfARecordingWithoutBeatsSaysWhyAndPlacesNothing)
+{
+    record();
+    std::vector<std::uint8_t> flat;
+    for (int i = 0; i < 1900; ++i) {
+        testing::FrameSpec f;
+        f.samples.fill(512);
+        testing::appendFrame(flat, f, FrameVariant::Tilde);
+    }
+    window->samples().loadRecording(flat.data(), int(flat.size()));
+    enterMeasurement();
+    const QString why = delineationMessage(DelineationFailure::NoSignal);
+    EXPECT_EQ(text("StatusBar1Panel4"), why);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(window->measurement().intervalStep(), 0);
+    EXPECT_EQ(text("sPanel39"), QStringLiteral("Posicione cursor no inicio da P"));
+    button("btnMedicaoAutomatica")->click();
+    EXPECT_EQ(messages.shown, QStringList{why});
+    EXPECT_EQ(window->openExam().measurement().points, PointTable{});
+    EXPECT_EQ(window->measurement().intervalStep(), 0);
 }
 
 } // namespace

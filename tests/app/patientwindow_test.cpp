@@ -17,6 +17,7 @@
 #include "platform/databasesettings.h"
 #include "platform/qt/sqldatabase.h"
 #include "report/reportpage.h"
+#include "storage/curveimage.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
 #include "storage/examstore.h"
@@ -56,7 +57,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 // message boxes and file dialogs. The login and the patient registry have come and gone.
 struct ExamRig
 {
-    explicit ExamRig(bool withDatabase = true) : devices({"/dev/ttyUSB0"})
+    explicit ExamRig(bool withDatabase = true, QStringList devicePaths = {QStringLiteral("/dev/ttyUSB0")})
+        : devices(std::move(devicePaths))
     {
         window = std::make_unique<MainWindow>(devices, port, clock, SettingsFile(settingsPath()), messages);
         window->show();
@@ -595,6 +597,67 @@ TEST(MainWindowExamButtons, SaveAsksFirstThenStoresAndOpensTheRegistry)
     EXPECT_EQ(rig.storedExams(), 1);
     EXPECT_EQ(rig.exam().Idade.text(), QStringLiteral("64"));
     EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TFrmPaciente"));
+}
+
+// "Salva Dados" pressed while the link listens for a lost device files the recording up to the
+// loss with its stamp, and the registry opens; the device plugged in again while the operator
+// confirms records nothing over it, then or later.
+TEST(MainWindowExamButtons, SaveWhileTheLostDeviceIsAwayFilesTheRecordingUpToTheLoss)
+{
+    ExamRig rig(true, {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM3")});
+    testing::TestDevice device(rig.port, rig.clock);
+    device.answering = {QStringLiteral("/dev/ttyACM3")};
+    rig.clock.onWait = [&device](int ms) { device.stream(ms); };
+    // As at the clinic: the login, "Incluir Exame" in the registry, then "ECG" in the patient
+    // window (so that time may pass in the main window).
+    rig.logIn(4);
+    rig.addPatient(QStringLiteral("Maria Silva"));
+    ASSERT_EQ(rig.nextWindow(1000, [](QWidget* w) { static_cast<QDialog*>(w)->accept(); }),
+              QStringLiteral("TFrmLogin"));
+    const auto click = [](const char* name) {
+        return [name](QWidget* w) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); };
+    };
+    ASSERT_EQ(rig.nextWindow(100, click("cmdIncluiExame")), QStringLiteral("TFrmPaciente"));
+    ASSERT_EQ(rig.nextWindow(100, click("cmdOK")), QStringLiteral("TForm2"));
+    rig.window->session().setDevicePort(3);
+    rig.in1<QPushButton>("SpeedButton6")->click();
+    device.run(4000);
+    ASSERT_EQ(rig.in1<QLabel>("StatusBar1Panel4")->text(), QStringLiteral("Comunicação OK"));
+
+    // Pulled out; the other port stays listed.
+    device.unplug();
+    rig.devices.plug({QStringLiteral("/dev/ttyUSB0")});
+    for (int ms = 0; ms < 5000; ms += 500) {
+        device.run(500);
+        ASSERT_NE(rig.in1<QLabel>("StatusBar1Panel4")->text(), QStringLiteral("Porta de comunicação OK"));
+    }
+    // The recording: the frames since the live sweep last began, more than a second of them.
+    const int recorded = rig.window->samples().count();
+    ASSERT_GT(recorded, 240);
+    auto* save = rig.in1<QPushButton>("sBitBtn7");
+    ASSERT_FALSE(save->isHidden());
+    // The device is plugged in again while the operator reads the confirmation.
+    rig.messages.whileAsking = [&] {
+        device.answering = {QStringLiteral("/dev/ttyACM3")};
+        rig.devices.plug({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyACM3")});
+        device.run(3000);
+    };
+    save->click();
+    ASSERT_EQ(rig.storedExams(), 1) << rig.messages.shown.join(QLatin1Char('|')).toStdString();
+    const SqlResult stored = rig.windows->dataModule()->database().exec(
+        QStringLiteral("SELECT \"HoraColeta\", \"Curva\" FROM \"Paciente\""));
+    ASSERT_TRUE(stored.ok);
+    EXPECT_TRUE(stored.rows.first().value(0).toString().startsWith(QStringLiteral("14:07:")));
+    CapturePipeline filed;
+    ASSERT_GE(CurveImage::toHistory(stored.rows.first().value(1).toByteArray(), filed.samples()), 0);
+    filed.finishRecording();
+    EXPECT_EQ(filed.samples().count(), recorded);
+    EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TFrmPaciente"));
+
+    device.run(6000);
+    EXPECT_FALSE(rig.window->session().state().acquiring);
+    EXPECT_FALSE(rig.in1("SpeedButton6")->isHidden());
+    EXPECT_EQ(rig.window->samples().count(), recorded);
 }
 
 TEST(MainWindowExamButtons, PatientDataOpensOnlyForALoggedInUserAndBackOpensTheRegistry)

@@ -573,7 +573,7 @@ TEST(ReportTexts, EmptyInputsPrintTheirLabelsAlone)
 TEST(ReportTexts, TakenFromTheExamTheWindowsAndTheMeasurement)
 {
     ExamData exam = testing::sampleExamData();
-    ReportTexts texts = reportTextsFromExam(exam);
+    ReportTexts texts = reportTextsFromExam(exam, QDate(2025, 3, 15));
     EXPECT_EQ(texts.intervals[Interval::FC], QStringLiteral("72"));
     EXPECT_EQ(texts.intervals[Interval::RR], QStringLiteral("0.833s"));
     EXPECT_EQ(texts.intervals[Interval::SAT], QString::fromUtf8("+ 40°"));

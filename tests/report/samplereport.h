@@ -18,7 +18,7 @@ inline ReportRequest sampleReportRequest(LeadSamples& samples, const ReportOptio
     samples.setDecoder(nullptr);
     ReportRequest request;
     request.options = options;
-    request.texts = reportTextsFromExam(sampleExamData());
+    request.texts = reportTextsFromExam(sampleExamData(), QDate(2025, 3, 15));
     request.texts.gainText = QStringLiteral("Ganho : 10mm/mV");
     request.texts.filterText = QStringLiteral("Filtro : Ligado");
     request.texts.printingDate = QStringLiteral("15/03/2025");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace quorvex {
 
@@ -78,6 +79,11 @@ enum class TestEngine
     Postgres
 };
 
+inline void PrintTo(TestEngine engine, std::ostream* os)
+{
+    *os << (engine == TestEngine::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
 inline std::string engineName(const testing::TestParamInfo<TestEngine>& info)
 {
     return info.param == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
@@ -85,14 +91,16 @@ inline std::string engineName(const testing::TestParamInfo<TestEngine>& info)
 
 // One empty database per test: an SQLite file in a temporary folder, or a schema of its own on
 // the PostgreSQL server named by QUORVEX_TEST_PG_HOST/PORT/USER/DB (skipped when they are absent).
-class DatabaseFixture : public testing::TestWithParam<TestEngine>
+// The engine comes from the test's parameter: DatabaseFixture below, or a fixture whose parameter
+// holds more than the engine, whose SetUp calls setUpDatabase.
+class EngineDatabaseFixture : public testing::Test
 {
 protected:
-    void SetUp() override
+    void setUpDatabase(TestEngine engine)
     {
         QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(m_dir.isValid());
-        if (GetParam() == TestEngine::Sqlite) {
+        if (engine == TestEngine::Sqlite) {
             m_settings = DatabaseSettings::sqliteFile(m_dir.filePath(QStringLiteral("Quorvex.db")),
                                                       DatabaseSettings::OpenMode::CreateIfMissing);
             return;
@@ -154,6 +162,12 @@ protected:
     QTemporaryDir m_dir;
     DatabaseSettings m_settings;
     QString m_schema;
+};
+
+class DatabaseFixture : public EngineDatabaseFixture, public testing::WithParamInterface<TestEngine>
+{
+protected:
+    void SetUp() override { setUpDatabase(GetParam()); }
 };
 
 } // namespace quorvex

@@ -40,6 +40,8 @@ public:
         QFile::link(QStringLiteral("/usr/bin/grep"), dir.filePath(QStringLiteral("grep")));
     }
     void removeSudo() { QFile::remove(dir.filePath(QStringLiteral("sudo"))); }
+    // A command that only notes that it ran, with its arguments.
+    void stub(const QString& name) { write(name, "echo \"" + name.toUtf8() + " $*\" >> \"$STATE/calls\"\n"); }
 
     ScriptRun run(bool systemPath, bool providesOnly = false, const QStringList& args = {}) const
     {
@@ -93,6 +95,22 @@ TEST(SetupScript, InstallsWhatIsMissingAndChecksItArrived)
     r = stubs.run(false);
     EXPECT_EQ(r.calls.count('\n'), 2); // nothing more the second time
     EXPECT_EQ(r.out + r.err, QByteArray());
+}
+
+TEST(SetupScript, ThePacsThatDebianStartsWithOrthancIsStoppedAndDisabled)
+{
+    // The tests start an Orthanc of their own on the loopback; the system's would listen on every
+    // interface.
+    Stubs stubs;
+    stubs.fakeSystem("orthanc", 0);
+    stubs.stub(QStringLiteral("systemctl"));
+    ScriptRun r = stubs.run(false);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.calls, QByteArray("apt-get update -qq\n"
+                                  "apt-get install -y -qq --no-install-recommends orthanc\n"
+                                  "systemctl disable --now orthanc.service\n"));
+    r = stubs.run(false);
+    EXPECT_EQ(r.calls.count('\n'), 3); // nothing more the second time
 }
 
 TEST(SetupScript, ANameThatNoPackageCarriesIsAnError)

@@ -12,6 +12,7 @@
 #include "storage/examfile.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -106,7 +107,7 @@ int reportCommand(CommandLine& line)
         SettingsFile::installed(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")).load();
     ReportRequest request;
     request.options = options;
-    request.texts = reportTextsFromExam(exam);
+    request.texts = reportTextsFromExam(exam, QDate::currentDate());
     request.texts.gainText = GainFilterStatus::gainText(exam.Ganho);
     request.gainIndex = exam.Ganho;
     request.samples = &samples;

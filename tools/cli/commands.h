@@ -23,10 +23,15 @@ int checksumCommand(CommandLine& line);
 int crvInfoCommand(CommandLine& line);
 int decodeCommand(CommandLine& line);
 int measureCommand(CommandLine& line);
+int delineateCommand(CommandLine& line);
 int importCommand(CommandLine& line);
 int exportCommand(CommandLine& line);
 int convertCommand(CommandLine& line);
 int hashPasswordCommand(CommandLine& line);
+int echoCommand(CommandLine& line);
+int worklistCommand(CommandLine& line);
+// What the exit statuses of echo and worklist mean, for their help.
+const char* networkExitStatuses();
 #ifdef QUORVEX_CLI_REPORT
 int reportCommand(CommandLine& line);
 // The application object the report command draws with.

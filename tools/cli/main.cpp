@@ -61,6 +61,13 @@ const Command kCommands[] = {
     {"measure", "measure [--tilde] FILE.crv",
      "Replays the measurement of an exam file with its stored points and prints the results as JSON.",
      quorvex::cli::measureCommand},
+    {"delineate", "delineate [--tilde] [--marks [--st-lead LEAD]] FILE.crv",
+     "Finds the beats of an exam file's recording and prints where their waves lie, as CSV in the\n"
+     "simulated device's truth format (beat,p_on,p_end,qrs_on,s_end,t_on,t_end,r: samples from the\n"
+     "recording's first, empty where a beat has no such wave), one row per complete beat. With\n"
+     "--marks it prints the thirteen points the automatic measurement places and what \"measure\"\n"
+     "gives for them, as JSON.",
+     quorvex::cli::delineateCommand},
     {"import", "import [--yes|--no] [--create] [--database FILE] FILE.crv...",
      "Files exam files into the database as \"Importar dados\" does, printing FILE: stored or\n"
      "FILE: not stored for each. A declined re-save and an exam already reported are no failure;\n"
@@ -82,6 +89,16 @@ const Command kCommands[] = {
      "terminal): the value for a password setting (Manutencao, PrimeiroAcesso, Engenharia) in the\n"
      "administrator's settings file.",
      quorvex::cli::hashPasswordCommand},
+    {"echo", "echo [--settings FILE]",
+     "Asks the PACS of the settings file ([PACS] Host, Port, AETitle, LocalAETitle, TimeoutSeconds)\n"
+     "whether it answers (DICOM C-ECHO).",
+     quorvex::cli::echoCommand},
+    {"worklist", "worklist [--date YYYY-MM-DD] [--json] [--settings FILE]",
+     "Lists the ECG procedures the hospital's worklist server ([Worklist] Host, Port, AETitle) has\n"
+     "scheduled for this station ([PACS] LocalAETitle) on the day (default: today), one per line with\n"
+     "tab-separated values, or as JSON. Values the server sent that cannot be used are named on\n"
+     "standard error.",
+     quorvex::cli::worklistCommand},
 #ifdef QUORVEX_CLI_REPORT
     {"report",
      "report [--landscape] [--amplitudes] [--no-grid] [--tilde] [--position N] FILE.crv (OUT.pdf | --into "
@@ -123,7 +140,10 @@ int main(int argc, char* argv[])
     }
     for (const Command& c : kCommands) {
         if (name == QLatin1String(c.name)) {
-            CommandLine line(QString::fromLatin1(c.usage), QString::fromUtf8(c.description), args);
+            QString description = QString::fromUtf8(c.description);
+            if (c.run == quorvex::cli::echoCommand || c.run == quorvex::cli::worklistCommand)
+                description += QLatin1Char('\n') + QString::fromUtf8(quorvex::cli::networkExitStatuses());
+            CommandLine line(QString::fromLatin1(c.usage), description, args);
             return c.run(line);
         }
     }
