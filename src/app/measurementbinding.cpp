@@ -71,6 +71,7 @@ constexpr const char* kCrosshairRemovers[] = {"sPageControl1", "sTabSheet1", "sR
 
 // The status bar's panel for messages.
 constexpr std::size_t kStatusMessagePanel = 4;
+const QString kAutomaticMarksNotice = QStringLiteral("Marcas automáticas: confira e corrija se necessário");
 
 // The lead tags: `sPanel12` at 180 and `sPanel13` at 400 above the picture's top.
 constexpr int kUpperTagTop = 180;
@@ -154,6 +155,10 @@ MeasurementBinding::MeasurementBinding(MeasurementSession& session, MeasurementO
     connect(s, &MeasurementSession::restarted, this, [this](MeasurementPage page) {
         m_exam.blankTableAfterRestart(page);
         showResults();
+        // Once neither page holds a mark, no mark is automatic any more.
+        QLabel* status = m_controls.statusPanels[kStatusMessagePanel];
+        if (m_session.nothingPlaced() && status->text() == kAutomaticMarksNotice)
+            status->clear();
     });
 
     for (const char* name : kCrosshairRemovers) {
@@ -220,7 +225,7 @@ void MeasurementBinding::measureAutomatically(bool asked)
         return;
     }
     if (m_session.placeAutomatically(marks.value()))
-        status->setText(QStringLiteral("Marcas automáticas: confira e corrija se necessário"));
+        status->setText(kAutomaticMarksNotice);
 }
 
 void MeasurementBinding::leave(bool redrawReview)

@@ -181,6 +181,9 @@ protected:
         button("sBitBtn1")->click();
         ASSERT_EQ(window->measurement().intervalStep(), 0);
         ASSERT_EQ(window->measurement().stStep(), 0);
+        // With no mark left, nothing says that the marks were placed automatically.
+        ASSERT_NE(text("StatusBar1Panel4"),
+                  QStringLiteral("Marcas automáticas: confira e corrija se necessário"));
     }
 
     // The mouse over the drawing area at a client point, and a click there.
@@ -792,7 +795,6 @@ TEST_F(MeasurementWindowTest, AutomaticMeasurementPlacesTheMarksAsClicksAtThemWo
     const SimulatedRecording& sim = simulatedRecording();
     record();
     measureByHand();
-    find<QLabel>("StatusBar1Panel4")->clear();
     button("btnMedicaoAutomatica")->click();
     EXPECT_EQ(window->measurement().intervalStep(), kIntervalStepCount);
     EXPECT_EQ(window->measurement().stStep(), 2);
