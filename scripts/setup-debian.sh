@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Quorvex need.
+# Installs the Debian 12 packages that building, running and testing Quorvex need ("run": only
+# what building and running the program needs).
 # Does nothing, silently and without the network, when they are all installed already.
 set -euo pipefail
 
 # Real package names only: a name that another package merely provides (a virtual package) never
 # shows as installed, and would make every run install again.
-packages=(
-    cmake ninja-build g++ pkg-config
+# What building and running the program needs (scripts/run) ...
+run_packages=(
+    cmake ninja-build g++ pkg-config lld     # lld links the programs and tests much faster
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     qt6-translations-l10n libsodium-dev
+    libdcmtk-dev                           # writes the DICOM export
+    fonts-liberation2
+)
+# ... and what the tests and benchmarks add (scripts/test).
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
-    libdcmtk-dev                           # writes the DICOM export
-    fonts-liberation2 poppler-utils
+    poppler-utils
     dcmtk dicom3tools biosig-tools libxml2-utils # independent readers of the exported files (tests);
                                            # dcmtk's wlmscpfs and dump2dcm are the test worklist server
     orthanc                                # the test PACS (scripts/services/orthanc.sh)
     xvfb xauth
     shared-mime-info                       # checks the installed exam file type (tests)
 )
+
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "Usage: $0 [run|test]" >&2
+        exit 2
+        ;;
+esac
 
 missing_packages() {
     local p

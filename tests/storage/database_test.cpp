@@ -362,11 +362,12 @@ TEST_P(DatabaseTest, OpeningACurrentDatabaseWaitsForNoOtherWorkstation)
         QString message;
         EXPECT_TRUE(other.open(m_settings, &message)) << message.toStdString();
         EXPECT_TRUE(other.beginExclusive(ExamStore::kFilingLock)) << other.lastError().toStdString();
-        if (other.engine() == Database::Engine::Postgres)
+        if (other.engine() == Database::Engine::Postgres) {
             EXPECT_TRUE(
                 other
                     .exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
                     .ok);
+        }
         auto m = openDataModule(impatient, &message);
         other.rollback();
         EXPECT_TRUE(m) << message.toStdString();

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ public:
     // A command that only notes that it ran, with its arguments.
     void stub(const QString& name) { write(name, "echo \"" + name.toUtf8() + " $*\" >> \"$STATE/calls\"\n"); }
 
-    ScriptRun run(bool systemPath, bool providesOnly = false) const
+    ScriptRun run(bool systemPath, bool providesOnly = false, const QStringList& args = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"),
@@ -53,7 +54,7 @@ public:
             env.insert(QStringLiteral("PROVIDES_ONLY"), QStringLiteral("1"));
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("/bin/bash"), {kScript});
+        p.start(QStringLiteral("/bin/bash"), QStringList{kScript} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
         QFile calls(dir.filePath(QStringLiteral("calls")));
         return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError(),
@@ -130,6 +131,47 @@ TEST(SetupScript, AUserWithoutSudoIsToldWhatToInstall)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.calls, QByteArray());
     EXPECT_TRUE(r.err.contains("apt-get install qt6-translations-l10n")) << r.err.constData();
+}
+
+// The program alone (scripts/run) installs what builds and runs it, not the test tools.
+struct ListCase
+{
+    const char* missing;
+    const char* list; // the script's argument; empty for none
+    bool installs;
+};
+
+class SetupScriptLists : public ::testing::TestWithParam<ListCase>
+{};
+
+TEST_P(SetupScriptLists, InstallOnlyWhatTheCommandNeeds)
+{
+    const ListCase c = GetParam();
+    Stubs stubs;
+    stubs.fakeSystem(c.missing, 0);
+    const QStringList args = *c.list ? QStringList{QString::fromLatin1(c.list)} : QStringList{};
+    const ScriptRun r = stubs.run(false, false, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray install = QByteArray("apt-get install -y -qq --no-install-recommends ") + c.missing;
+    EXPECT_EQ(r.calls.contains(install), c.installs) << r.calls.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, SetupScriptLists,
+    ::testing::Values(ListCase{"postgresql", "run", false}, ListCase{"libgtest-dev", "run", false},
+                      ListCase{"xvfb", "run", false}, ListCase{"libdcmtk-dev", "run", true},
+                      ListCase{"lld", "run", true}, ListCase{"qt6-base-dev", "run", true},
+                      ListCase{"postgresql", "test", true}, ListCase{"postgresql", "", true},
+                      ListCase{"lld", "", true}));
+
+TEST(SetupScript, AnUnknownListIsRefused)
+{
+    Stubs stubs;
+    stubs.fakeSystem("postgresql", 0);
+    const ScriptRun r = stubs.run(false, false, {QStringLiteral("everything")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.calls, QByteArray());
+    EXPECT_TRUE(r.err.contains("run|test")) << r.err.constData();
 }
 
 } // namespace
