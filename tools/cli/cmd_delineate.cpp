@@ -5,6 +5,7 @@
 #include "measurement/automaticmeasurement.h"
 #include "measurement/measurementsession.h"
 #include "measurement/measurementset.h"
+#include "measurementjson.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
 
@@ -16,15 +17,6 @@
 namespace quorvex::cli {
 
 namespace {
-
-template <typename Texts>
-QJsonArray textArray(const Texts& texts)
-{
-    QJsonArray out;
-    for (const QString& t : texts)
-        out.append(t);
-    return out;
-}
 
 QByteArray position(const std::optional<double>& at)
 {
@@ -74,15 +66,9 @@ QByteArray marksJson(const AutomaticMarks& marks, const LeadSamples& samples, Le
     points.append(point(kStStepTable[0].label, PointTable::X, kStStepTable[0].slot, marks.st[0]));
     // The J point's x is kept in row Y.
     points.append(point(kStStepTable[1].label, PointTable::Y, kStStepTable[1].slot, marks.st[1]));
-    QJsonArray amplitudes;
-    for (const auto& row : set.amplitudes)
-        amplitudes.append(textArray(row));
-    QJsonObject out;
+    QJsonObject out = measurementResultsJson(set);
     out.insert(QStringLiteral("beat"), int(marks.beat) + 1);
     out.insert(QStringLiteral("points"), points);
-    out.insert(QStringLiteral("intervals"), textArray(set.intervals));
-    out.insert(QStringLiteral("amplitudes"), amplitudes);
-    out.insert(QStringLiteral("st"), textArray(set.st));
     return QJsonDocument(out).toJson();
 }
 

@@ -2,28 +2,14 @@
 #include "commandline.h"
 #include "commands.h"
 #include "measurement/computations.h"
+#include "measurementjson.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 namespace quorvex::cli {
-
-namespace {
-
-template <typename Texts>
-QJsonArray textArray(const Texts& texts)
-{
-    QJsonArray out;
-    for (const QString& t : texts)
-        out.append(t);
-    return out;
-}
-
-} // namespace
 
 // Reads an exam file, decodes its recording and recomputes every result from its point table,
 // as the measurement clicks it records would; prints the results as JSON.
@@ -60,14 +46,7 @@ int measureCommand(CommandLine& line)
     capture.finishRecording();
     replayMeasurement(set, samples, placedIntervalSteps(set.points));
 
-    QJsonArray amplitudes;
-    for (const auto& row : set.amplitudes)
-        amplitudes.append(textArray(row));
-    QJsonObject out;
-    out.insert(QStringLiteral("intervals"), textArray(set.intervals));
-    out.insert(QStringLiteral("amplitudes"), amplitudes);
-    out.insert(QStringLiteral("st"), textArray(set.st));
-    printOut(QJsonDocument(out).toJson());
+    printOut(QJsonDocument(measurementResultsJson(set)).toJson());
     return 0;
 }
 
