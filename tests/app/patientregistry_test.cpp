@@ -308,6 +308,17 @@ TEST_P(PatientRegistryTest, ANewExamGetsTheNextNumberAndGoesToThePatientWindow)
     EXPECT_EQ(m_registry->closeReason(), RegistryCloseReason::ExamOpened);
 }
 
+TEST_P(PatientRegistryTest, ADateOfBirthAfterTodayGivesTheNewExamNoAge)
+{
+    // A mistyped year puts the birth 400 days after today: the age is 0 days, as the patient
+    // window computes it, never a negative number.
+    addPatient(QStringLiteral("Maria Souza"), kNow.date().addDays(400).toString(Qt::ISODate));
+    activate();
+    ASSERT_TRUE(m_registry->includeExam());
+    EXPECT_EQ(m_texts.Edit03, QStringLiteral("0"));
+    EXPECT_EQ(m_texts.sComboBox1, QStringLiteral("Dia(s)"));
+}
+
 TEST_P(PatientRegistryTest, AStoredExamOpensForViewingOrEditing)
 {
     addPatient(QStringLiteral("Maria Souza"));

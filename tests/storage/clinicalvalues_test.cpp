@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Days, AgeFromBirthDate,
                                          AgeCase{20, 20, "Dia(s)"}, AgeCase{364, 12, "Mês(es)"},
                                          AgeCase{365, 1, "Ano(s)"}, AgeCase{30, 1, "Mês(es)"},
                                          AgeCase{29, 29, "Dia(s)"}, AgeCase{0, 0, "Dia(s)"},
-                                         AgeCase{20000, 54, "Ano(s)"},
+                                         AgeCase{20000, 54, "Ano(s)"}, AgeCase{365 * 40 + 200, 40, "Ano(s)"},
                                          // A date of birth after today is no age at all.
                                          AgeCase{-5, 0, "Dia(s)"}));
 

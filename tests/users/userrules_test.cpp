@@ -1,5 +1,4 @@
 #include "users/maskedtext.h"
-#include "users/patientage.h"
 #include "users/profilelevel.h"
 
 #include <gtest/gtest.h>
@@ -109,26 +108,6 @@ TEST(MaskedFields, DropPrintableKeysOtherThanDigits)
         EXPECT_TRUE(maskedFieldKeyPasses(QChar(key))) << int(key);
     for (const char16_t key : {u' ', u'/', u'.', u'-', u':', u'a', u'Z', u'~', char16_t(127)})
         EXPECT_FALSE(maskedFieldKeyPasses(QChar(key))) << int(key);
-}
-
-TEST(PatientAge, IsGivenInYearsMonthsOrDays)
-{
-    const QDate today(2024, 3, 5);
-    const struct
-    {
-        int daysAgo;
-        int age;
-        const char* unit;
-    } cases[] = {
-        {400, 1, "Ano(s)"},   {45, 1, "Mês(es)"}, {20, 20, "Dia(s)"},
-        {364, 12, "Mês(es)"}, {0, 0, "Dia(s)"},   {365, 1, "Ano(s)"},
-        {30, 1, "Mês(es)"},   {29, 29, "Dia(s)"}, {365 * 40 + 200, 40, "Ano(s)"},
-    };
-    for (const auto& c : cases) {
-        const PatientAge age = computeAgeFromBirthDate(today.addDays(-c.daysAgo), today);
-        EXPECT_EQ(age.value, c.age) << c.daysAgo;
-        EXPECT_EQ(age.unit, QString::fromUtf8(c.unit)) << c.daysAgo;
-    }
 }
 
 } // namespace

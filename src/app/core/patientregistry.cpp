@@ -5,13 +5,13 @@
 #include "capture/leadsamples.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
+#include "storage/clinicalvalues.h"
 #include "storage/datamodule.h"
 #include "storage/examfield.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 #include "users/login.h"
 #include "users/maskedtext.h"
-#include "users/patientage.h"
 #include "users/sessionstate.h"
 
 #include <algorithm>
@@ -233,7 +233,7 @@ void PatientRegistry::clearReport()
 
 void PatientRegistry::computeAge()
 {
-    const PatientAge age = computeAgeFromBirthDate(dateFromShortText(m_texts.dtEdit), today());
+    const PatientAge age = ageFromBirthDate(dateFromShortText(m_texts.dtEdit), today());
     m_texts.Edit03 = QString::number(age.value);
     m_texts.sComboBox1 = age.unit;
 }
