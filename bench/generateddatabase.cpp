@@ -2,6 +2,7 @@
 
 #include "platform/qt/sqldatabase.h"
 
+#include <QDate>
 #include <QDir>
 #include <QStringList>
 
@@ -26,7 +27,6 @@ bool generate(Database& db)
             qint64(kPatients) * kExamsPerPatient)
         return true;
     std::fprintf(stderr, "generating %d patients and %d exams...\n", kPatients, kPatients * kExamsPerPatient);
-    const bool pg = db.engine() == Database::Engine::Postgres;
     const QStringList first = QStringLiteral("Ana Antônio Beatriz Bruno Carla Carlos Cecília Daniel Débora "
                                              "Eduardo Elisa Fábio Fernanda Gabriel Gabriela "
                                              "Heitor Helena Igor Isabel João Joana José Júlia Kátia Lucas "
@@ -57,9 +57,18 @@ bool generate(Database& db)
         return false;
     bool ok = run(db, QStringLiteral("DELETE FROM \"Paciente\"")) &&
               run(db, QStringLiteral("DELETE FROM \"Cadastro\""));
-    for (const char* t : {"w1", "w2", "w3", "ten"}) {
-        ok = ok && run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t))) &&
-             run(db, QStringLiteral("CREATE TABLE %1 (i integer, w varchar(40))").arg(QLatin1String(t)));
+    // Dates and times are bound as values into the helper tables, so that the statements below
+    // read the same on every engine.
+    const QStringList helpers = {
+        QStringLiteral("w1 (i integer, w varchar(40))"),
+        QStringLiteral("w2 (i integer, w varchar(40))"),
+        QStringLiteral("w3 (i integer, w varchar(40))"),
+        QStringLiteral("ten (i integer, w varchar(40), d date, t time)"),
+        QStringLiteral("birth (i1 integer, i3 integer, d date)"),
+    };
+    for (const QString& table : helpers) {
+        ok = ok && run(db, QStringLiteral("DROP TABLE IF EXISTS ") + table.section(QLatin1Char(' '), 0, 0)) &&
+             run(db, QStringLiteral("CREATE TABLE ") + table);
     }
     const QStringList* lists[] = {&first, &middle, &last};
     for (int l = 0; l < 3 && ok; ++l) {
@@ -67,20 +76,28 @@ bool generate(Database& db)
             ok = run(db, QStringLiteral("INSERT INTO w%1 VALUES (?, ?)").arg(l + 1), {i, lists[l]->at(i)});
     }
     for (int i = 0; i < kExamsPerPatient && ok; ++i)
-        ok = run(db, QStringLiteral("INSERT INTO ten VALUES (?, ?)"), {i, QString::number(2015 + i)});
+        ok = run(
+            db, QStringLiteral("INSERT INTO ten VALUES (?, ?, ?, ?)"),
+            {i, QString::number(2015 + i), QDate(2015, 1, 1).addDays(i * 300), QStringLiteral("08:30:00")});
+    // The birth date of each first and last name.
+    for (int i1 = 0; i1 < first.size() && ok; ++i1) {
+        for (int i3 = 0; i3 < last.size() && ok; ++i3)
+            ok = run(db, QStringLiteral("INSERT INTO birth VALUES (?, ?, ?)"),
+                     {i1, i3, QDate(1940, 1, 1).addDays(i1 * 321 + i3 * 17)});
+    }
     // Rows are inserted out of name order, as a registry fills over the years.
     ok = ok &&
          run(db,
              QStringLiteral(
                  "INSERT INTO \"Cadastro\" (\"Nome\", \"Sexo\", \"Nascimento\", \"CPF\", \"Endereço\") "
                  "SELECT w1.w || ' ' || w2.w || ' ' || w3.w, CASE WHEN w1.i % 2 = 0 THEN 'Fem.' ELSE 'Masc.' "
-                 "END, %1, "
+                 "END, birth.d, "
                  "'123.456.789-' || (w1.i + w3.i), 'Rua ' || w2.w || ', ' || (w1.i * 40 + w3.i) "
-                 "FROM w3, w1, w2 ORDER BY w3.i, w1.i, w2.i")
-                 .arg(pg ? QStringLiteral("date '1940-01-01' + (w1.i * 321 + w3.i * 17)")
-                         : QStringLiteral("date('1940-01-01', '+' || (w1.i * 321 + w3.i * 17) || ' days')")));
-    const QString number = pg ? QStringLiteral("ten.w || lpad((c.\"idPaciente\" % 100000)::text, 5, '0')")
-                              : QStringLiteral("ten.w || substr('0000' || (c.\"idPaciente\" % 100000), -5)");
+                 "FROM w3, w1, w2, birth WHERE birth.i1 = w1.i AND birth.i3 = w3.i "
+                 "ORDER BY w3.i, w1.i, w2.i"));
+    // The last five digits of the patient's key, with leading zeros.
+    const QString number =
+        QStringLiteral("ten.w || substr(CAST(100000 + c.\"idPaciente\" % 100000 AS varchar(6)), 2)");
     ok = ok &&
          run(db,
              QStringLiteral(
@@ -92,27 +109,21 @@ bool generate(Database& db)
                  "\"Ponto1\", \"PontoY0\", "
                  "\"Ganho\", \"Filtro\") "
                  "SELECT c.\"idPaciente\", %1, '' || (20 + c.\"idPaciente\" % 70), '70', '170', '120', '80', "
-                 "'Paciente assintomático, exame de rotina.', 'Dr. Requisitante', '12345', %2, %3, "
+                 "'Paciente assintomático, exame de rotina.', 'Dr. Requisitante', '12345', ten.d, ten.t, "
                  "'Técnico', '100 ms', "
                  "'160 ms', '90 ms', '380 ms', '410 ms', '72 bpm', '833 ms', '+0.10', '-0.05', 120 + ten.i, "
                  "180, 300, 1, 0 "
                  "FROM \"Cadastro\" c, ten")
-                 .arg(number,
-                      pg ? QStringLiteral("date '2015-01-01' + ten.i * 300")
-                         : QStringLiteral("date('2015-01-01', '+' || (ten.i * 300) || ' days')"),
-                      pg ? QStringLiteral("time '08:30:00'") : QStringLiteral("'08:30:00'")));
-    for (const char* t : {"w1", "w2", "w3", "ten"})
-        ok = ok && run(db, QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+                 .arg(number));
+    for (const QString& table : helpers)
+        ok = ok && run(db, QStringLiteral("DROP TABLE ") + table.section(QLatin1Char(' '), 0, 0));
     if (!ok) {
         db.rollback();
         return false;
     }
     if (!db.commit())
         return false;
-    if (pg)
-        run(db, QStringLiteral("ANALYZE"));
-    else
-        run(db, QStringLiteral("ANALYZE"));
+    run(db, QStringLiteral("ANALYZE"));
     return true;
 }
 
@@ -132,12 +143,9 @@ std::vector<Engine> engines()
                                                 DatabaseSettings::OpenMode::CreateIfMissing)});
     const QString host = qEnvironmentVariable("QUORVEX_TEST_PG_HOST");
     if (!host.isEmpty()) {
-        DatabaseSettings pg;
-        pg.postgres = true;
-        pg.host = host;
-        pg.port = qEnvironmentVariableIntValue("QUORVEX_TEST_PG_PORT");
-        pg.user = qEnvironmentVariable("QUORVEX_TEST_PG_USER");
-        pg.name = qEnvironmentVariable("QUORVEX_TEST_PG_DB");
+        DatabaseSettings pg = DatabaseSettings::postgresServer(
+            host, qEnvironmentVariableIntValue("QUORVEX_TEST_PG_PORT"),
+            qEnvironmentVariable("QUORVEX_TEST_PG_DB"), qEnvironmentVariable("QUORVEX_TEST_PG_USER"));
         SqlDatabase admin;
         if (admin.open(pg, nullptr) &&
             admin.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS quorvex_bench")).ok) {

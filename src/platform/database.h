@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sqldialect.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -19,15 +21,10 @@ struct SqlResult
 class Database
 {
 public:
-    enum class Engine
-    {
-        Sqlite,
-        Postgres
-    };
-
     virtual ~Database() = default;
 
-    virtual Engine engine() const = 0;
+    // What the engine behind the connection says differently (platform/sqldialect.h).
+    virtual const SqlDialect& dialect() const = 0;
     virtual bool isOpen() const = 0;
     // Runs one statement with its bound values; a SELECT (or RETURNING) gives its rows.
     virtual SqlResult exec(const QString& sql, const QVariantList& values = {}) = 0;

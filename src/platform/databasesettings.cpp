@@ -47,4 +47,16 @@ DatabaseSettings DatabaseSettings::sqliteFile(const QString& path, OpenMode mode
     return s;
 }
 
+DatabaseSettings DatabaseSettings::postgresServer(const QString& host, int port, const QString& name,
+                                                  const QString& user)
+{
+    DatabaseSettings s;
+    s.postgres = true;
+    s.host = host;
+    s.port = port;
+    s.name = name;
+    s.user = user;
+    return s;
+}
+
 } // namespace quorvex

@@ -45,6 +45,9 @@ struct DatabaseSettings
     // a file named in the settings must exist.
     static DatabaseSettings fromSettings(const QSettings& settings);
     static DatabaseSettings sqliteFile(const QString& path, OpenMode mode);
+    // A PostgreSQL server's database `name`, as `user`.
+    static DatabaseSettings postgresServer(const QString& host, int port, const QString& name,
+                                           const QString& user);
 };
 
 } // namespace quorvex

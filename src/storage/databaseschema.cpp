@@ -30,15 +30,15 @@ constexpr int kReportLines = 20;
 // -1 when the catalogue cannot be read.
 int indexCount(Database& db, const QString& name)
 {
-    const SqlResult r =
-        db.engine() == Database::Engine::Postgres
-            ? db.exec(
-                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                 "indexname = ?"),
-                  {name})
-            : db.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                      {name});
+    const SqlResult r = db.exec(db.dialect().indexCountQuery(), {name});
     return r.ok && !r.rows.isEmpty() ? r.rows.first().value(0).toInt() : -1;
+}
+
+// Inside a transaction: no other connection changes the schema until it ends.
+bool takeMigrationLock(Database& db)
+{
+    const QString lock = db.dialect().migrationLockStatement();
+    return lock.isEmpty() || db.exec(lock, {DatabaseSchema::kMigrationLock}).ok;
 }
 
 QString reportLines(const QList<QVariantList>& rows, const std::function<QString(const QVariantList&)>& line)
@@ -125,8 +125,7 @@ QString enforceUniqueExamNumbers(Database& db)
         db.rollback();
         return notice(why);
     };
-    if (db.engine() == Database::Engine::Postgres &&
-        !db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock}).ok)
+    if (!takeMigrationLock(db))
         return abandon();
     const int present = indexCount(db, kUniqueExamIndex);
     if (present < 0)
@@ -155,16 +154,16 @@ QString enforceUniqueExamNumbers(Database& db)
 
 } // namespace
 
-QString DatabaseSchema::migrationFile(int version, Database::Engine engine)
+QString DatabaseSchema::migrationFile(int version, const SqlDialect& dialect)
 {
     return QStringLiteral(":/quorvex/migrations/%1-%2.sql")
         .arg(version, 4, 10, QLatin1Char('0'))
-        .arg(engine == Database::Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
+        .arg(dialect.migrationName());
 }
 
-QStringList DatabaseSchema::migrationStatements(int version, Database::Engine engine)
+QStringList DatabaseSchema::migrationStatements(int version, const SqlDialect& dialect)
 {
-    QFile file(migrationFile(version, engine));
+    QFile file(migrationFile(version, dialect));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return statementsOf(QString::fromUtf8(file.readAll()));
@@ -221,15 +220,12 @@ Result<StorageFailure> DatabaseSchema::prepare(Database& db, QString* notice)
     }
 
     for (int next = std::max(version, 0) + 1; next <= kVersion; ++next) {
-        const QStringList statements = migrationStatements(next, db.engine());
+        const QStringList statements = migrationStatements(next, db.dialect());
         if (statements.isEmpty())
             return fail(QStringLiteral("a versão %1 do esquema não está no programa").arg(next));
         if (!db.begin())
             return fail(db.lastError());
-        bool ok = true;
-        if (db.engine() == Database::Engine::Postgres)
-            ok = db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
-                     .ok;
+        bool ok = takeMigrationLock(db);
         if (ok)
             ok = db.exec(QStringLiteral(
                              "CREATE TABLE IF NOT EXISTS \"SchemaVersion\" (\"Versao\" integer NOT NULL)"))

@@ -31,11 +31,11 @@ public:
     static int storedVersion(Database& db);
 
     // The statements that bring a database of version - 1 to `version` on the engine, in order:
-    // the text of src/storage/migrations/NNNN-<engine>.sql as released, compiled in; empty for a
+    // the text of src/storage/migrations/NNNN-<migrationName>.sql as released, compiled in; empty for a
     // version without a file.
-    static QStringList migrationStatements(int version, Database::Engine engine);
+    static QStringList migrationStatements(int version, const SqlDialect& dialect);
     // Where that file is compiled in (":/quorvex/migrations/0001-sqlite.sql").
-    static QString migrationFile(int version, Database::Engine engine);
+    static QString migrationFile(int version, const SqlDialect& dialect);
     // The statements of a migration file's text. A statement ends at a line that ends with ";"
     // (the ";" is not part of it) and may span lines; lines beginning with "--" and blank lines
     // between statements are left out.

@@ -439,9 +439,9 @@ bool DataTable::gridRows(const QStringList& fields, const std::optional<RowPosit
         return appendGridRows(q, key + QLatin1Char(' ') + op + QStringLiteral(" ?"), {from->key}, false,
                               count, out);
     }
-    // Rows whose sort value is null come first in SQLite's order and last in PostgreSQL's: they are
-    // read as a run of their own, before or after the others in the direction of travel.
-    const bool nullsFirstInOrder = m_db.engine() == Database::Engine::Sqlite;
+    // Rows whose sort value is null come first in some engines' order and last in others': they
+    // are read as a run of their own, before or after the others in the direction of travel.
+    const bool nullsFirstInOrder = m_db.dialect().nullsFirst();
     const bool nullsAhead = nullsFirstInOrder == forward;
     if (!from) {
         if (nullsAhead)

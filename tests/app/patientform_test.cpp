@@ -6,6 +6,7 @@
 #include "fakes/fakeclock.h"
 #include "fakes/fakeserialport.h"
 #include "platform/database.h"
+#include "platform/postgresdialect.h"
 #include "storage/examwindowtexts.h"
 
 #include <QSignalSpy>
@@ -21,7 +22,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 class CounterServer : public Database
 {
 public:
-    Engine engine() const override { return Engine::Postgres; }
+    const SqlDialect& dialect() const override { return m_dialect; }
     bool isOpen() const override { return true; }
     SqlResult exec(const QString& sql, const QVariantList& values) override
     {
@@ -40,6 +41,9 @@ public:
     int last = 500;
     bool down = false;
     QStringList statements;
+
+private:
+    PostgresDialect m_dialect;
 };
 
 struct FormRig

@@ -274,7 +274,7 @@ TEST_P(DatabaseTest, RepeatedExamsOfAnEarlierVersionAreKeptAndReportedUntilResol
     const QString index = quotedName(DatabaseSchema::uniqueExamIndexName());
     const auto indexPresent = [](DataModule& m) {
         const SqlResult r =
-            m.database().engine() == Database::Engine::Postgres
+            onPostgres(m.database())
                 ? m.database().exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ? AND "
                                                    "schemaname = current_schema()"),
                                     {DatabaseSchema::uniqueExamIndexName()})
@@ -362,11 +362,8 @@ TEST_P(DatabaseTest, OpeningACurrentDatabaseWaitsForNoOtherWorkstation)
         QString message;
         EXPECT_TRUE(other.open(m_settings, &message)) << message.toStdString();
         EXPECT_TRUE(other.beginExclusive(ExamStore::kFilingLock)) << other.lastError().toStdString();
-        if (other.engine() == Database::Engine::Postgres) {
-            EXPECT_TRUE(
-                other
-                    .exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {DatabaseSchema::kMigrationLock})
-                    .ok);
+        if (const QString lock = other.dialect().migrationLockStatement(); !lock.isEmpty()) {
+            EXPECT_TRUE(other.exec(lock, {DatabaseSchema::kMigrationLock}).ok);
         }
         auto m = openDataModule(impatient, &message);
         other.rollback();

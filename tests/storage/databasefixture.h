@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/databasesettings.h"
+#include "platform/postgresdialect.h"
 #include "platform/qt/sqldatabase.h"
 #include "storage/datamodule.h"
 
@@ -24,7 +25,7 @@ class FailingDatabase : public Database
 public:
     explicit FailingDatabase(std::unique_ptr<SqlDatabase> real) : m_real(std::move(real)) {}
 
-    Engine engine() const override { return m_real->engine(); }
+    const SqlDialect& dialect() const override { return m_real->dialect(); }
     bool isOpen() const override { return m_real->isOpen(); }
     SqlResult exec(const QString& sql, const QVariantList& values) override
     {
@@ -73,6 +74,13 @@ inline std::unique_ptr<DataModule> openDataModule(const DatabaseSettings& settin
     return std::move(opened.value());
 }
 
+// Whether the connection is to the PostgreSQL server: the tests that read the engine's own
+// catalogue ask.
+inline bool onPostgres(const Database& db)
+{
+    return dynamic_cast<const PostgresDialect*>(&db.dialect()) != nullptr;
+}
+
 enum class TestEngine
 {
     Sqlite,
@@ -108,13 +116,10 @@ protected:
         const QByteArray host = qgetenv("QUORVEX_TEST_PG_HOST");
         if (host.isEmpty())
             GTEST_SKIP() << "QUORVEX_TEST_PG_HOST is not set (scripts/services/postgres.sh sets it)";
-        m_settings.postgres = true;
-        m_settings.host = QString::fromLocal8Bit(host);
-        m_settings.port = qEnvironmentVariableIntValue("QUORVEX_TEST_PG_PORT");
-        if (m_settings.port == 0)
-            m_settings.port = 5432;
-        m_settings.user = qEnvironmentVariable("QUORVEX_TEST_PG_USER");
-        m_settings.name = qEnvironmentVariable("QUORVEX_TEST_PG_DB");
+        const int port = qEnvironmentVariableIntValue("QUORVEX_TEST_PG_PORT");
+        m_settings = DatabaseSettings::postgresServer(QString::fromLocal8Bit(host), port == 0 ? 5432 : port,
+                                                      qEnvironmentVariable("QUORVEX_TEST_PG_DB"),
+                                                      qEnvironmentVariable("QUORVEX_TEST_PG_USER"));
         static QAtomicInt counter;
         m_schema = QStringLiteral("t%1_%2")
                        .arg(QCoreApplication::applicationPid())

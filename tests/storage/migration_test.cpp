@@ -1,6 +1,8 @@
 #include "databasefixture.h"
 #include "platform/database.h"
+#include "platform/postgresdialect.h"
 #include "platform/qt/sqldatabase.h"
+#include "platform/sqlitedialect.h"
 #include "storage/databaseschema.h"
 #include "storage/datamodule.h"
 #include "storage/tableschema.h"
@@ -24,7 +26,9 @@
 namespace quorvex {
 namespace {
 
-using Engine = Database::Engine;
+const SqliteDialect kSqlite;
+const PostgresDialect kPostgres;
+const SqlDialect* const kEngines[] = {&kSqlite, &kPostgres};
 
 // Lists compared as one text, an element a line (its own line feeds written as \n), so that a
 // failure shows them as they read.
@@ -90,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(Released, ReleasedMigrationTest, testing::ValuesIn(kRel
 
 TEST(MigrationFiles, EachVersionUpToTheCurrentHasAFilePairThatSaysItIsFrozen)
 {
-    for (const Engine engine : {Engine::Sqlite, Engine::Postgres}) {
+    for (const SqlDialect* engine : kEngines) {
         for (int version = 1; version <= DatabaseSchema::kVersion; ++version) {
-            const QString path = DatabaseSchema::migrationFile(version, engine);
+            const QString path = DatabaseSchema::migrationFile(version, *engine);
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString() << " is missing";
             const QString firstLine = QString::fromUtf8(file.readLine());
             EXPECT_TRUE(firstLine.startsWith(QStringLiteral("-- Released in ")) &&
                         firstLine.contains(QStringLiteral("never edit this file")))
                 << path.toStdString() << " begins with " << firstLine.toStdString();
-            EXPECT_FALSE(DatabaseSchema::migrationStatements(version, engine).isEmpty())
+            EXPECT_FALSE(DatabaseSchema::migrationStatements(version, *engine).isEmpty())
                 << path.toStdString();
         }
         // A file beyond the current version would never run.
-        EXPECT_FALSE(QFile::exists(DatabaseSchema::migrationFile(DatabaseSchema::kVersion + 1, engine)));
+        EXPECT_FALSE(QFile::exists(DatabaseSchema::migrationFile(DatabaseSchema::kVersion + 1, *engine)));
     }
 }
 
@@ -149,9 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The columns the store reads and writes (TableDef, from the exam field table) are those the
 // frozen migrations make, each with the type its kind and width give on the engine.
-QString expectedColumn(const ColumnDef& c, Engine engine)
+QString expectedColumn(const ColumnDef& c, bool pg)
 {
-    const bool pg = engine == Engine::Postgres;
     QString type;
     switch (c.kind) {
     case ColumnKind::Counter:
@@ -183,7 +186,7 @@ QString expectedColumn(const ColumnDef& c, Engine engine)
 QStringList columnsAsMade(Database& db, const QString& table)
 {
     QStringList out;
-    if (db.engine() == Engine::Postgres) {
+    if (onPostgres(db)) {
         const SqlResult r = db.exec(
             QStringLiteral("SELECT column_name, data_type, character_maximum_length, datetime_precision, "
                            "collation_name, is_identity FROM information_schema.columns WHERE table_schema = "
@@ -223,7 +226,7 @@ TEST_P(FreshSchemaTest, HasTheColumnsOfTheFieldTable)
     for (const TableDef* t : {&TableDef::cadastro(), &TableDef::paciente(), &TableDef::usuarios()}) {
         QStringList expected;
         for (const ColumnDef& c : t->columns)
-            expected.append(expectedColumn(c, m->database().engine()));
+            expected.append(expectedColumn(c, onPostgres(m->database())));
         EXPECT_EQ(lines(columnsAsMade(m->database(), t->name)), lines(expected))
             << t->name.toStdString() << ": a column of the field table needs a new schema version";
     }
@@ -317,7 +320,7 @@ QStringList column(Database& db, const QString& sql, const QVariantList& values 
 
 QStringList tablesOf(Database& db)
 {
-    return db.engine() == Engine::Postgres
+    return onPostgres(db)
                ? column(db, QStringLiteral(
                                 "SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                 "current_schema() AND table_type = 'BASE TABLE' ORDER BY 1"))
@@ -326,7 +329,7 @@ QStringList tablesOf(Database& db)
 
 QStringList columnsOf(Database& db, const QString& table)
 {
-    return db.engine() == Engine::Postgres
+    return onPostgres(db)
                ? column(
                      db,
                      QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
@@ -399,7 +402,7 @@ QStringList catalogue(Database& db)
             out.append(what + QStringLiteral(" ") + cells.join(QStringLiteral(" | ")));
         }
     };
-    if (db.engine() == Engine::Postgres) {
+    if (onPostgres(db)) {
         add(QStringLiteral("column"),
             QStringLiteral(
                 "SELECT table_name, ordinal_position, column_name, data_type, character_maximum_length, "
@@ -537,7 +540,7 @@ protected:
     bool uniqueIndexPresent(Database& db)
     {
         const SqlResult r =
-            db.engine() == Engine::Postgres
+            onPostgres(db)
                 ? db.exec(
                       QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() "
                                      "AND indexname = ?"),
@@ -571,7 +574,7 @@ TEST_P(SchemaFixtureTest, WasMadeWithTheFrozenStatements)
     if (!postgres()) {
         QStringList frozen;
         for (int version = 1; version <= fixture().version; ++version) {
-            for (const QString& statement : DatabaseSchema::migrationStatements(version, Engine::Sqlite)) {
+            for (const QString& statement : DatabaseSchema::migrationStatements(version, kSqlite)) {
                 if (statement.startsWith(QLatin1String("CREATE ")))
                     frozen.append(statement);
             }
@@ -600,7 +603,7 @@ TEST_P(SchemaFixtureTest, WasMadeWithTheFrozenStatements)
         EXPECT_TRUE(section.startsWith(QString::number(version) + QLatin1Char('\n')));
         section = section.mid(section.indexOf(QLatin1Char('\n')) + 1);
         EXPECT_EQ(lines(DatabaseSchema::statementsOf(section)),
-                  lines(DatabaseSchema::migrationStatements(version, Engine::Postgres)))
+                  lines(DatabaseSchema::migrationStatements(version, kPostgres)))
             << "version " << version;
     }
 }

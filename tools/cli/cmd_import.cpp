@@ -76,7 +76,7 @@ std::unique_ptr<DataModule> openDatabase(const QString& databaseFile, bool creat
     std::unique_ptr<Database> connection = SqlDatabase::connect(settings, &why);
     if (!connection) {
         printError(why);
-        if (!create && !settings.postgres && !QFileInfo::exists(settings.file))
+        if (!create && !settings.file.isEmpty() && !QFileInfo::exists(settings.file))
             printError(QStringLiteral("no database there; quorvex-cli import --create makes a new one"));
         return nullptr;
     }

@@ -115,12 +115,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    DatabaseSettings server;
-    server.postgres = true;
-    server.host = parser.value(hostOption);
-    server.port = parser.value(portOption).isEmpty() ? 5432 : parser.value(portOption).toInt();
-    server.user = parser.value(userOption);
-    server.name = parser.value(dbOption);
+    const DatabaseSettings server = DatabaseSettings::postgresServer(
+        parser.value(hostOption),
+        parser.value(portOption).isEmpty() ? 5432 : parser.value(portOption).toInt(), parser.value(dbOption),
+        parser.value(userOption));
     SqlDatabase admin;
     QString message;
     if (!admin.open(server, &message)) {
@@ -153,7 +151,7 @@ int main(int argc, char** argv)
             return 2;
         }
         QTextStream out(&ini);
-        out << "[Database]\nDriver=QPSQL\nHost=" << server.host << "\nPort=" << server.port
+        out << "[Database]\nDriver=PostgreSQL\nHost=" << server.host << "\nPort=" << server.port
             << "\nName=" << database << "\nUser=" << server.user << "\n";
     }
     QStringList paths;

@@ -1,5 +1,8 @@
 #include "platform/qt/sqldatabase.h"
 
+#include "platform/postgresdialect.h"
+#include "platform/sqlitedialect.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -52,25 +55,21 @@ QString errorText(const QSqlError& e)
     return text;
 }
 
-// A lock held elsewhere past the timeout, or a conflict the engine gave up on: SQLite's BUSY and
-// LOCKED (primary codes 5 and 6), PostgreSQL's lock_not_available, deadlock_detected and
-// serialization_failure.
-bool isBusy(const QSqlError& e, Database::Engine engine)
-{
-    const QString code = e.nativeErrorCode();
-    if (engine == Database::Engine::Sqlite) {
-        bool ok = false;
-        const int primary = code.toInt(&ok) & 0xff;
-        return ok && (primary == 5 || primary == 6);
-    }
-    return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
-}
-
 } // namespace
 
 SqlDatabase::SqlDatabase()
-    : m_connectionName(QStringLiteral("quorvex-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+    : m_connectionName(QStringLiteral("quorvex-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))),
+      m_dialect(&dialectFor(DatabaseSettings()))
 {}
+
+const SqlDialect& SqlDatabase::dialectFor(const DatabaseSettings& settings)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (settings.postgres)
+        return postgres;
+    return sqlite;
+}
 
 SqlDatabase::~SqlDatabase()
 {
@@ -109,23 +108,19 @@ bool SqlDatabase::connect(const DatabaseSettings& settings)
         return false;
     };
 
-    m_engine = settings.postgres ? Engine::Postgres : Engine::Sqlite;
+    m_dialect = &dialectFor(settings);
     m_lockTimeoutMs = std::max(settings.lockTimeoutMs, 1);
-    const QString driver = settings.postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    const QString driver = m_dialect->driver();
     if (!QSqlDatabase::isDriverAvailable(driver))
         return fail(QStringLiteral("driver %1 não instalado").arg(driver));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
-    if (settings.postgres) {
+    if (!m_dialect->storedInFile()) {
         db.setHostName(settings.host);
         db.setPort(settings.port);
         db.setDatabaseName(settings.name);
         db.setUserName(settings.user);
-        // No password here: libpq reads the user's password or service file.
-        QString options = QStringLiteral("connect_timeout=5");
-        if (!settings.options.isEmpty())
-            options += QLatin1Char(';') + settings.options;
-        db.setConnectOptions(options);
+        // No password here: the server's client library reads the user's password or service file.
     } else {
         if (settings.file.isEmpty())
             return fail(QStringLiteral("arquivo do banco de dados não informado"));
@@ -143,25 +138,13 @@ bool SqlDatabase::connect(const DatabaseSettings& settings)
             return fail(QStringLiteral("não é um arquivo: %1").arg(settings.file));
         }
         db.setDatabaseName(settings.file);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockTimeoutMs);
-        if (settings.readOnly)
-            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db.setConnectOptions(options);
     }
+    db.setConnectOptions(m_dialect->connectOptions(settings, m_lockTimeoutMs));
     if (!db.open())
         return fail(errorText(db.lastError()));
 
-    if (m_engine == Engine::Postgres && !runPlain(QStringLiteral("SET client_min_messages TO warning")))
-        return fail(m_lastError);
-    if (m_engine == Engine::Sqlite) {
-        // A committed exam must survive a power cut; exams always name an existing patient.
-        if (!runPlain(QStringLiteral("PRAGMA foreign_keys = ON")) ||
-            !runPlain(QStringLiteral("PRAGMA synchronous = FULL")))
-            return fail(m_lastError);
-        // Any read tells a file that is not a database.
-        if (!runPlain(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            return fail(m_lastError);
-        if (!settings.readOnly && !runPlain(QStringLiteral("PRAGMA journal_mode = WAL")))
+    for (const QString& statement : m_dialect->sessionStatements(settings.readOnly)) {
+        if (!runPlain(statement))
             return fail(m_lastError);
     }
     return true;
@@ -268,7 +251,7 @@ bool SqlDatabase::runPlain(const QString& sql)
 void SqlDatabase::recordError(const QSqlError& error)
 {
     m_lastError = errorText(error);
-    m_lastBusy = isBusy(error, m_engine);
+    m_lastBusy = m_dialect->isBusy(error.nativeErrorCode());
 }
 
 bool SqlDatabase::begin()
@@ -282,8 +265,7 @@ bool SqlDatabase::begin()
         m_lastBusy = false;
         return false;
     }
-    // SQLite: take the write lock at once, so that two writers never deadlock half way.
-    if (!runPlain(m_engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+    if (!runPlain(m_dialect->beginStatement()))
         return false;
     m_depth = 1;
     m_rollbackOnly = false;
@@ -295,17 +277,11 @@ bool SqlDatabase::beginExclusive(int key)
     const bool outermost = m_depth == 0;
     if (!begin())
         return false;
-    if (m_engine == Engine::Sqlite)
-        return true; // BEGIN IMMEDIATE has taken the write lock; a nested call is already inside it
-    // Each statement must see what the previous holder of the lock committed, whatever isolation
-    // the server starts transactions with. The lock is named by the schema as well, so that
-    // databases sharing a server do not wait for each other.
-    bool ok = !outermost || runPlain(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    ok = ok && runPlain(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_lockTimeoutMs));
-    ok = ok &&
-         exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(coalesce(current_schema(), '')), ?)"),
-              {key})
-             .ok;
+    bool ok = true;
+    for (const QString& statement : m_dialect->exclusiveStatements(outermost, m_lockTimeoutMs))
+        ok = ok && runPlain(statement);
+    const QString lock = m_dialect->exclusiveLockStatement();
+    ok = ok && (lock.isEmpty() || exec(lock, {key}).ok);
     if (!ok)
         rollback();
     return ok;

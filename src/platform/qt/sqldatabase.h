@@ -13,8 +13,9 @@ class QSqlQuery;
 
 namespace quorvex {
 
-// The database connection over Qt Sql: QSQLITE for the embedded file, QPSQL for a server.
-// Prepared statements are kept per SQL text, so a statement run again is not parsed again.
+// The database connection over Qt Sql, for the engine the settings name; what differs between
+// engines comes from its dialect (dialectFor). Prepared statements are kept per SQL text, so a statement run
+// again is not parsed again.
 class SqlDatabase : public Database
 {
 public:
@@ -29,7 +30,10 @@ public:
     static std::unique_ptr<Database> connect(const DatabaseSettings& settings, QString* message);
     void close();
 
-    Engine engine() const override { return m_engine; }
+    // The dialect of the engine the settings name: the only place that chooses one.
+    static const SqlDialect& dialectFor(const DatabaseSettings& settings);
+
+    const SqlDialect& dialect() const override { return *m_dialect; }
     bool isOpen() const override;
     SqlResult exec(const QString& sql, const QVariantList& values = {}) override;
     bool begin() override;
@@ -47,7 +51,7 @@ private:
     void recordError(const QSqlError& error);
 
     QString m_connectionName;
-    Engine m_engine = Engine::Sqlite;
+    const SqlDialect* m_dialect;
     QHash<QString, QSqlQuery*> m_statements;
     QString m_lastError;
     bool m_lastBusy = false;
