@@ -12,7 +12,7 @@
 #include "storage/examwindowtexts.h"
 #include "users/passwordhash.h"
 #include "users/sessionstate.h"
-#include "users/windows/patientregistrywindow.h"
+#include "app/registry/patientregistrywindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

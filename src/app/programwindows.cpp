@@ -19,7 +19,7 @@
 #include "users/userregistration.h"
 #include "users/windows/loginwindow.h"
 #include "users/windows/patientregistrationwindow.h"
-#include "users/windows/patientregistrywindow.h"
+#include "app/registry/patientregistrywindow.h"
 #include "users/windows/userregistrationwindow.h"
 #include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"

@@ -24,7 +24,7 @@
 #include "users/passwordhash.h"
 #include "users/windows/loginwindow.h"
 #include "users/windows/patientregistrationwindow.h"
-#include "users/windows/patientregistrywindow.h"
+#include "app/registry/patientregistrywindow.h"
 #include "users/windows/userregistrationwindow.h"
 #include "windows/measuredvalueswindow.h"
 #include "windows/saveconfirmationwindow.h"

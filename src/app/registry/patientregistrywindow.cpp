@@ -1,4 +1,4 @@
-#include "users/windows/patientregistrywindow.h"
+#include "app/registry/patientregistrywindow.h"
 
 #include "app/core/patientregistry.h"
 #include "platform/messagesink.h"
