@@ -7,7 +7,7 @@ namespace quorvex {
 // their way back. One instance, held by the main window.
 struct ExamNavigation
 {
-    // The patient data window's hidden `ckbNovoExame`: the open exam is a new one.
+    // The open exam is a new one (the patient data window keeps it in a hidden check box).
     bool ckbNovoExame = false;
     // The patient data window opens on its first page, "Dados do Paciente".
     bool showFirstPage = false;
