@@ -8,7 +8,7 @@ namespace quorvex {
 struct ExamNavigation
 {
     // The open exam is a new one (the patient data window keeps it in a hidden check box).
-    bool ckbNovoExame = false;
+    bool newExam = false;
     // The patient data window opens on its first page, "Dados do Paciente".
     bool showFirstPage = false;
     // The last setClinicalEditing asked for: the clinical fields may be typed.
