@@ -47,11 +47,11 @@ public:
     // recording, after a stop) has a gap.
     IntegrityReport integrity() const;
 
-    // `CheckBox1` ("Corvane"): the frame variant, read at every byte.
+    // The engineering panel's "Corvane": the frame variant, read at every byte.
     void setFrameVariant(FrameVariant variant) { m_capture.decoder().setVariant(variant); }
-    // `sCheckBox3` ("Inicio/Versão").
+    // The engineering panel's "Inicio/Versão": the start and stop commands are sent.
     void setSendsStartStop(bool send) { m_link.setSendsStartStop(send); }
-    // `Filtro60`, `Filtro40`, `Filtro05` as bits 0, 1, 2.
+    // The engineering panel's boxes "Filtro60", "Filtro40", "Filtro05" as bits 0, 1, 2.
     void setFilterMask(int mask) { m_selections.setFilterMask(mask); }
     // The user who records.
     void setCollectorName(const QString& name) { m_link.setCollectorName(name); }
@@ -83,7 +83,7 @@ Q_SIGNALS:
     // A link message for the status bar, and the banner's caption or the banner shown.
     void message(const QString& text, quorvex::MessagePlace place);
     void bannerHidden();
-    // `sEdit1`, `sEdit2`, `Edit5`.
+    // The port being tried, the number of serial devices present, the device's serial number.
     void portNumberShown(int portNumber);
     void deviceCountChanged(int count);
     void serialNumberShown(const QString& serialNumber);

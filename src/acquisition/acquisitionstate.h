@@ -31,8 +31,8 @@ struct AcquisitionState
     int devicePort = 1;
     // The device's answer to the start command, from "AND" onward.
     QString identification;
-    // Five characters of the identification's fifth word when it begins with 'N', else blanks
-    // (`Edit5`, the serial number of the About window).
+    // Five characters of the identification's fifth word when it begins with 'N', else blanks:
+    // the device's serial number, as the About window shows it.
     QString serialNumber;
 };
 

@@ -25,7 +25,8 @@ class SerialPort;
 class Timer;
 
 // Where a message of the link is shown: always in the status bar's fifth panel, and with the
-// banner `sPanel44` shown (it hides itself 3 s later), or with only the banner's caption changed.
+// message banner over the traces shown (it hides itself 3 s later), or with only the banner's
+// caption changed.
 enum class MessagePlace
 {
     StatusBar,
@@ -39,8 +40,8 @@ enum class MessagePlace
 // controls take. A confirmed device that is lost on every port ends its recording there; the link
 // then listens on the ports in turn, quietly and without touching that recording, and begins a
 // recording of its own when the device answers again. Driven by the start/stop button, the
-// acquisition tick (`Timer1`), the decoder's frame-seen call and the serial port's signals; it
-// announces what happened with signals.
+// acquisition tick, the decoder's frame-seen call and the serial port's signals; it announces what
+// happened with signals.
 class DeviceLink : public QObject, public FrameListener
 {
     Q_OBJECT
@@ -68,20 +69,20 @@ public:
     // Settings key `Serial`: the port tried first at the next start.
     int devicePort() const { return m_state.devicePort; }
     void setDevicePort(int port) { m_state.devicePort = port; }
-    // `sCheckBox3` ("Inicio/Versão"): the start and stop commands are sent.
+    // The engineering panel's "Inicio/Versão": the start and stop commands are sent.
     bool sendsStartStop() const { return m_sendsStartStop; }
     void setSendsStartStop(bool send) { m_sendsStartStop = send; }
     // The user who records, for the collection stamp.
     const QString& collectorName() const { return m_collector; }
     void setCollectorName(const QString& name) { m_collector = name; }
 
-    // `Externo1Click`: start, stop, or the no-device branch, by state.
+    // The start/stop action: start, stop, or the no-device branch, by state.
     void startStop();
-    // `Timer1Timer`: link supervision, then draining of the receive ring.
+    // The acquisition tick: link supervision, then draining of the receive ring.
     void tick();
     // Once per frame, from the decoder.
     void frameSeen() override;
-    // `ComPort1AfterReceive`: a block of received bytes.
+    // A block of bytes received from the serial port.
     void receive(const std::uint8_t* bytes, std::size_t n);
     // The serial devices present have changed.
     void deviceChanged();
@@ -100,11 +101,11 @@ Q_SIGNALS:
     void bannerHidden();
     // The controls take this layout; every layout but Acquiring means acquisition went off.
     void layoutChanged(quorvex::ControlLayout layout);
-    // `sEdit1`: the number of the port being tried.
+    // The number of the port being tried.
     void portNumberShown(int portNumber);
-    // `sEdit2`: the number of serial devices present.
+    // The number of serial devices present.
     void deviceCountChanged(int count);
-    // `Edit5`: the device's serial number from its identification, or blanks.
+    // The device's serial number from its identification, or blanks.
     void serialNumberShown(const QString& serialNumber);
     // The capture store was reset for a new recording (acquisition was started, or a port found by
     // probing answered): the live sweep starts again at column 0 and the review is put away.

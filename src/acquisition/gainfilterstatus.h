@@ -15,8 +15,8 @@ class SerialPort;
 class Timer;
 
 // The operator's gain and filter selections, the commands that change them in the device, and
-// the status timer (`Timer3`) that reports what the device itself says: electrode contacts, gain
-// and filter.
+// the status timer that reports what the device itself says every two seconds: electrode contacts,
+// gain and filter.
 class GainFilterStatus : public QObject
 {
     Q_OBJECT
@@ -36,15 +36,16 @@ public:
     int filterIndex() const { return m_filterIndex; }
     // A new exam starts from the initial selections.
     void resetSelections();
-    // `Filtro60`, `Filtro40`, `Filtro05` as bits 0, 1, 2: the filter command's parameter.
+    // The engineering panel's boxes "Filtro60", "Filtro40", "Filtro05" as bits 0, 1, 2: the filter command's
+    // parameter.
     int filterMask() const { return m_filterMask; }
     void setFilterMask(int mask) { m_filterMask = mask & 0x07; }
 
-    // `sBitBtn5Click`: the gain button.
+    // The gain button ("Ganho") was pressed.
     void gainClicked();
-    // `sBitBtn6Click`: the filter button.
+    // The filter button ("Filtro") was pressed.
     void filterClicked();
-    // `Timer3Timer`: the status display.
+    // The status timer's tick: the status display.
     void statusTick();
 
     static QString gainText(int gainCode);

@@ -106,17 +106,8 @@ void AcquisitionBinding::showMessage(const QString& text, MessagePlace place)
 void AcquisitionBinding::applyLayout(ControlLayout layout)
 {
     const bool filterWanted = m_controls.engineering->filterButtonWanted();
-    for (const ControlSetting& s : controlSettings(layout, m_exam.recordingAllowed(), filterWanted)) {
-        auto* w = m_window.findChild<QWidget*>(QString::fromLatin1(s.name));
-        if (!w)
-            continue;
-        // A menu of the menu bar is switched through its entry in the bar.
-        auto* menu = qobject_cast<QMenu*>(w);
-        if (s.enabled)
-            menu ? menu->menuAction()->setEnabled(*s.enabled) : w->setEnabled(*s.enabled);
-        if (s.visible)
-            menu ? menu->menuAction()->setVisible(*s.visible) : w->setVisible(*s.visible);
-    }
+    for (const ControlSetting& s : controlSettings(layout, m_exam.recordingAllowed(), filterWanted))
+        applyControlSetting(m_window, s);
     // A moving (marquee) bar while acquiring, a normal one otherwise.
     QProgressBar* progress = m_controls.progressBar1;
     if (layout == ControlLayout::Acquiring) {

@@ -15,10 +15,10 @@ namespace quorvex {
 struct TraceLayout;
 
 // The main window's drawing area: it paints the live picture, tells of its resizes, and carries
-// the lead label columns `Panel4` (`Label1`..`Label6` and the rhythm caption `sPanel15`) and
-// `Panel2` (`Label7`..`Label12`). A click on a label, or a label dragged and dropped on the area
-// (the drag picture `Panel1` follows the pointer), chooses the rhythm lead. The window's other
-// controls lie on it too; it only places its own.
+// the lead label columns `Panel4` (the labels named Label1 .. Label6 and the rhythm caption
+// `sPanel15`) and `Panel2` (Label7 .. Label12). A click on a label, or a label dragged and dropped on the
+// area (the drag picture `Panel1` follows the pointer), chooses the rhythm lead. The window's other controls
+// lie on it too; it only places its own.
 class DrawingArea : public QWidget
 {
     Q_OBJECT

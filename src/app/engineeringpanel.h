@@ -19,8 +19,8 @@ class Timer;
 
 // The hidden engineering panel `sPanel16`: service controls for the device link, the decoder and
 // the review, and the password access that shows it. A click on the picture `Image3` opens the
-// password field `sEdit3` for 15 s (`Timer6`); leaving the field with the right password shows or
-// hides the panel.
+// password field `sEdit3` for 15 s, on a timer of its own; leaving the field with the right
+// password shows or hides the panel.
 class EngineeringPanel : public QFrame
 {
     Q_OBJECT
@@ -31,8 +31,8 @@ public:
     explicit EngineeringPanel(QWidget* parent);
     ~EngineeringPanel() override;
 
-    // The access: the password field, `Timer6` (started at once) and the stored password. A click
-    // on `Image3` calls openPasswordField().
+    // The access: the password field, the timer that hides it again (started at once) and the
+    // stored password. A click on `Image3` calls openPasswordField().
     void attachAccess(QLineEdit& sEdit3, std::unique_ptr<Timer> timer6, QByteArray storedPassword);
     // The settings value of the password: an earlier form is replaced by a current hash once the
     // password has opened the panel.
@@ -60,7 +60,7 @@ public:
     void showIntegrity(const CaptureIntegrity& integrity);
     void showDevices(const QStringList& paths, int selected);
 
-    // `Image3Click` and `sEdit3Exit`.
+    // A click on the picture opens the password field; leaving the field checks the password.
     void openPasswordField();
     void passwordFieldLeft();
 

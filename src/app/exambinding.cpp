@@ -6,6 +6,7 @@
 #include "app/core/patientform.h"
 #include "app/engineeringpanel.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowcontrols.h"
 #include "app/patientwindow.h"
 #include "platform/messagesink.h"
 #include "storage/examfile.h"
@@ -103,15 +104,8 @@ void ExamBinding::applyClinicalEditing(bool on)
 {
     const ExamData& d = m_main.openExam().data();
     const bool filterWanted = named<EngineeringPanel>(m_main, "sPanel16")->filterButtonWanted();
-    for (const ControlSetting& s : clinicalEditingSettings(on, d.RecordingAllowed, filterWanted)) {
-        QWidget* w = named(m_main, s.name);
-        if (!w)
-            continue;
-        if (s.enabled)
-            w->setEnabled(*s.enabled);
-        if (s.visible)
-            w->setVisible(*s.visible);
-    }
+    for (const ControlSetting& s : clinicalEditingSettings(on, d.RecordingAllowed, filterWanted))
+        applyControlSetting(m_main, s);
     // Clicks of measurement mode count only while the exam may be changed.
     m_main.measurement().setEditable(d.ExamEditable);
 }
@@ -140,13 +134,8 @@ void ExamBinding::savePatientWindow()
 
 void ExamBinding::ecg()
 {
-    for (const ControlSetting& s : ecgButtonSettings()) {
-        QWidget* w = named(m_main, s.name);
-        if (s.enabled)
-            w->setEnabled(*s.enabled);
-        if (s.visible)
-            w->setVisible(*s.visible);
-    }
+    for (const ControlSetting& s : ecgButtonSettings())
+        applyControlSetting(m_main, s);
     named<QPushButton>(m_main, "SpeedButton4")->setText(QStringLiteral("Laudo Paciente"));
     if (auto* pages = named<QTabWidget>(m_main, "sPageControl1"))
         pages->setCurrentIndex(0);

@@ -8,6 +8,7 @@
 #include "display/tracelayout.h"
 #include "windows/artwork.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorvex {
 
@@ -38,6 +41,52 @@ constexpr int kLabelColumnGap = TraceLayout::kStripHeight + 5; // label columns 
 // Review scroll bar steps.
 constexpr int kReviewSmallChange = 100;
 constexpr int kReviewLargeChange = 500;
+
+// The object names of the controls that the program's layouts switch, in the order of MainControl.
+struct NamedControl
+{
+    MainControl control;
+    const char* objectName;
+};
+constexpr NamedControl kControlNames[] = {
+    {MainControl::FileMenu, "Arquivo1"},
+    {MainControl::CaptureAction, "Externo1"},
+    {MainControl::ReplayAction, "Replay1"},
+    {MainControl::PrintReport, "SpeedButton3"},
+    {MainControl::PatientReport, "SpeedButton4"},
+    {MainControl::StopRecording, "SpeedButton5"},
+    {MainControl::Record, "SpeedButton6"},
+    {MainControl::Measure, "SpeedButton9"},
+    {MainControl::BackToEcg, "SpeedButton8"},
+    {MainControl::Table, "BitBtn1"},
+    {MainControl::Gain, "sBitBtn5"},
+    {MainControl::Filter, "sBitBtn6"},
+    {MainControl::SaveData, "sBitBtn7"},
+    {MainControl::RestartMeasurement, "sBitBtn1"},
+    {MainControl::UndoMeasurement, "sBitBtn2"},
+    {MainControl::AutomaticMeasurement, "btnMedicaoAutomatica"},
+    {MainControl::FreeCursor, "CheckBox3"},
+    {MainControl::MeasurementPages, "sPageControl1"},
+    {MainControl::UpperLeadTag, "sPanel12"},
+    {MainControl::LowerLeadTag, "sPanel13"},
+    {MainControl::HorizontalScroll, "ScrollBar1"},
+    {MainControl::VerticalScroll, "ScrollBar2"},
+    {MainControl::MeasurementPrompt, "sPanel39"},
+    {MainControl::LimbLeadLabels, "Panel4"},
+    {MainControl::ChestLeadLabels, "Panel2"},
+    {MainControl::BottomStrip, "sPanel14"},
+    {MainControl::ReviewScroll, "sScrollBar1"},
+    {MainControl::Progress, "ProgressBar1"},
+};
+static_assert(std::size(kControlNames) == std::size_t(kMainControlCount), "one name per control");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < std::size(kControlNames); ++i)
+            if (kControlNames[i].control != MainControl(i))
+                return false;
+        return true;
+    }(),
+    "names in the order of MainControl");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
@@ -233,7 +282,7 @@ QLabel* resultPanel(QWidget* parent, const QString& name)
 }
 
 // "Intervalos": the ten interval, rate and axis values in the order of the results, in the panels
-// `sPanel29` .. `sPanel38` (the heart rate in `sPanel34`, RR in `sPanel35`).
+// named sPanel29 .. sPanel38 (the heart rate in `sPanel34`, RR in `sPanel35`).
 QWidget* buildIntervalPage(MainWindowControls& c, QWidget* parent)
 {
     static constexpr const char* kCaptions[kIntervalCount] = {"P",  "PRi", "QRS", "QT",    "QTc",
@@ -253,8 +302,8 @@ QWidget* buildIntervalPage(MainWindowControls& c, QWidget* parent)
     return page;
 }
 
-// "Desnível ST": the lead shown and measured, `sRadioButton3` .. `sRadioButton14` in
-// `sRadioGroup1`, each beside its ST panel `sPanel17` .. `sPanel28`.
+// "Desnível ST": the lead shown and measured, the radio buttons named sRadioButton3 ..
+// sRadioButton14 in `sRadioGroup1`, each beside its ST panel, named sPanel17 .. sPanel28.
 QWidget* buildStPage(MainWindowControls& c, QWidget* parent)
 {
     auto* page = new QWidget(parent);
@@ -512,6 +561,33 @@ void MainWindowControls::place()
     sPanel5->raise();
     sPanel44->raise();
     engineering->raise();
+}
+
+const char* controlObjectName(MainControl control)
+{
+    return kControlNames[std::size_t(control)].objectName;
+}
+
+void applyControlSetting(QMainWindow& window, const ControlSetting& setting)
+{
+    const QString name = QString::fromLatin1(controlObjectName(setting.control));
+    QAction* action = window.findChild<QAction*>(name);
+    QWidget* widget = action ? nullptr : window.findChild<QWidget*>(name);
+    if (auto* menu = qobject_cast<QMenu*>(widget)) {
+        action = menu->menuAction();
+        widget = nullptr;
+    }
+    if (action) {
+        if (setting.enabled)
+            action->setEnabled(*setting.enabled);
+        if (setting.visible)
+            action->setVisible(*setting.visible);
+    } else if (widget) {
+        if (setting.enabled)
+            widget->setEnabled(*setting.enabled);
+        if (setting.visible)
+            widget->setVisible(*setting.visible);
+    }
 }
 
 } // namespace quorvex

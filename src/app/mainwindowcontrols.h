@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition/controllayout.h"
 #include "acquisition/statusreport.h"
 #include "capture/leadset.h"
 #include "measurement/measurementset.h"
@@ -82,10 +83,10 @@ struct MainWindowControls
     QLineEdit* sEdit3 = nullptr;     // the engineering password
     QToolButton* sSpeedButton1 = nullptr;
     PictureButton* image1 = nullptr; // the logo
-    // Measurement mode's pages "Intervalos" (`sTabSheet1`: the ten interval, rate and axis panels
-    // `sPanel29` .. `sPanel38`, the heart rate in `sPanel34` and RR in `sPanel35`) and "Desnível ST"
-    // (`sTabSheet2`: the ST lead's radio buttons `sRadioButton3` .. `sRadioButton14` in `sRadioGroup1`,
-    // beside the ST panels `sPanel17` .. `sPanel28`), in lead and result order.
+    // Measurement mode's pages "Intervalos" (`sTabSheet1`: the ten interval, rate and axis panels,
+    // object names sPanel29 .. sPanel38, the heart rate in `sPanel34` and RR in `sPanel35`) and
+    // "Desnível ST" (`sTabSheet2`: the ST lead's radio buttons sRadioButton3 .. sRadioButton14 in
+    // `sRadioGroup1`, beside the ST panels sPanel17 .. sPanel28), in lead and result order.
     QTabWidget* sPageControl1 = nullptr;
     std::array<QLabel*, kIntervalCount> intervalPanels{};
     std::array<QLabel*, kLeadCount> stPanels{};
@@ -123,5 +124,12 @@ struct MainWindowControls
     std::array<QLabel*, kStatusPanels> statusPanels{};
     std::array<QLabel*, StatusReport::kElectrodePanels> electrodePanels{};
 };
+
+// The object name of a control that the program's layouts switch.
+const char* controlObjectName(MainControl control);
+
+// Applies a setting to its control in `window`: a menu of the menu bar through its entry in the
+// bar, a menu entry or a widget directly. A control the window lacks is passed over.
+void applyControlSetting(QMainWindow& window, const ControlSetting& setting);
 
 } // namespace quorvex

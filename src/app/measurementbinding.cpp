@@ -30,39 +30,53 @@ namespace quorvex {
 
 namespace {
 
-// The controls entering the mode switches (the page decides `sPanel13`).
+using C = MainControl;
+
+// The controls entering the mode switches (the page decides the lower lead's tag).
 constexpr ControlSetting kEntering[] = {
-    {"ProgressBar1", {}, false},    {"Panel2", {}, false},
-    {"Panel4", {}, false},          {"sPanel14", {}, false},
-    {"sScrollBar1", {}, false},     {"SpeedButton3", {}, false},
-    {"SpeedButton5", false, false}, {"sPageControl1", {}, true},
-    {"sPanel12", {}, true},         {"ScrollBar1", {}, true},
-    {"ScrollBar2", {}, true},       {"sPanel39", {}, true},
-    {"CheckBox3", {}, true},        {"sBitBtn1", {}, true},
-    {"sBitBtn2", {}, true},         {"btnMedicaoAutomatica", {}, true},
-    {"sBitBtn5", false, false},     {"sBitBtn6", false, false},
-    {"SpeedButton6", false, false}, {"SpeedButton9", false, false},
-    {"sBitBtn7", {}, false},        {"SpeedButton8", true, true},
-    {"Externo1", false, {}},        {"Replay1", false, {}},
-    {"SpeedButton4", {}, true},
+    {C::Progress, {}, false},         {C::ChestLeadLabels, {}, false},
+    {C::LimbLeadLabels, {}, false},   {C::BottomStrip, {}, false},
+    {C::ReviewScroll, {}, false},     {C::PrintReport, {}, false},
+    {C::StopRecording, false, false}, {C::MeasurementPages, {}, true},
+    {C::UpperLeadTag, {}, true},      {C::HorizontalScroll, {}, true},
+    {C::VerticalScroll, {}, true},    {C::MeasurementPrompt, {}, true},
+    {C::FreeCursor, {}, true},        {C::RestartMeasurement, {}, true},
+    {C::UndoMeasurement, {}, true},   {C::AutomaticMeasurement, {}, true},
+    {C::Gain, false, false},          {C::Filter, false, false},
+    {C::Record, false, false},        {C::Measure, false, false},
+    {C::SaveData, {}, false},         {C::BackToEcg, true, true},
+    {C::CaptureAction, false, {}},    {C::ReplayAction, false, {}},
+    {C::PatientReport, {}, true},
 };
 
 // The controls leaving the mode switches ("Registra ECG" is enabled only when the exam may be
 // recorded, but shown in any case).
 constexpr ControlSetting kLeaving[] = {
-    {"sPageControl1", {}, false},  {"ScrollBar1", {}, false},
-    {"ScrollBar2", {}, false},     {"sPanel39", {}, false},
-    {"CheckBox3", {}, false},      {"sBitBtn1", {}, false},
-    {"sBitBtn2", {}, false},       {"sPanel12", {}, false},
-    {"sPanel13", {}, false},       {"btnMedicaoAutomatica", {}, false},
-    {"Panel2", {}, true},          {"Panel4", {}, true},
-    {"sPanel14", {}, true},        {"ProgressBar1", {}, true},
-    {"SpeedButton5", false, true}, {"sBitBtn5", false, false},
-    {"sBitBtn6", false, false},    {"sBitBtn7", {}, true},
-    {"SpeedButton9", true, true},  {"SpeedButton8", false, false},
-    {"Externo1", true, {}},        {"Replay1", true, {}},
-    {"SpeedButton3", {}, true},    {"SpeedButton4", {}, true},
-    {"SpeedButton6", {}, true},
+    {C::MeasurementPages, {}, false},
+    {C::HorizontalScroll, {}, false},
+    {C::VerticalScroll, {}, false},
+    {C::MeasurementPrompt, {}, false},
+    {C::FreeCursor, {}, false},
+    {C::RestartMeasurement, {}, false},
+    {C::UndoMeasurement, {}, false},
+    {C::UpperLeadTag, {}, false},
+    {C::LowerLeadTag, {}, false},
+    {C::AutomaticMeasurement, {}, false},
+    {C::ChestLeadLabels, {}, true},
+    {C::LimbLeadLabels, {}, true},
+    {C::BottomStrip, {}, true},
+    {C::Progress, {}, true},
+    {C::StopRecording, false, true},
+    {C::Gain, false, false},
+    {C::Filter, false, false},
+    {C::SaveData, {}, true},
+    {C::Measure, true, true},
+    {C::BackToEcg, false, false},
+    {C::CaptureAction, true, {}},
+    {C::ReplayAction, true, {}},
+    {C::PrintReport, {}, true},
+    {C::PatientReport, {}, true},
+    {C::Record, {}, true},
 };
 
 // The controls over which the crosshair goes.
@@ -83,25 +97,6 @@ QString leadName(Lead lead)
 {
     const std::string_view name = kLeadNames[std::size_t(leadIndex(lead))];
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
-void apply(QMainWindow& window, const ControlSetting& s)
-{
-    const QString name = QString::fromLatin1(s.name);
-    if (auto* action = window.findChild<QAction*>(name)) {
-        if (s.enabled)
-            action->setEnabled(*s.enabled);
-        if (s.visible)
-            action->setVisible(*s.visible);
-        return;
-    }
-    auto* w = window.findChild<QWidget*>(name);
-    if (!w)
-        return;
-    if (s.enabled)
-        w->setEnabled(*s.enabled);
-    if (s.visible)
-        w->setVisible(*s.visible);
 }
 
 } // namespace
@@ -240,12 +235,12 @@ void MeasurementBinding::applyControls(bool entering)
 {
     if (entering) {
         for (const ControlSetting& s : kEntering)
-            apply(m_window, s);
+            applyControlSetting(m_window, s);
         m_controls.speedButton4->setText(QStringLiteral("Laudo Paciente"));
         return;
     }
     for (const ControlSetting& s : kLeaving)
-        apply(m_window, s);
+        applyControlSetting(m_window, s);
     if (m_exam.recordingAllowed())
         m_controls.speedButton6->setEnabled(true);
     m_controls.speedButton4->setText(QStringLiteral("Laudo Paciente"));

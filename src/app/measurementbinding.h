@@ -36,7 +36,8 @@ public:
     // The measured-values window, shown by "Tabela" and kept up to date with every result.
     void setTableWindow(MeasuredValuesWindow* window);
 
-    // `Medies1Click`: enters the mode, or leaves it.
+    // "Medições" (the button and the menu entry) and "Voltar para ECG": enters the mode, or
+    // leaves it.
     void toggle();
     // Leaving: the controls of the review come back; `left` tells whether the review is drawn.
     void leave(bool redrawReview);
@@ -67,7 +68,8 @@ private:
     // "Medição automática" (`asked`) or entering an exam not measured yet: the marks of both pages
     // placed from the delineation, or why they cannot be.
     void measureAutomatically(bool asked);
-    // `ComboBox1Change`: the page and, on the ST page, the lead of the checked radio button.
+    // A page, an ST lead button or the engineering panel's lead list was chosen: the page and, on
+    // the ST page, the lead of the checked radio button.
     void pageOrLeadChanged();
     void scrolled();
     void clicked();

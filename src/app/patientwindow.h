@@ -27,7 +27,7 @@ class PatientWindow : public QDialog
     Q_OBJECT
 
 public:
-    // `tmpStatus`: how long the status banner stays.
+    // How long the status banner stays.
     static constexpr int kStatusMs = 3000;
     static constexpr int kWidth = 695;
     static constexpr int kHeight = 542;
@@ -61,7 +61,7 @@ private:
     void showTexts();
     void showTicks();
     void applyControls();
-    // `FormActivate`.
+    // The window becomes active.
     void activate();
 
     PatientForm& m_form;

@@ -137,7 +137,7 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
         if (m_registryHandOff) {
             // The exam the registry handed on: new or stored, its texts shown again.
             m_registryHandOff = false;
-            m_patientForm->setNewExam(m_main.navigation().ckbNovoExame);
+            m_patientForm->setNewExam(m_main.navigation().newExam);
             m_patientForm->windowTextsReplaced();
         }
         m_form2->exec();

@@ -13,8 +13,8 @@ class Clock;
 class Timer;
 
 // The window sequence of the program: the main window's one-shot timers that open the next window
-// (`tmLogin`, `tmpAbrePaciente`, `tmpAbreForm2`) or close the main window (`tmCloseForm1`), and
-// `Timer4`, which repaints the main window after another window shows or closes. Whoever holds the
+// (the login window, the patient registry, the patient data window) or close the main window, and
+// the repaint timer, which repaints the main window after another window shows or closes. Whoever holds the
 // long-lived windows listens to the signals and opens them.
 class WindowSequencer : public QObject
 {
@@ -26,8 +26,8 @@ public:
     static constexpr int kOpenWindowMs = 100;
     static constexpr int kRepaintMs = 100;
 
-    // The small windows of the main window that start `Timer4` when they are shown and when they
-    // are closed: the patient window, About, save confirmation, the table window and the logo.
+    // The small windows of the main window that start the repaint timer when they are shown and
+    // when they are closed: the patient window, About, save confirmation, the table window and the logo.
     static constexpr std::array<const char*, 5> kRepaintingWindows = {"TForm2", "TForm3", "TForm4", "TForm5",
                                                                       "TForm6"};
 
@@ -35,7 +35,7 @@ public:
     WindowSequencer(Clock& clock, QWidget& mainWindow);
     ~WindowSequencer() override;
 
-    // The main window is built: `tmLogin` starts.
+    // The main window is built: the login window's timer starts.
     void start();
 
     // Enabled by the login window and the patient registry to go on with the sequence.
@@ -44,18 +44,17 @@ public:
     void enablePatientWindowTimer();
     void enableCloseTimer();
 
-    // `Timer4`.
     void startRepaintTimer();
     bool repaintPending() const;
 
 Q_SIGNALS:
-    // `tmLogin`: the login window, modally.
+    // The login window is due, modally.
     void loginDue();
-    // `tmpAbrePaciente`: the patient registry, modally.
+    // The patient registry is due, modally.
     void patientRegistryDue();
-    // `tmpAbreForm2`: the patient data and report window, modally.
+    // The patient data and report window is due, modally.
     void patientWindowDue();
-    // `Timer4`: the main window repaints from its current picture.
+    // The main window repaints from its current picture.
     void repaintDue();
 
 protected:

@@ -5,8 +5,8 @@ namespace quorvex {
 class LeadSamples;
 class TraceRenderer;
 
-// What the review scroll bar `sScrollBar1` shows: its maximum is the review's extent, its position
-// the sample index of the first column drawn.
+// What the review scroll bar under the traces shows: its maximum is the review's extent, its
+// position the sample index of the first column drawn.
 struct ReviewBar
 {
     bool visible = false;
@@ -40,9 +40,9 @@ public:
     ReviewBar resume(int position, bool printPanelShown);
     // The bar for the recording with the position kept, without drawing.
     ReviewBar barAt(int position) const;
-    // The review from a position of the scroll bar (`sScrollBar1Change`).
+    // The review from a position of the scroll bar, as the operator moves it.
     void drawFrom(int position, bool printPanelShown);
-    // The first eight seconds of the rhythm lead in the strip (`Last8SecClick`).
+    // The first eight seconds of the rhythm lead in the strip (the engineering panel's button).
     void drawStrip();
 
 private:

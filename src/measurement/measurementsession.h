@@ -66,16 +66,18 @@ public:
     void leave() { m_on = false; }
 
     MeasurementPage page() const { return m_page; }
-    // A page or an ST lead chosen (`ComboBox1Change`): another ST lead starts the ST page again.
+    // A page or an ST lead chosen (the page tabs, the ST lead's buttons and the engineering panel's
+    // lead list): another ST lead starts the ST page again.
     // In the mode the prompt follows the page and the picture is rebuilt with the page's marks.
     void choose(MeasurementPage page, Lead stLead);
     // The lead of the ST page (the rhythm lead while the mode is on).
     Lead stLead() const { return m_stLead; }
 
-    // `sBitBtn2Click`: one step back on the current page; no point or result changes, the next
-    // click at that step overwrites them.
+    // The undo button ("Desfazer  medição"): one step back on the current page; no point or result changes,
+    // the next click at that step overwrites them.
     void undo();
-    // `sBitBtn1Click`: the current page starts again; the interval page also clears every point.
+    // The restart button ("Reiniciar medições "): the current page starts again; the interval
+    // page also clears every point.
     void restart();
 
     // The next mark of each page: 0..11 on the interval page, 0..2 on the ST page.
@@ -83,7 +85,7 @@ public:
     int stStep() const { return m_stStep; }
     // The lead the horizontal cursor line follows when the free cursor is off.
     Lead snapLead() const { return m_snapLead; }
-    // `CheckBox3` ("Cursor livre"), checked at start.
+    // The free cursor ("Cursor livre"), checked at start.
     void setFreeCursor(bool free) { m_freeCursor = free; }
     bool freeCursor() const { return m_freeCursor; }
     // Clicks count only while the open exam may be edited.

@@ -63,17 +63,22 @@ PatientFormSetup PatientRegistration::prepare(PatientMode mode, ProfileLevel lev
     return setup;
 }
 
+const QString& PatientRegistration::typed(ExamFieldId field) const
+{
+    return m_texts.*ExamField::of(field).registrationText;
+}
+
 Result<UsersFailure> PatientRegistration::check() const
 {
-    if (m_texts.txtNome.size() <= 3)
+    if (typed(ExamFieldId::Nome).size() <= 3)
         return UsersFailure::PatientNameMissing;
-    if (m_mandatory[Endereco] && m_texts.txtEndereco.size() < 3)
+    if (m_mandatory[Endereco] && typed(ExamFieldId::Endereco).size() < 3)
         return UsersFailure::PatientAddressMissing;
-    if (m_mandatory[Nascimento] && m_texts.txtNascimento == QLatin1String(kEmptyDate))
+    if (m_mandatory[Nascimento] && typed(ExamFieldId::Nascimento) == QLatin1String(kEmptyDate))
         return UsersFailure::PatientBirthDateMissing;
-    if (m_mandatory[Cpf] && !cpfCheckDigitMatches(m_texts.txtCPF))
+    if (m_mandatory[Cpf] && !cpfCheckDigitMatches(typed(ExamFieldId::CPF)))
         return UsersFailure::PatientCpfInvalid;
-    if (m_mandatory[Sexo] && m_texts.cboSexo.isEmpty())
+    if (m_mandatory[Sexo] && typed(ExamFieldId::Sexo).isEmpty())
         return UsersFailure::PatientSexMissing;
     return {};
 }
@@ -87,9 +92,10 @@ Result<UsersFailure> PatientRegistration::checkNewPatient()
     DataTable& patients = m_data->TPaciente();
     // The CPF is compared with the patient row current at this moment: the namesake just found,
     // or else the patient the registry shows. Two patients without a CPF do not share one.
-    const bool noCpf = m_texts.txtCPF.isEmpty() || m_texts.txtCPF == QLatin1String(kEmptyCpf);
+    const QString& cpf = typed(ExamFieldId::CPF);
+    const bool noCpf = cpf.isEmpty() || cpf == QLatin1String(kEmptyCpf);
     const bool sameCpf = m_mandatory[Endereco] && !noCpf && patients.isActive() && patients.hasCurrent() &&
-                         patients.text(ExamField::of(ExamFieldId::CPF).columnName()) == m_texts.txtCPF;
+                         patients.text(ExamField::of(ExamFieldId::CPF).columnName()) == cpf;
     if (!found || found.value() < 0)
         return sameCpf ? Result<UsersFailure>(UsersFailure::PatientCpfExists) : Result<UsersFailure>();
     if (m_mandatory[Endereco]) {

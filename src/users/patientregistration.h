@@ -14,9 +14,10 @@ class ExamStore;
 class MessageSink;
 struct ExamData;
 struct ExamWindowTexts;
+enum class ExamFieldId;
 
-// The mode the registry opens the patient registration window in (`ckbInclusao`,
-// `ckbAlteracao`).
+// The mode the registry opens the patient registration window in: a new patient, or a change to
+// the current one.
 enum class PatientMode
 {
     None,
@@ -44,15 +45,15 @@ struct PatientFormSetup
     PatientField focus = PatientField::None;
 };
 
-// The patient registration rules, on the registration window's texts (txtNome, txtEndereco,
-// txtCPF, txtNascimento, cboSexo of the window texts): the checks in their fixed order with the
+// The patient registration rules, on the registration window's texts (name, address, CPF, date of
+// birth and sex, as typed): the checks in their fixed order with the
 // four switchable mandatory fields, the CPF's check digit, homonyms and a repeated CPF, then the
 // patient row written through the exam store.
 class PatientRegistration
 {
 public:
-    // Which optional fields are mandatory: address, CPF check digit, date of birth, sex
-    // (`chbObrigatorio1` .. `chbObrigatorio4`).
+    // Which optional fields are mandatory: address, CPF check digit, date of birth, sex (the
+    // registration window's four "mandatory" boxes, kept in the settings).
     enum Mandatory
     {
         Endereco,
@@ -68,15 +69,18 @@ public:
     std::array<bool, 4>& mandatory() { return m_mandatory; }
     const std::array<bool, 4>& mandatory() const { return m_mandatory; }
 
-    // onRegistrationActivate: only Masters may rename a patient who already has exams.
+    // The window's setup each time it becomes active: only Masters may rename a patient who
+    // already has exams.
     static PatientFormSetup prepare(PatientMode mode, ProfileLevel level, bool patientHasExams);
 
-    // savePatient ("Salvar"). Done: the window closes (also after a database error, which the
+    // The window's "Salvar". Done: the window closes (also after a database error, which the
     // message sink was told). A refusal leaves it open with the focus on focusFor(); the patient's
     // texts are in the open exam and the patient menu's caption is set either way.
     Result<UsersFailure> savePatient(PatientMode mode);
 
 private:
+    // The text typed in the registration window for a patient's field.
+    const QString& typed(ExamFieldId field) const;
     Result<UsersFailure> check() const;
     // Insertion: the homonym and repeated-CPF rules before the new row.
     Result<UsersFailure> checkNewPatient();

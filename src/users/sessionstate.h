@@ -21,7 +21,7 @@ struct SessionState
     // The logged-in user's name and CRM, as the registry and the patient window sign with them.
     QString userName;
     QString userCrm;
-    // The profile text of the user's row (`txtTipo` of the login window).
+    // The profile text of the user's row, as the login window shows it.
     QString profileText;
 };
 

@@ -66,12 +66,13 @@ UserField focusFor(UsersFailure refusal)
 }
 
 UserRegistration::UserRegistration(DataModule* data, MessageSink& messages)
-    : m_data(data), m_messages(messages), m_profiles{medico(), QStringLiteral("Operador")}
+    : m_data(data), m_users(data ? &data->TUsuario() : nullptr),
+      m_messages(messages), m_profiles{medico(), QStringLiteral("Operador")}
 {}
 
 void UserRegistration::fillFromCurrentRow(UserForm& form)
 {
-    DataTable& users = m_data->TUsuario();
+    DataTable& users = *m_users;
     form.nome = users.text(kNome);
     form.nascimento = users.text(kNascimento);
     form.cpf = users.text(kCpf);
@@ -91,7 +92,7 @@ UserFormSetup UserRegistration::prepare(UserMode mode, UserForm& form)
     switch (mode) {
     case UserMode::Inclusao: {
         setup.okCaption = QStringLiteral("Confirma Inclusão");
-        const qint64 rows = m_data && m_data->TUsuario().open() ? m_data->TUsuario().recordCount() : -1;
+        const qint64 rows = m_users && m_users->open() ? m_users->recordCount() : -1;
         if (rows != 0) {
             form.perfil = medico();
         } else {
@@ -115,7 +116,7 @@ UserFormSetup UserRegistration::prepare(UserMode mode, UserForm& form)
     }
     case UserMode::Alteracao:
         setup.okCaption = QStringLiteral("Confirma Alteração");
-        if (m_data && m_data->TUsuario().isActive() && m_data->TUsuario().hasCurrent()) {
+        if (m_users && m_users->isActive() && m_users->hasCurrent()) {
             fillFromCurrentRow(form);
             setup.filled = true;
         }
@@ -124,7 +125,7 @@ UserFormSetup UserRegistration::prepare(UserMode mode, UserForm& form)
         setup.okCaption = QStringLiteral("Confirma Exclusão");
         setup.fieldsEnabled = false;
         setup.profileEnabled = false;
-        if (m_data && m_data->TUsuario().isActive() && m_data->TUsuario().hasCurrent()) {
+        if (m_users && m_users->isActive() && m_users->hasCurrent()) {
             fillFromCurrentRow(form);
             setup.filled = true;
         }
@@ -158,7 +159,7 @@ Result<UsersFailure> UserRegistration::check(UserForm& form) const
 
 Result<UsersFailure> UserRegistration::checkDuplicates(const UserForm& form)
 {
-    DataTable& users = m_data->TUsuario();
+    DataTable& users = *m_users;
     const struct
     {
         const QString& field;
@@ -183,7 +184,7 @@ Result<UsersFailure> UserRegistration::checkDuplicates(const UserForm& form)
 
 ResultOf<qint64, UsersFailure> UserRegistration::store(UserMode mode, const UserForm& form)
 {
-    DataTable& users = m_data->TUsuario();
+    DataTable& users = *m_users;
     Database& db = m_data->database();
     const QByteArray hash = PasswordHash::hash(form.senha);
     if (hash.isEmpty())
@@ -214,13 +215,13 @@ ResultOf<qint64, UsersFailure> UserRegistration::store(UserMode mode, const User
 ResultOf<UserConfirmed, UsersFailure> UserRegistration::confirm(UserMode mode, UserForm& form,
                                                                 SessionState& session)
 {
-    const bool tableOpen = m_data && m_data->TUsuario().isActive();
+    const bool tableOpen = m_users && m_users->isActive();
     if (mode == UserMode::Exclusao) {
         if (!m_messages.confirm(QStringLiteral("Excluir Usuário"), QStringLiteral("Deseja excluir usuário?")))
             return UsersFailure::UserDeletionDeclined;
         if (!tableOpen)
             return UserConfirmed{};
-        DataTable& users = m_data->TUsuario();
+        DataTable& users = *m_users;
         if (!users.remove())
             return {UsersFailure::UserDelete, users.lastError()};
         return UserConfirmed{true, false};
@@ -229,7 +230,7 @@ ResultOf<UserConfirmed, UsersFailure> UserRegistration::confirm(UserMode mode, U
         return refused;
     if (!tableOpen)
         return UserConfirmed{};
-    DataTable& users = m_data->TUsuario();
+    DataTable& users = *m_users;
     if (mode == UserMode::Inclusao) {
         if (Result<UsersFailure> taken = checkDuplicates(form); !taken)
             return taken;

@@ -9,6 +9,7 @@
 namespace quorvex {
 
 class DataModule;
+class DataTable;
 class MessageSink;
 
 // The mode the registry opens the user registration window in.
@@ -22,16 +23,16 @@ enum class UserMode
 // The texts of the user registration window's fields.
 struct UserForm
 {
-    QString nome;        // Edit1
-    QString perfil;      // ComboBox1
-    QString nascimento;  // Edit2, mask text
-    QString cpf;         // Edit3, mask text
-    QString crm;         // Edit5
-    QString telefone;    // Edit4
-    QString email;       // Edit6
-    QString login;       // Edit7
-    QString senha;       // Edit8
-    QString confirmacao; // Edit9
+    QString nome;
+    QString perfil;     // the profile chosen from the list
+    QString nascimento; // date of birth, as the mask shows it
+    QString cpf;        // as the mask shows it
+    QString crm;
+    QString telefone;
+    QString email;
+    QString login;
+    QString senha;
+    QString confirmacao; // the password typed again
 };
 
 // The field a refusal puts the focus on.
@@ -76,11 +77,11 @@ public:
     // `data` is null when the program has no database: the user table then counts as closed.
     UserRegistration(DataModule* data, MessageSink& messages);
 
-    // onUserFormActivate: the form's texts and setup for the mode. The password fields are never
-    // filled: a stored password is only a hash.
+    // The window's texts and setup each time it becomes active, for the mode. The password fields
+    // are never filled: a stored password is only a hash.
     UserFormSetup prepare(UserMode mode, UserForm& form);
 
-    // confirmUser ("OK"). A refusal leaves the window open with the focus on focusFor(reason);
+    // The window's "OK". A refusal leaves the window open with the focus on focusFor(reason);
     // trimmed texts are written back into `form`. Saving a "Master" logs `session` in as him.
     ResultOf<UserConfirmed, UsersFailure> confirm(UserMode mode, UserForm& form, SessionState& session);
 
@@ -94,6 +95,8 @@ private:
     void fillFromCurrentRow(UserForm& form);
 
     DataModule* m_data;
+    // The user table of m_data; null without a database.
+    DataTable* m_users;
     MessageSink& m_messages;
     QStringList m_profiles;
 };

@@ -1,6 +1,7 @@
 #include "acquisition/linkrig.h"
 #include "app/drawingarea.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowcontrols.h"
 #include "app/measurementoverlay.h"
 #include "app/programwindows.h"
 #include "fakes/fakeclock.h"
@@ -227,6 +228,37 @@ TEST(MainWindow, ControlsHaveTheirNamesCaptionsAndInitialStates)
     EXPECT_EQ(rig.find<QLineEdit>("sEdit2")->text(), QStringLiteral("2"));
     EXPECT_EQ(rig.find<QComboBox>("nrDeviceBox1")->count(), 2);
     EXPECT_EQ(rig.devices.selectedIndex(), 0); // filling the port list leaves the selection
+}
+
+// Every control that the layouts switch is one control of the window, found by its object name,
+// and a setting reaches it: a menu of the bar through its entry, a menu entry, a widget.
+TEST(MainWindow, EveryControlOfTheLayoutsIsFoundByItsObjectName)
+{
+    WindowRig rig;
+    QStringList names;
+    for (int k = 0; k < kMainControlCount; ++k) {
+        const auto control = MainControl(k);
+        const QString name = QString::fromLatin1(controlObjectName(control));
+        EXPECT_FALSE(names.contains(name)) << qPrintable(name);
+        names.append(name);
+        const auto actions = rig.window->findChildren<QAction*>(name);
+        const auto widgets = rig.window->findChildren<QWidget*>(name);
+        ASSERT_EQ(actions.size() + widgets.size(), 1) << qPrintable(name);
+
+        QAction* entry = actions.isEmpty() ? nullptr : actions.front();
+        if (auto* menu = qobject_cast<QMenu*>(widgets.value(0)))
+            entry = menu->menuAction();
+        const auto enabled = [&] { return entry ? entry->isEnabled() : widgets.front()->isEnabled(); };
+        const auto hidden = [&] { return entry ? !entry->isVisible() : widgets.front()->isHidden(); };
+        applyControlSetting(*rig.window, {control, false, false});
+        EXPECT_FALSE(enabled()) << qPrintable(name);
+        EXPECT_TRUE(hidden()) << qPrintable(name);
+        applyControlSetting(*rig.window, {control, {}, true});
+        EXPECT_FALSE(hidden()) << qPrintable(name);
+        applyControlSetting(*rig.window, {control, true, {}});
+        EXPECT_TRUE(enabled()) << qPrintable(name);
+        EXPECT_FALSE(hidden()) << qPrintable(name);
+    }
 }
 
 TEST(MainWindow, FirstStartWithoutSettingsFileUsesTheDefaults)

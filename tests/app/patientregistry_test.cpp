@@ -300,7 +300,7 @@ TEST_P(PatientRegistryTest, ANewExamGetsTheNextNumberAndGoesToThePatientWindow)
     EXPECT_TRUE(m_texts.Edit06.isEmpty()); // a measure not given is empty, not "0"
     EXPECT_EQ(m_exam.origin(), 10);
     EXPECT_TRUE(m_exam.returnToPatientData());
-    EXPECT_TRUE(m_navigation.ckbNovoExame);
+    EXPECT_TRUE(m_navigation.newExam);
     EXPECT_TRUE(m_navigation.clinicalEditing);
     EXPECT_EQ(samples().count(), 0);
     EXPECT_EQ(windowDue.size(), 1);
@@ -331,12 +331,12 @@ TEST_P(PatientRegistryTest, AStoredExamOpensForViewingOrEditing)
         m_exam.data() = ExamData();
         samples().resetForAcquisition();
         select(QStringLiteral("Maria Souza"));
-        m_navigation.ckbNovoExame = true;
+        m_navigation.newExam = true;
         QSignalSpy windowDue(m_registry.get(), &PatientRegistry::patientWindowDue);
         ASSERT_TRUE(m_registry->openExam(editing));
         EXPECT_EQ(m_exam.data().Exame.text(), QStringLiteral("202400007"));
         EXPECT_EQ(m_exam.data().ViewOnly, !editing);
-        EXPECT_FALSE(m_navigation.ckbNovoExame);
+        EXPECT_FALSE(m_navigation.newExam);
         EXPECT_EQ(m_exam.origin(), 10);
         EXPECT_GT(samples().count(), 500);
         EXPECT_EQ(windowDue.size(), 1);

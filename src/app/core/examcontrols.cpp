@@ -4,17 +4,18 @@ namespace quorvex {
 
 namespace {
 
+using C = MainControl;
 constexpr std::optional<bool> kKeep = std::nullopt;
 
 constexpr std::array<ControlSetting, 8> kEcg = {{
-    {"BitBtn1", kKeep, true},      // "Tabela"
-    {"SpeedButton4", kKeep, true}, // "Laudo Paciente"
-    {"SpeedButton5", kKeep, true}, // "Parar registro"
-    {"SpeedButton6", kKeep, true}, // "Registra ECG"
-    {"SpeedButton9", true, kKeep}, // "Medições"
-    {"sBitBtn5", false, false},    // "Ganho"
-    {"sBitBtn6", false, false},    // "Filtro"
-    {"sBitBtn7", kKeep, true},     // "Salva Dados"
+    {C::Table, kKeep, true},
+    {C::PatientReport, kKeep, true},
+    {C::StopRecording, kKeep, true},
+    {C::Record, kKeep, true},
+    {C::Measure, true, kKeep},
+    {C::Gain, false, false},
+    {C::Filter, false, false},
+    {C::SaveData, kKeep, true},
 }};
 
 } // namespace
@@ -22,12 +23,12 @@ constexpr std::array<ControlSetting, 8> kEcg = {{
 std::array<ControlSetting, 6> clinicalEditingSettings(bool on, bool recordingAllowed, bool filterButtonWanted)
 {
     return {{
-        {"SpeedButton6", on && recordingAllowed, kKeep},                        // "Registra ECG"
-        {"sBitBtn1", on, kKeep},                                                // "Reiniciar medições "
-        {"sBitBtn2", on, kKeep},                                                // "Desfazer  medição"
-        {"sBitBtn5", on, on},                                                   // "Ganho"
-        {"sBitBtn6", on, filterButtonWanted ? std::optional<bool>(on) : kKeep}, // "Filtro"
-        {"sBitBtn7", kKeep, on},                                                // "Salva Dados"
+        {C::Record, on && recordingAllowed, kKeep},
+        {C::RestartMeasurement, on, kKeep},
+        {C::UndoMeasurement, on, kKeep},
+        {C::Gain, on, on},
+        {C::Filter, on, filterButtonWanted ? std::optional<bool>(on) : kKeep},
+        {C::SaveData, kKeep, on},
     }};
 }
 

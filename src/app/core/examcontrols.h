@@ -8,8 +8,8 @@
 namespace quorvex {
 
 // The main window's exam buttons when the clinical fields of the patient window are switched on or
-// off (setClinicalEditing). recordingAllowed: the open exam's `RecordingAllowed`;
-// filterButtonWanted: the engineering panel's `ckbFiltro` is checked.
+// off (setClinicalEditing). recordingAllowed: the open exam may be recorded (its
+// `RecordingAllowed`); filterButtonWanted: the engineering panel's "Filtro" box is checked.
 std::array<ControlSetting, 6> clinicalEditingSettings(bool on, bool recordingAllowed,
                                                       bool filterButtonWanted);
 

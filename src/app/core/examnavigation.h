@@ -7,8 +7,8 @@ namespace quorvex {
 // their way back. One instance, held by the main window.
 struct ExamNavigation
 {
-    // The patient data window's hidden `ckbNovoExame`: the open exam is a new one.
-    bool ckbNovoExame = false;
+    // The open exam is a new one (the patient data window keeps it in a hidden check box).
+    bool newExam = false;
     // The patient data window opens on its first page, "Dados do Paciente".
     bool showFirstPage = false;
     // The last setClinicalEditing asked for: the clinical fields may be typed.

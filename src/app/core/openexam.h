@@ -17,7 +17,7 @@ struct CollectionStamp;
 class OpenExam
 {
 public:
-    // `ExamOrigin` of an exam the patient registry opened to be created, changed or printed.
+    // The origin of an exam the patient registry opened to be created, changed or printed.
     static constexpr int kFromRegistry = 10;
 
     // today: the date decoded once at start; examCounter: the settings' running counter.
@@ -41,19 +41,20 @@ public:
     // The open exam may be edited and recorded.
     bool recordingAllowed() const { return m_data.ExamEditable && m_data.RecordingAllowed; }
 
-    // `ExamOrigin`: kFromRegistry when the patient registry opened the exam; 0, 1 or 2 for the
-    // other ways back to the registry.
+    // How the exam came to be open: kFromRegistry when the patient registry opened it; 0, 1 or 2
+    // for the other ways back to the registry.
     int origin() const { return m_origin; }
     void setOrigin(int origin) { m_origin = origin; }
-    // `ReturnToPatientData`: once the print panel closes, the patient data window opens again
-    // (true) or the patient registry (false), for an exam the registry opened.
+    // Once the print panel closes, the patient data window opens again (true) or the patient
+    // registry (false), for an exam the registry opened.
     bool returnToPatientData() const { return m_returnToPatientData; }
     void setReturnToPatientData(bool patientData) { m_returnToPatientData = patientData; }
 
     // The end of a recording: time, date, collector, gain and filter go into the record, and the
     // date into the collection field.
     void stampCollection(const CollectionStamp& stamp);
-    // `Edit1`: the collection field; a non-empty field is the sign that the exam has a recording.
+    // The main window's hidden collection field; a non-empty field is the sign that the exam has a
+    // recording.
     const QString& collectionField() const { return m_collectionField; }
     void setCollectionField(const QString& text) { m_collectionField = text; }
 

@@ -259,7 +259,7 @@ Result<UsersFailure> PatientRegistry::includeExam()
     }
     Q_EMIT newExamStarted();
     setClinicalEditing(true);
-    m_navigation.ckbNovoExame = true;
+    m_navigation.newExam = true;
     Q_EMIT patientWindowDue();
     exam.ExamEditable = true;
     exam.ViewOnly = false;
@@ -286,7 +286,7 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
         m_messages.show(storageMessage(restored));
         return {};
     }
-    m_navigation.ckbNovoExame = false;
+    m_navigation.newExam = false;
     Q_EMIT patientWindowDue();
     m_exam.setOrigin(OpenExam::kFromRegistry);
     closeFor(RegistryCloseReason::ExamOpened);
@@ -309,7 +309,7 @@ Result<UsersFailure> PatientRegistry::print()
         return {};
     }
     setClinicalEditing(false);
-    m_navigation.ckbNovoExame = false;
+    m_navigation.newExam = false;
     exam.ExamEditable = false;
     exam.ViewOnly = true;
     Q_EMIT printPanelDue();

@@ -9,22 +9,22 @@ namespace quorvex {
 struct ReportAccessCase
 {
     bool viewOnly = false; // the exam was opened only to be viewed or printed
-    bool newExam = false;  // `ckbNovoExame`
+    bool newExam = false;  // the open exam is a new one
     int profileLevel = 0;
     QString userName;
     QString userCrm;
-    QString reportText;         // `Memo2`
-    QString reportingPhysician; // `txtMedLaudo`
+    QString reportText;         // the report as written so far
+    QString reportingPhysician; // the physician who signed it
 };
 
 // The outcome: the report controls, the save button and the exam's flags.
 struct ReportAccess
 {
-    bool clearButton = false; // "Limpa Laudo" (`sBitBtn3`)
-    bool phrases = false;     // the phrases and the report text (`sCheckListBox1`, `Memo2`)
-    bool requesting = false;  // requesting physician and CRM (`txtMedico`, `txtCRMSolicit`)
-    bool reporting = false;   // reporting physician and CRM (`txtMedLaudo`, `txtCRM`)
-    bool saveButton = false;  // "Salva Dados" (`sBitBtn1`) enabled and shown
+    bool clearButton = false; // "Limpa Laudo"
+    bool phrases = false;     // the list of report phrases and the report text
+    bool requesting = false;  // the requesting physician's name and CRM
+    bool reporting = false;   // the reporting physician's name and CRM
+    bool saveButton = false;  // the patient window's "Salva Dados", enabled and shown
     bool examEditable = false;
     bool recordingAllowed = false;
     bool clinicalEditing = false; // the clinical fields (setClinicalEditing)

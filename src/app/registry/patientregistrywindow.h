@@ -46,7 +46,7 @@ protected:
 private:
     QWidget* buildPatientsTab();
     QWidget* buildUsersTab();
-    // onRegistryActivate, also when a window it opened closes.
+    // The registry becomes active, also when a window it opened closes.
     void activate();
     void patientGridClicked(int row);
     void examGridClicked(int row);

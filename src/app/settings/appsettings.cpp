@@ -62,6 +62,7 @@ const HashKey kHashKeys[] = {
     {"Login/PrimeiroAcesso", &AppSettings::firstAccessPassword, &defaultFirstAccessPassword},
 };
 
+// The keys below are the stored file's, section names included: they never change.
 struct IntKey
 {
     const char* key;

@@ -9,7 +9,8 @@
 namespace quorvex {
 
 // The values of the settings file, read once when the main window is built and written back once
-// when it closes (the exam counter also whenever an exam file is written).
+// when it closes (the exam counter also whenever an exam file is written). The file's section and
+// key names are those of the files clinics already have, and stay as they are.
 struct AppSettings
 {
     // Section Form.
@@ -40,7 +41,7 @@ struct AppSettings
     QByteArray maintenancePassword; // Manutencao
     QByteArray firstAccessPassword; // PrimeiroAcesso
 
-    // Section Form5: position of the measured-values window.
+    // Section Form5 (the measured-values window's): its position.
     int tableWindowTop = 2;
     int tableWindowLeft = 2;
 

@@ -39,7 +39,7 @@ Q_SIGNALS:
     void mandatoryChanged();
 
 private:
-    // onRegistrationActivate.
+    // The window becomes active: its setup for the mode.
     void activate(ProfileLevel level, bool patientHasExams);
     void fieldsFromTexts();
     void textsFromFields();

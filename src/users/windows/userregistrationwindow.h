@@ -38,7 +38,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // onUserFormActivate.
+    // The window becomes active: the form is prepared for its mode.
     void activate();
     UserForm form() const;
     void showForm(const UserForm& form);
