@@ -24,7 +24,8 @@ QString fieldText(const domain::Exam& exam, domain::ExamFieldId field, Edge edge
 void setFieldText(domain::Exam& exam, domain::ExamFieldId field, const QString& text);
 
 // The measured-values table: rows 1..4 the amplitudes of the P, R, S and T waves, row 5 the ST
-// levels, row 6 the ten interval, rate and axis results and the SÂT text twice more.
+// levels, row 6 the ten interval, rate and axis results and the SÂT text twice more (or the texts
+// those two cells arrived with).
 inline constexpr int kValueTableRows = 6;
 inline constexpr int kValueTableColumns = 12;
 using ValueTable = std::array<std::array<QString, kValueTableColumns>, kValueTableRows>;
