@@ -133,6 +133,8 @@ static_assert(std::size(kAccess) == domain::kExamFieldCount);
 QString fieldText(const Exam& exam, Id field, Edge edge)
 {
     const QString t = kAccess[std::size_t(field)].get(exam);
+    if (edge == Edge::Export)
+        return t.trimmed();
     if (edge != Edge::ExamFile)
         return t;
     const domain::ExamField& f = domain::ExamField::of(field);

@@ -15,6 +15,7 @@ enum class Edge
     Window,   // the patient window's controls; also what the open exam has always held
     Report,   // the printed page
     ExamFile, // a header field or section text of the exam file, before its code page
+    Export,   // the standard formats: the text without the blanks around it
 };
 
 // The field's text at `edge`. A byte (gain, filter) is its number.
