@@ -96,8 +96,9 @@ void expectRoundTrip(const ExamData& record, const PointTable& points)
     EXPECT_EQ(differences(record, back, false), "");
     EXPECT_TRUE(sameMeasurement(measurement, measurementBack));
     for (const ExamField& f : ExamField::all()) {
-        if (f.controlText)
+        if (f.controlText) {
             EXPECT_EQ(windowBack.*f.controlText, window.*f.controlText) << f.control;
+        }
     }
 }
 
