@@ -3,6 +3,7 @@
 #include "export/exportformat.h"
 #include "measurement/measurementset.h"
 #include "storage/examdata.h"
+#include "storage/recordadapter.h"
 
 #include <QTemporaryDir>
 
@@ -45,7 +46,7 @@ void BM_ExportExam(benchmark::State& state)
     const QString path =
         dir.filePath(QStringLiteral("exam") + QString::fromLatin1(exportFormatInfo(format).suffix));
     for (auto _ : state) {
-        const ExportExam value = buildExportExam(exam, measurements, samples);
+        const ExportExam value = buildExportExam(examFrom(exam, measurements), samples);
         const Result<ExportFailure> written = writeExport(format, value, path);
         if (!written) {
             state.SkipWithError("export failed");

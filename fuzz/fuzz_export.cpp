@@ -8,6 +8,7 @@
 #include "measurement/measurementset.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     capture.finishRecording();
     for (int i = 0; i < kIntervalCount; ++i)
         measurement.intervals[std::size_t(i)] = exam.TabelaValores[ExamData::kTableRows - 1][std::size_t(i)];
-    const ExportExam e = buildExportExam(exam, measurement, samples);
+    const ExportExam e = buildExportExam(examFrom(exam, measurement), samples);
     for (const QString& text : {e.patientName, e.patientId, e.examNumber, e.reportText, e.clinicalData})
         checkDicomValues(text);
     if (e.frames <= 0 || e.countsPerMillivolt() == 0)

@@ -15,6 +15,7 @@
 #include "platform/messagesink.h"
 #include "platform/timer.h"
 #include "storage/examdata.h"
+#include "storage/recordadapter.h"
 #include "windows/aboutwindow.h"
 #include "windows/logowindow.h"
 #include "windows/measuredvalueswindow.h"
@@ -413,7 +414,8 @@ void MainWindow::exportOpenExam()
     Q_ASSERT(m_files); // the program attaches its file dialogs at start
     if (!m_files)
         return;
-    const ExportExam exam = buildExportExam(m_exam.data(), m_exam.measurement(), m_session.samples());
+    const ExportExam exam =
+        buildExportExam(examFrom(m_exam.data(), m_exam.measurement()), m_session.samples());
     (void)chooseAndExport(exam, reportsFolder(m_settings), *m_files, m_messages);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 #include "report/reportoutput.h"
 #include "storage/examwindowtexts.h"
+#include "storage/recordadapter.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -150,10 +151,10 @@ ReportRequest PrintBinding::reportRequest() const
     r.options.amplitudes = c.ckbMedicoes->isChecked();
     const auto* noGrid = m_window.findChild<QCheckBox*>(QStringLiteral("sCheckBox2"));
     r.options.grid = !(noGrid && noGrid->isChecked());
-    r.texts = reportTextsFromExam(m_exam.data(), m_clock.now().date());
-    if (m_texts)
-        takeWindowTexts(r.texts, *m_texts);
-    takeMeasurement(r.texts, m_exam.measurement());
+    // What the patient window shows is what is printed; the exam's number is the open exam's.
+    domain::Exam exam = examFrom(m_exam.data(), m_exam.measurement(), m_texts);
+    exam.number = m_exam.data().Exame;
+    r.texts = reportTexts(exam, m_clock.now().date());
     // The gain the status bar shows, as the device reports it; while no device has reported (a
     // stored exam printed from the registry) the recording's. The pulses show the gain printed.
     const DeviceStatus& device = m_window.session().status();

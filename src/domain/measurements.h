@@ -4,7 +4,10 @@
 #include "domain/fieldvalue.h"
 #include "domain/pointtable.h"
 
+#include <QString>
+
 #include <array>
+#include <optional>
 
 namespace quorvex::domain {
 
@@ -65,6 +68,9 @@ struct Measurements
     PerInterval<FieldValue<float>> intervals;                          // s, bpm or degrees
     std::array<PerLead<FieldValue<float>>, kAmplitudeRows> amplitudes; // mm
     PerLead<FieldValue<float>> st;                                     // mm
+    // The measured-values table shows the SÂT text twice more after the results; a cell that arrived
+    // holding another text (an exam file changed by hand) keeps that text here.
+    std::array<std::optional<QString>, 2> satRepeatsAsArrived;
 
     bool operator==(const Measurements&) const = default;
 };

@@ -1,9 +1,8 @@
 #include "export/exportexambuilder.h"
 
 #include "capture/leadsamples.h"
-#include "measurement/measurementset.h"
-#include "storage/examdata.h"
-#include "storage/examfield.h"
+#include "format/examtexts.h"
+#include "format/parsers.h"
 
 #include <QRegularExpression>
 
@@ -60,9 +59,15 @@ AgeUnit ageUnitFrom(const QString& text)
     return AgeUnit::Years;
 }
 
+// A short date; an invalid date for a text that is none.
+QDate dateFrom(const QString& text)
+{
+    return format::date(text).value().value_or(QDate());
+}
+
 QDateTime collectionTime(const QString& dateText, const QString& timeText)
 {
-    const QDate date = dateFromShortText(dateText);
+    const QDate date = dateFrom(dateText);
     if (!date.isValid())
         return {};
     // "H" takes the hour with one digit or two, as exam files of other installations hold it; a
@@ -84,21 +89,21 @@ struct Gathered
     QString collectionTime;
 };
 
-// How one field of the exam field table goes into the export: its value as a trimmed text (a
-// byte's in decimal).
+// How one field of the exam field table goes into the export: its text for the export (a byte's
+// in decimal).
 struct Carried
 {
-    ExamFieldId id;
+    domain::ExamFieldId id;
     void (*take)(Gathered& g, const QString& value);
 };
 
-using Id = ExamFieldId;
+using Id = domain::ExamFieldId;
 
 constexpr Carried kCarried[] = {
     {Id::Exame, [](Gathered& g, const QString& v) { g.exam.examNumber = v; }},
     {Id::Nome, [](Gathered& g, const QString& v) { g.exam.patientName = v; }},
     {Id::CPF, [](Gathered& g, const QString& v) { g.exam.patientId = v; }},
-    {Id::Nascimento, [](Gathered& g, const QString& v) { g.exam.birthDate = dateFromShortText(v); }},
+    {Id::Nascimento, [](Gathered& g, const QString& v) { g.exam.birthDate = dateFrom(v); }},
     {Id::Sexo, [](Gathered& g, const QString& v) { g.exam.sex = sexFrom(v); }},
     {Id::Idade, [](Gathered& g, const QString& v) { g.exam.age = positiveInteger(v); }},
     {Id::UnidadeIdade, [](Gathered& g, const QString& v) { g.exam.ageUnit = ageUnitFrom(v); }},
@@ -117,11 +122,6 @@ constexpr Carried kCarried[] = {
     {Id::Filtro, [](Gathered& g, const QString& v) { g.exam.filterIndex = v.toInt(); }},
 };
 
-QString fieldValue(const ExamField& field, const ExamData& exam)
-{
-    return field.text ? field.text(exam).trimmed() : QString::number(exam.*field.byte);
-}
-
 } // namespace
 
 std::optional<double> resultValue(const QString& text)
@@ -134,20 +134,20 @@ std::optional<double> resultValue(const QString& text)
     return match.captured(1) == QLatin1String("-") ? -magnitude : magnitude;
 }
 
-ExportExam buildExportExam(const ExamData& exam, const MeasurementSet& measurements,
-                           const LeadSamples& samples)
+ExportExam buildExportExam(const domain::Exam& exam, const LeadSamples& samples)
 {
     Gathered g;
     for (const Carried& c : kCarried)
-        c.take(g, fieldValue(ExamField::of(c.id), exam));
+        c.take(g, format::fieldText(exam, c.id, format::Edge::Export));
     ExportExam& e = g.exam;
     // A patient without a taxpayer number is known to other systems by the registry's number.
-    if (e.patientId.isEmpty() && exam.idPaciente >= 0)
-        e.patientId = QString::number(exam.idPaciente);
+    if (e.patientId.isEmpty() && exam.patient.valid())
+        e.patientId = QString::number(exam.patient.value);
     e.recordedAt = collectionTime(g.collectionDate, g.collectionTime);
 
     for (int i = 0; i < kIntervalCount; ++i) {
-        const QString text = measurements.intervals[i].trimmed();
+        const QString text =
+            format::resultText(domain::Interval(i), exam.measurements.intervals[i]).trimmed();
         e.results[i] = {text, resultValue(text)};
     }
 

@@ -4,6 +4,7 @@
 #include "format/texts.h"
 
 #include <cstddef>
+#include <tuple>
 
 namespace quorvex::format {
 
@@ -132,6 +133,8 @@ static_assert(std::size(kAccess) == domain::kExamFieldCount);
 QString fieldText(const Exam& exam, Id field, Edge edge)
 {
     const QString t = kAccess[std::size_t(field)].get(exam);
+    if (edge == Edge::Export)
+        return t.trimmed();
     if (edge != Edge::ExamFile)
         return t;
     const domain::ExamField& f = domain::ExamField::of(field);
@@ -143,6 +146,9 @@ void setFieldText(Exam& exam, Id field, const QString& text)
 {
     kAccess[std::size_t(field)].set(exam, text);
 }
+
+static_assert(kValueTableColumns - domain::kIntervalCount ==
+              std::tuple_size_v<decltype(domain::Measurements::satRepeatsAsArrived)>);
 
 ValueTable valueTable(const domain::Measurements& m)
 {
@@ -157,7 +163,8 @@ ValueTable valueTable(const domain::Measurements& m)
     for (int i = 0; i < domain::kIntervalCount; ++i)
         results[std::size_t(i)] = resultText(domain::Interval(i), m.intervals[i]);
     for (std::size_t i = domain::kIntervalCount; i < kValueTableColumns; ++i)
-        results[i] = results[std::size_t(domain::Interval::SAT)];
+        results[i] = m.satRepeatsAsArrived[i - domain::kIntervalCount].value_or(
+            results[std::size_t(domain::Interval::SAT)]);
     return table;
 }
 

@@ -15,6 +15,7 @@ enum class Edge
     Window,   // the patient window's controls; also what the open exam has always held
     Report,   // the printed page
     ExamFile, // a header field or section text of the exam file, before its code page
+    Export,   // the standard formats: the text without the blanks around it
 };
 
 // The field's text at `edge`. A byte (gain, filter) is its number.
@@ -24,7 +25,8 @@ QString fieldText(const domain::Exam& exam, domain::ExamFieldId field, Edge edge
 void setFieldText(domain::Exam& exam, domain::ExamFieldId field, const QString& text);
 
 // The measured-values table: rows 1..4 the amplitudes of the P, R, S and T waves, row 5 the ST
-// levels, row 6 the ten interval, rate and axis results and the SÂT text twice more.
+// levels, row 6 the ten interval, rate and axis results and the SÂT text twice more (or the texts
+// those two cells arrived with).
 inline constexpr int kValueTableRows = 6;
 inline constexpr int kValueTableColumns = 12;
 using ValueTable = std::array<std::array<QString, kValueTableColumns>, kValueTableRows>;

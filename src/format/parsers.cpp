@@ -100,6 +100,46 @@ QString resultWritten(domain::Interval interval, float value)
     return axis(value, domain::axisWaveOf(interval));
 }
 
+// The ASCII digits of text[from, from + n) as a number; -1 when one of them is no such digit.
+int digitsAt(const QString& text, int from, int n)
+{
+    int value = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The program's own texts read at once: "dd/MM/yyyy" (years 1000 to 9999) and "HH:mm:ss", each the
+// value's own text. Any other text is left to the toolkit's reader.
+std::optional<QDate> ownShortDate(const QString& text)
+{
+    if (text.size() != 10 || text[2] != QLatin1Char('/') || text[5] != QLatin1Char('/'))
+        return std::nullopt;
+    const int day = digitsAt(text, 0, 2);
+    const int month = digitsAt(text, 3, 2);
+    const int year = digitsAt(text, 6, 4);
+    if (day < 0 || month < 0 || year < 1000)
+        return std::nullopt;
+    const QDate d(year, month, day);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<QTime> ownLongTime(const QString& text)
+{
+    if (text.size() != 8 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':'))
+        return std::nullopt;
+    const int hour = digitsAt(text, 0, 2);
+    const int minute = digitsAt(text, 3, 2);
+    const int second = digitsAt(text, 6, 2);
+    if (hour < 0 || minute < 0 || second < 0 || !QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    return QTime(hour, minute, second);
+}
+
 } // namespace
 
 FieldValue<int> number(const QString& text)
@@ -111,12 +151,16 @@ FieldValue<int> number(const QString& text)
 
 FieldValue<QDate> date(const QString& text)
 {
+    if (const std::optional<QDate> own = ownShortDate(text))
+        return FieldValue<QDate>(*own);
     const QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(kDateFormat));
     return read<QDate>(text, d.isValid() ? std::optional<QDate>(d) : std::nullopt, shortDate);
 }
 
 FieldValue<QTime> time(const QString& text)
 {
+    if (const std::optional<QTime> own = ownLongTime(text))
+        return FieldValue<QTime>(*own);
     const QString t = text.trimmed();
     QTime v = QTime::fromString(t, QString::fromLatin1(kTimeFormat));
     if (!v.isValid())

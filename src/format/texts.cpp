@@ -8,16 +8,40 @@ namespace {
 
 constexpr QChar kDegreeSign(0x00B0);
 
+// Writes `value` in `n` decimal digits at `out`.
+void putDigits(QChar* out, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i, value /= 10)
+        out[i] = QLatin1Char(char('0' + value % 10));
+}
+
 } // namespace
 
+// Dates and times are written digit by digit, as the toolkit writes them in these forms, at a
+// fraction of its cost (every field of every exam passes here); what lies outside the common range
+// is left to the toolkit.
 QString shortDate(const QDate& date)
 {
-    return date.toString(QString::fromLatin1(kDateFormat));
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return date.toString(QString::fromLatin1(kDateFormat));
+    QString text(10, QLatin1Char('/'));
+    QChar* out = text.data();
+    putDigits(out, date.day(), 2);
+    putDigits(out + 3, date.month(), 2);
+    putDigits(out + 6, date.year(), 4);
+    return text;
 }
 
 QString longTime(const QTime& time)
 {
-    return time.toString(QString::fromLatin1(kTimeFormat));
+    if (!time.isValid())
+        return time.toString(QString::fromLatin1(kTimeFormat));
+    QString text(8, QLatin1Char(':'));
+    QChar* out = text.data();
+    putDigits(out, time.hour(), 2);
+    putDigits(out + 3, time.minute(), 2);
+    putDigits(out + 6, time.second(), 2);
+    return text;
 }
 
 QString columnTime(const QTime& time)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/leadset.h"
+#include "domain/exam.h"
 #include "measurement/measurementset.h"
 
 #include <QColor>
@@ -13,8 +14,6 @@
 namespace quorvex {
 
 class LeadSamples;
-struct ExamData;
-struct ExamWindowTexts;
 
 // What the print panel chooses: orientation, the amplitude table, and the grid (the engineering
 // panel's "S/Grade na impressão" takes it away).
@@ -81,13 +80,10 @@ struct ReportRequest
     QImage logo;
 };
 
-// The texts of an exam as it is stored: identification, clinical values, physicians, dates, the
-// report and the measured values of its table (rows 1 to 5: amplitudes and ST; row 6: intervals
-// and axes), printed on `printingDate` (today, by the caller's clock).
-ReportTexts reportTextsFromExam(const ExamData& exam, const QDate& printingDate);
-// The patient window's texts over them (what is typed there is what is printed).
-void takeWindowTexts(ReportTexts& texts, const ExamWindowTexts& window);
-// The measured values as the main window and the measured-values table show them.
-void takeMeasurement(ReportTexts& texts, const MeasurementSet& measurement);
+// The texts of an exam as the page prints them: identification, clinical values, physicians, dates,
+// the report and the measured values (amplitudes and ST levels by lead, intervals and axes),
+// printed on `printingDate` (today, by the caller's clock). Gain and filter are the caller's: the
+// page shows them as the status bar does.
+ReportTexts reportTexts(const domain::Exam& exam, const QDate& printingDate);
 
 } // namespace quorvex

@@ -1,7 +1,7 @@
 #include "capture/leadsamples.h"
 #include "export/exportexambuilder.h"
-#include "measurement/measurementset.h"
-#include "storage/examdata.h"
+#include "format/examtexts.h"
+#include "format/parsers.h"
 
 #include <gtest/gtest.h>
 
@@ -37,30 +37,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, ResultValue,
                                            ResultTextCase{"", std::nullopt},
                                            ResultTextCase{"nan", std::nullopt}));
 
+using Id = domain::ExamFieldId;
+
 class BuildExportExam : public ::testing::Test
 {
 protected:
     BuildExportExam()
     {
-        exam.Exame = QStringLiteral("202500042");
-        exam.Nome = QStringLiteral(" Maria José ");
-        exam.CPF = QStringLiteral("123.456.789-09");
-        exam.Nascimento = QStringLiteral("02/05/1958");
-        exam.Sexo = QStringLiteral("Fem.");
-        exam.Idade = QStringLiteral("66");
-        exam.UnidadeIdade = QStringLiteral("Ano(s)");
-        exam.Peso = QStringLiteral("61,5");
-        exam.Altura = QStringLiteral("0");
-        exam.Sistolica = QStringLiteral("130");
-        exam.Diastolica = QStringLiteral("");
-        exam.DataColeta = QStringLiteral("04/03/2025");
-        exam.HoraColeta = QStringLiteral("10:11:12");
-        exam.NomeColeta = QStringLiteral("Ana");
-        exam.Laudo = QStringLiteral("Ritmo sinusal.\r\n");
-        exam.Ganho = 2;
-        exam.Filtro = 3;
-        measurements.intervals[Interval::QTc] = QStringLiteral("0.417s");
-        measurements.intervals[Interval::SAT] = QStringLiteral("  ");
+        const std::pair<Id, const char*> typed[] = {
+            {Id::Exame, "202500042"},       {Id::Nome, " Maria José "}, {Id::CPF, "123.456.789-09"},
+            {Id::Nascimento, "02/05/1958"}, {Id::Sexo, "Fem."},         {Id::Idade, "66"},
+            {Id::UnidadeIdade, "Ano(s)"},   {Id::Peso, "61,5"},         {Id::Altura, "0"},
+            {Id::Sistolica, "130"},         {Id::Diastolica, ""},       {Id::DataColeta, "04/03/2025"},
+            {Id::HoraColeta, "10:11:12"},   {Id::NomeColeta, "Ana"},    {Id::Laudo, "Ritmo sinusal.\r\n"},
+        };
+        for (const auto& [id, text] : typed)
+            set(id, text);
+        exam.gain = 2;
+        exam.filter = 3;
+        exam.measurements.intervals[domain::Interval::QTc] =
+            format::result(domain::Interval::QTc, QStringLiteral("0.417s"));
+        exam.measurements.intervals[domain::Interval::SAT] =
+            format::result(domain::Interval::SAT, QStringLiteral("  "));
         for (int k = 0; k < kLeadCount; ++k)
             for (int i = 0; i < 9000; ++i)
                 samples.lead()[k * LeadSamples::kSamplesPerLead + i] = (i * 7 + k * 50) % 1024;
@@ -68,14 +66,16 @@ protected:
             samples.commitFrame();
     }
 
-    ExamData exam;
-    MeasurementSet measurements;
+    // The field as the operator typed it, or as a file or row holds it.
+    void set(Id field, const char* text) { format::setFieldText(exam, field, QString::fromUtf8(text)); }
+
+    domain::Exam exam;
     LeadSamples samples;
 };
 
 TEST_F(BuildExportExam, TakesTheRecordingRelativeToTheMiddleAndTheExamAsTyped)
 {
-    const ExportExam e = buildExportExam(exam, measurements, samples);
+    const ExportExam e = buildExportExam(exam, samples);
 
     ASSERT_EQ(e.frames, 1999);
     ASSERT_EQ(e.samples.size(), std::size_t(1999 * kLeadCount));
@@ -114,23 +114,22 @@ TEST_F(BuildExportExam, ReadsTheCollectionTimeInEachFormItIsKept)
         {" 18:04:31", QTime(18, 4, 31)},
     };
     for (const auto& [text, time] : cases) {
-        exam.HoraColeta = QString::fromLatin1(text);
-        EXPECT_EQ(buildExportExam(exam, measurements, samples).recordedAt, QDateTime(QDate(2025, 3, 4), time))
-            << text;
+        set(Id::HoraColeta, text);
+        EXPECT_EQ(buildExportExam(exam, samples).recordedAt, QDateTime(QDate(2025, 3, 4), time)) << text;
     }
 }
 
 TEST_F(BuildExportExam, FallsBackToTheRegistryNumberAndLeavesUnknownsUnknown)
 {
-    exam.CPF = QString();
-    exam.idPaciente = 317;
-    exam.Sexo = QString();
-    exam.Nascimento = QStringLiteral("31/02/1958");
-    exam.DataColeta = QString();
-    exam.Ganho = 7;
+    set(Id::CPF, "");
+    exam.patient = domain::PatientId{317};
+    set(Id::Sexo, "");
+    set(Id::Nascimento, "31/02/1958");
+    set(Id::DataColeta, "");
+    exam.gain = 7;
     samples.restartSweep();
 
-    const ExportExam e = buildExportExam(exam, measurements, samples);
+    const ExportExam e = buildExportExam(exam, samples);
     EXPECT_EQ(e.patientId, QStringLiteral("317"));
     EXPECT_EQ(e.sex, PatientSex::Unknown);
     EXPECT_FALSE(e.birthDate.isValid());
@@ -160,9 +159,9 @@ TEST_F(BuildExportExam, TakesOnlyFiniteNumbersAndWholeNumbersAnIntHolds)
         {"3e9", 3e9, std::nullopt},
     };
     for (const auto& c : cases) {
-        exam.Peso = QString::fromLatin1(c.typed);
-        exam.Sistolica = QString::fromLatin1(c.typed);
-        const ExportExam e = buildExportExam(exam, measurements, samples);
+        set(Id::Peso, c.typed);
+        set(Id::Sistolica, c.typed);
+        const ExportExam e = buildExportExam(exam, samples);
         EXPECT_EQ(e.weightKg, c.number) << c.typed;
         EXPECT_EQ(e.systolicMmHg, c.whole) << c.typed;
     }

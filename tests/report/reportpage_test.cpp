@@ -573,28 +573,29 @@ TEST(ReportTexts, EmptyInputsPrintTheirLabelsAlone)
 TEST(ReportTexts, TakenFromTheExamTheWindowsAndTheMeasurement)
 {
     ExamData exam = testing::sampleExamData();
-    ReportTexts texts = reportTextsFromExam(exam, QDate(2025, 3, 15));
+    ReportTexts texts = reportTexts(examFrom(exam), QDate(2025, 3, 15));
     EXPECT_EQ(texts.intervals[Interval::FC], QStringLiteral("72"));
     EXPECT_EQ(texts.intervals[Interval::RR], QStringLiteral("0.833s"));
     EXPECT_EQ(texts.intervals[Interval::SAT], QString::fromUtf8("+ 40°"));
     EXPECT_EQ(texts.amplitudes[4][0], exam.TabelaValores[4][0].text());
     EXPECT_EQ(texts.amplitudes[1][11], exam.TabelaValores[1][11].text());
     EXPECT_EQ(texts.reportingCrm, QStringLiteral("12345-SP"));
+    EXPECT_EQ(texts.collectionTime, QStringLiteral("9:41:07"));
+    EXPECT_EQ(texts.printingDate, QStringLiteral("15/03/2025"));
 
+    // The patient window's texts and the main window's measurement are what is printed.
     ExamWindowTexts window;
     window.Edit01 = QStringLiteral("Nome digitado");
     window.Edit08 = QStringLiteral("Masc.");
     window.Memo2 = QStringLiteral("Laudo digitado");
-    takeWindowTexts(texts, window);
-    EXPECT_EQ(texts.patientName, window.Edit01);
-    EXPECT_EQ(texts.sex, window.Edit08);
-    EXPECT_EQ(texts.reportText, window.Memo2);
-
     MeasurementSet m;
     m.intervals[Interval::QTc] = QStringLiteral("0.420s");
     m.amplitudes[2][Lead::V3] = QStringLiteral("- 1.50");
     m.st[Lead::aVL] = QStringLiteral("+ 0.20");
-    takeMeasurement(texts, m);
+    texts = reportTexts(examFrom(exam, m, &window), QDate(2025, 3, 15));
+    EXPECT_EQ(texts.patientName, window.Edit01);
+    EXPECT_EQ(texts.sex, window.Edit08);
+    EXPECT_EQ(texts.reportText, window.Memo2);
     EXPECT_EQ(texts.intervals[Interval::QTc], QStringLiteral("0.420s"));
     EXPECT_EQ(texts.amplitudes[2][Lead::V3], QStringLiteral("- 1.50"));
     EXPECT_EQ(texts.amplitudes[4][Lead::aVL], QStringLiteral("+ 0.20"));

@@ -3,6 +3,7 @@
 #include "acquisition/framedecoder.h"
 #include "report/reportrequest.h"
 #include "sampleexam.h"
+#include "storage/recordadapter.h"
 
 namespace quorvex::testing {
 
@@ -18,7 +19,7 @@ inline ReportRequest sampleReportRequest(LeadSamples& samples, const ReportOptio
     samples.setDecoder(nullptr);
     ReportRequest request;
     request.options = options;
-    request.texts = reportTextsFromExam(sampleExamData(), QDate(2025, 3, 15));
+    request.texts = reportTexts(examFrom(sampleExamData()), QDate(2025, 3, 15));
     request.texts.gainText = QStringLiteral("Ganho : 10mm/mV");
     request.texts.filterText = QStringLiteral("Filtro : Ligado");
     request.texts.printingDate = QStringLiteral("15/03/2025");

@@ -5,6 +5,7 @@
 #include "export/scpecgwriter.h"
 #include "report/sampleexam.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 #include "storage/storagefailure.h"
 #include "support/clirun.h"
 
@@ -39,7 +40,7 @@ ExportExam openedSampleExam()
     capture.finishRecording();
     for (int i = 0; i < kIntervalCount; ++i)
         measurement.intervals[std::size_t(i)] = exam.TabelaValores[5][std::size_t(i)];
-    return buildExportExam(exam, measurement, capture.samples());
+    return buildExportExam(examFrom(exam, measurement), capture.samples());
 }
 
 std::string formatName(const ::testing::TestParamInfo<ExportFormat>& info)

@@ -4,6 +4,7 @@
 #include "export/exportformat.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 #include "storedexam.h"
 
 #include <QFile>
@@ -86,8 +87,8 @@ int convertCommand(CommandLine& line)
         return 1;
     }
     // The writers replace a file only once the new one is whole.
-    const Result<ExportFailure> written =
-        writeExport(*format, buildExportExam(exam.exam, exam.measurement, exam.capture.samples()), args[1]);
+    const Result<ExportFailure> written = writeExport(
+        *format, buildExportExam(examFrom(exam.exam, exam.measurement), exam.capture.samples()), args[1]);
     if (!written) {
         printError(exportFailureText(written, args[1]));
         return 1;

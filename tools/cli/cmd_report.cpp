@@ -10,6 +10,7 @@
 #include "report/reportrequest.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -107,7 +108,7 @@ int reportCommand(CommandLine& line)
         SettingsFile::installed(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")).load();
     ReportRequest request;
     request.options = options;
-    request.texts = reportTextsFromExam(exam, QDate::currentDate());
+    request.texts = reportTexts(examFrom(exam), QDate::currentDate());
     request.texts.gainText = GainFilterStatus::gainText(exam.Ganho);
     request.gainIndex = exam.Ganho;
     request.samples = &samples;
