@@ -152,6 +152,24 @@ struct Workbench
         for (int i = 0; i < LeadSamples::kHistorySize + 100; ++i)
             samples.storeHistory(std::uint8_t((i * 37 + seed) & 0xff));
     }
+
+    // A restored recording into the store and decoded, as the program's capture pipeline takes it.
+    void loadRecording(const std::optional<domain::Recording>& recording)
+    {
+        if (recording)
+            samples.loadRecording(reinterpret_cast<const std::uint8_t*>(recording->bytes.constData()),
+                                  int(recording->bytes.size()));
+        else
+            samples.clearRecording();
+        samples.rebuildFromHistory();
+    }
+    // An exam file's recording into the store, the lead arrays cleared, as an import takes it.
+    void takeFileRecording(const domain::Recording& recording)
+    {
+        samples.loadRecording(reinterpret_cast<const std::uint8_t*>(recording.bytes.constData()),
+                              int(recording.bytes.size()));
+        samples.clearSamples();
+    }
 };
 
 void saveAndRestore(benchmark::State& state, const Engine* engine)
@@ -163,6 +181,7 @@ void saveAndRestore(benchmark::State& state, const Engine* engine)
     }
     auto w = std::make_unique<Workbench>();
     ExamStore store(*m, w->exam, w->measurement, w->samples, w->texts, w->sink);
+    store.setRecordingLoader([&w](const std::optional<domain::Recording>& r) { w->loadRecording(r); });
     // A patient of the generated registry, with one exam that has a full recording.
     w->fill(QStringLiteral("Maria Santos Silva"), QStringLiteral("202412345"), 1);
     const auto stored = [](const FilingResult& filed) {
@@ -222,6 +241,7 @@ void openExam(benchmark::State& state, const Engine* engine)
     }
     auto w = std::make_unique<Workbench>();
     ExamStore store(*m, w->exam, w->measurement, w->samples, w->texts, w->sink);
+    store.setRecordingLoader([&w](const std::optional<domain::Recording>& r) { w->loadRecording(r); });
     w->fill(QStringLiteral("Maria Santos Silva"), QStringLiteral("202412345"), 1);
     recordFrames(w->samples);
     if (!store.findPatientByName()) {
@@ -301,8 +321,11 @@ void importFiles(benchmark::State& state, const Engine* engine)
         for (const QString& path : files) {
             w->exam = ExamData();
             w->measurement = MeasurementSet();
+            domain::Recording recording;
             const ResultOf<int, StorageFailure> read =
-                readExamFile(path, w->exam, w->measurement.points, w->samples);
+                readExamFile(path, w->exam, w->measurement.points, recording);
+            if (read)
+                w->takeFileRecording(recording);
             store.showExamData();
             const FilingResult filed = read ? store.importExam() : FilingResult(read.status());
             if (!filed || filed.value() != ExamFiling::Stored) {

@@ -31,7 +31,7 @@ void BM_DrawBlockAndCopy(benchmark::State& state)
     renderer.sweep().resetColumns();
 
     for (auto _ : state) {
-        renderer.drawBlock();
+        samples.sweepDrawn(renderer.drawBlock());
         QPainter painter(&window);
         painter.drawImage(0, 0, picture);
         painter.end();
@@ -52,7 +52,7 @@ void BM_DrawBlockOnly(benchmark::State& state)
     renderer.setLayout(TraceLayout::compute(995, 1400, 705));
     renderer.sweep().resetColumns();
     for (auto _ : state)
-        renderer.drawBlock();
+        samples.sweepDrawn(renderer.drawBlock());
     benchmark::DoNotOptimize(picture.constBits());
 }
 BENCHMARK(BM_DrawBlockOnly)->Unit(benchmark::kMicrosecond);

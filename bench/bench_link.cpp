@@ -45,10 +45,11 @@ void BM_LinkOneSecondOfStream(benchmark::State& state)
     FakeSerialPort port;
     FakeClock clock;
     AcquisitionSession session(devices, port, clock);
-    LeadSamples& samples = session.samples();
+    const LeadSamples& samples = session.samples();
+    CapturePipeline& capture = session.capture();
     DeviceLink& link = session.link();
     // The live display takes the frames as they are ready.
-    QObject::connect(&session, &AcquisitionSession::framesReady, [&samples] { samples.framesDrawn(); });
+    QObject::connect(&session, &AcquisitionSession::framesReady, [&capture] { capture.framesDrawn(); });
     session.startStop();
 
     std::size_t which = 0;
@@ -69,7 +70,7 @@ void BM_LinkOneSecondOfStream(benchmark::State& state)
             link.tick();
         }
         if (samples.count() >= LeadSamples::kMaxFrames)
-            samples.restartSweep(); // as the live sweep would
+            capture.restartSweep(); // as the live sweep would
         benchmark::DoNotOptimize(samples.count());
         busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }

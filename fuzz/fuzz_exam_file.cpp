@@ -1,4 +1,3 @@
-#include "capture/leadsamples.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
 #include "storage/examfile.h"
@@ -23,19 +22,19 @@ QByteArray headerOf(const QByteArray& file)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace quorvex;
-    static LeadSamples samples;
+    domain::Recording recording;
     ExamData exam;
     PointTable points;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!readExamFile(bytes, exam, points, samples))
+    if (!readExamFile(bytes, exam, points, recording))
         return 0;
 
-    const QByteArray first = buildExamFile(exam, points, samples);
+    const QByteArray first = buildExamFile(exam, points, recording);
     ExamData again;
     PointTable againPoints;
-    if (!readExamFile(first, again, againPoints, samples))
+    if (!readExamFile(first, again, againPoints, recording))
         std::abort();
-    if (againPoints != points || headerOf(buildExamFile(again, againPoints, samples)) != headerOf(first))
+    if (againPoints != points || headerOf(buildExamFile(again, againPoints, recording)) != headerOf(first))
         std::abort();
     return 0;
 }

@@ -47,14 +47,16 @@ void checkDicomValues(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static CapturePipeline capture;
-    LeadSamples& samples = capture.samples();
+    const LeadSamples& samples = capture.samples();
     ExamData exam;
     MeasurementSet measurement;
+    domain::Recording recording;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     checkDicomValues(QString::fromUtf8(bytes.left(4096)));
-    if (!readExamFile(bytes, exam, measurement.points, samples))
+    if (!readExamFile(bytes, exam, measurement.points, recording))
         return 0;
-    capture.finishRecording();
+    capture.clearSamples();
+    capture.loadRecording(recording);
     for (int i = 0; i < kIntervalCount; ++i)
         measurement.intervals[std::size_t(i)] = exam.TabelaValores[ExamData::kTableRows - 1][std::size_t(i)];
     const ExportExam e = buildExportExam(examFrom(exam, measurement), samples);

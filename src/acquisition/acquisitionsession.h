@@ -32,7 +32,6 @@ public:
     AcquisitionSession& operator=(const AcquisitionSession&) = delete;
 
     CapturePipeline& capture() { return m_capture; }
-    LeadSamples& samples() { return m_capture.samples(); }
     const LeadSamples& samples() const { return m_capture.samples(); }
     const DeviceStatus& status() const { return m_capture.status(); }
     const FrameDecoder& decoder() const { return m_capture.decoder(); }

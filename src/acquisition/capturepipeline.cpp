@@ -28,8 +28,21 @@ void CapturePipeline::feed(const std::uint8_t* bytes, std::size_t n)
     }
 }
 
-void CapturePipeline::finishRecording()
+domain::Recording CapturePipeline::recording() const
 {
+    domain::Recording r;
+    r.bytes = QByteArray(m_samples.recordingSize(), Qt::Uninitialized);
+    m_samples.copyRecording(reinterpret_cast<std::uint8_t*>(r.bytes.data()));
+    return r;
+}
+
+void CapturePipeline::loadRecording(const std::optional<domain::Recording>& recording)
+{
+    if (recording)
+        m_samples.loadRecording(reinterpret_cast<const std::uint8_t*>(recording->bytes.constData()),
+                                int(std::min<qsizetype>(recording->bytes.size(), LeadSamples::kHistorySize)));
+    else
+        m_samples.clearRecording();
     m_samples.rebuildFromHistory();
 }
 

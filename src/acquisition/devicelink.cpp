@@ -85,7 +85,7 @@ void DeviceLink::receive(const std::uint8_t* bytes, std::size_t n)
         return;
     }
     m_received += std::int64_t(n);
-    m_samples.appendReceived(bytes, n);
+    m_capture.receive(bytes, n);
 }
 
 void DeviceLink::frameSeen()
@@ -113,7 +113,7 @@ void DeviceLink::tick()
             // A port found by probing: its stream is not joined to what came before the search.
             if (m_probed) {
                 m_probed = false;
-                m_samples.resetForAcquisition();
+                m_capture.resetForAcquisition();
                 Q_EMIT started();
             }
             show(kLinkOk, true);
@@ -121,7 +121,7 @@ void DeviceLink::tick()
         }
     } else {
         // The port is silent: whatever comes next does not continue the stream so far.
-        m_samples.markGap();
+        m_capture.markGap();
         m_port.close();
         ++s.probeIndex;
         if (m_devices.count() == 0) {
@@ -235,8 +235,8 @@ void DeviceLink::resume()
     s.acquiring = true;
     m_timer1->setInterval(kTickMs);
     m_timer1->start();
-    m_samples.framesDrawn();
-    m_samples.resetReceiveRing();
+    m_capture.framesDrawn();
+    m_capture.resetReceiveRing();
     m_received = 0;
     m_probed = false;
     m_answerAwaited = false;
@@ -295,8 +295,8 @@ void DeviceLink::probeNext()
 
 void DeviceLink::drain()
 {
-    while (m_samples.hasReceived()) {
-        m_samples.drainOne();
+    while (m_capture.hasReceived()) {
+        m_capture.drainOne();
         if (m_samples.framesSinceDraw() >= kFramesPerDraw)
             Q_EMIT framesReady();
     }
@@ -308,8 +308,8 @@ void DeviceLink::start()
     AcquisitionState& s = m_state;
     m_timer1->setInterval(kTickMs);
     s.acquiring = true;
-    m_samples.framesDrawn();
-    m_samples.resetReceiveRing();
+    m_capture.framesDrawn();
+    m_capture.resetReceiveRing();
     m_received = 0;
     s.linkReported = false;
     m_probed = false;
@@ -340,7 +340,7 @@ void DeviceLink::start()
             openSelected();
         m_port.setRts(false);
         m_port.setDtr(true);
-        m_samples.zeroReceiveRing();
+        m_capture.zeroReceiveRing();
         if (m_sendsStartStop)
             send(kStartCommand);
         // Received bytes reach the receive ring during the wait.
@@ -386,8 +386,8 @@ void DeviceLink::start()
 
 void DeviceLink::beginRecording()
 {
-    m_samples.resetForAcquisition();
-    m_samples.resetIntegrity();
+    m_capture.resetForAcquisition();
+    m_capture.resetIntegrity();
 }
 
 void DeviceLink::takeIdentification(const std::uint8_t* bytes, int n)
@@ -456,7 +456,7 @@ void DeviceLink::stop()
 void DeviceLink::endRecording()
 {
     // The last 40000 received bytes become the recording, stamped.
-    m_samples.rebuildFromHistory();
+    m_capture.finishRecording();
     m_state.deviceAnswered = false;
     stampCollection();
     Q_EMIT recordingFinished();
@@ -481,7 +481,7 @@ void DeviceLink::noDevice()
     m_timer1->stop();
     Q_EMIT layoutChanged(ControlLayout::NoDevice);
     // The previous recording is rebuilt and stays on display.
-    m_samples.rebuildFromHistory();
+    m_capture.finishRecording();
     s.deviceAnswered = false;
 }
 

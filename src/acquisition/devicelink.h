@@ -143,7 +143,7 @@ private:
     SerialPort& m_port;
     Clock& m_clock;
     CapturePipeline& m_capture;
-    LeadSamples& m_samples;
+    const LeadSamples& m_samples;
     const GainFilterStatus& m_selections;
     std::unique_ptr<Timer> m_timer1;
     std::unique_ptr<Timer> m_timer5;

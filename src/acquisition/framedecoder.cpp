@@ -1,7 +1,6 @@
 #include "acquisition/framedecoder.h"
 
 #include "acquisition/framelistener.h"
-#include "capture/leadsamples.h"
 
 namespace quorvex {
 
@@ -17,8 +16,7 @@ inline std::int32_t highBits(std::uint8_t h, int n)
 }
 } // namespace
 
-FrameDecoder::FrameDecoder(LeadSamples& samples, DeviceStatus& status) : m_samples(samples), m_status(status)
-{}
+FrameDecoder::FrameDecoder(LeadWriter samples, DeviceStatus& status) : m_samples(samples), m_status(status) {}
 
 template <FrameVariant Variant>
 inline void FrameDecoder::step(std::uint8_t b)

@@ -2,6 +2,7 @@
 
 #include "acquisition/devicestatus.h"
 #include "capture/bytesink.h"
+#include "capture/leadwriter.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +10,6 @@
 namespace quorvex {
 
 class FrameListener;
-class LeadSamples;
 
 // The two frame variants the device can speak.
 enum class FrameVariant
@@ -27,7 +27,7 @@ class FrameDecoder : public ByteSink
 public:
     static constexpr int kFrameBytes = 20;
 
-    FrameDecoder(LeadSamples& samples, DeviceStatus& status);
+    FrameDecoder(LeadWriter samples, DeviceStatus& status);
 
     // Read at every byte: switching takes effect on the next byte.
     void setVariant(FrameVariant variant) { m_variant = variant; }
@@ -48,7 +48,7 @@ private:
     template <FrameVariant Variant>
     inline void step(std::uint8_t b);
 
-    LeadSamples& m_samples;
+    LeadWriter m_samples;
     DeviceStatus& m_status;
     FrameListener* m_listener = nullptr;
     FrameVariant m_variant = FrameVariant::Colon;

@@ -83,12 +83,14 @@ MainWindow::MainWindow(SerialDeviceList& devices, SerialPort& port, Clock& clock
     buildMenus();
     m_controls = MainWindowControls::build(*this);
     m_controls.area->setPicture(&m_live);
+    // A review drawn over the live sweep takes the frames that waited for it.
+    m_renderer.setReviewDrawn([this] { m_session.capture().framesDrawn(); });
     // Measurement mode: the marks image is the measurement picture, the cursor image the print
     // picture.
     m_overlay = new MeasurementOverlay(m_measurement, m_session.samples(), m_measurementPicture,
                                        m_printPicture, *m_controls.area);
     m_measurement.setEditable(m_exam.data().ExamEditable);
-    m_measurementBinding = new MeasurementBinding(m_measurement, *m_overlay, m_exam, m_session.samples(),
+    m_measurementBinding = new MeasurementBinding(m_measurement, *m_overlay, m_exam, m_session.capture(),
                                                   m_messages, *this, m_controls);
     EngineeringPanel& engineering = *m_controls.engineering;
     engineering.attachAccess(*m_controls.sEdit3, clock.createTimer(), m_settings.engineeringPassword);
@@ -421,7 +423,7 @@ void MainWindow::exportOpenExam()
 
 void MainWindow::Button7Click()
 {
-    m_session.samples().rebuildFromHistory();
+    m_session.capture().finishRecording();
     showRecording();
     m_exam.setCollectionField(shortDateText(today()));
     m_controls.edit1->setText(m_exam.collectionField());
@@ -483,7 +485,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::drawLive()
 {
-    m_renderer.drawBlock();
+    m_session.capture().sweepDrawn(m_renderer.drawBlock());
     // The columns the block drew go to the window, once per block.
     if (!m_measurement.isOn())
         m_controls.area->update(m_renderer.lastBlockArea());

@@ -55,7 +55,7 @@ public:
     ~MainWindow() override;
 
     AcquisitionSession& session() { return m_session; }
-    LeadSamples& samples() { return m_session.samples(); }
+    const LeadSamples& samples() const { return m_session.samples(); }
     const FrameDecoder& decoder() const { return m_session.decoder(); }
     OpenExam& openExam() { return m_exam; }
     // Where the program's messages and questions go.

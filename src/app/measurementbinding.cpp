@@ -1,5 +1,6 @@
 #include "app/measurementbinding.h"
 
+#include "acquisition/capturepipeline.h"
 #include "acquisition/controllayout.h"
 #include "app/core/openexam.h"
 #include "app/mainwindowcontrols.h"
@@ -102,10 +103,10 @@ QString leadName(Lead lead)
 } // namespace
 
 MeasurementBinding::MeasurementBinding(MeasurementSession& session, MeasurementOverlay& overlay,
-                                       OpenExam& exam, LeadSamples& samples, MessageSink& messages,
+                                       OpenExam& exam, CapturePipeline& capture, MessageSink& messages,
                                        QMainWindow& window, const MainWindowControls& controls)
-    : QObject(&window), m_session(session), m_overlay(overlay), m_exam(exam), m_samples(samples),
-      m_messages(messages), m_window(window), m_controls(controls)
+    : QObject(&window), m_session(session), m_overlay(overlay), m_exam(exam), m_capture(capture),
+      m_samples(capture.samples()), m_messages(messages), m_window(window), m_controls(controls)
 {
     const MainWindowControls& c = controls;
     MeasurementSession* s = &session;
@@ -195,7 +196,7 @@ void MeasurementBinding::enter()
     m_session.setEditable(m_exam.data().ExamEditable);
     m_session.setFreeCursor(m_controls.checkBox3->isChecked());
     Q_EMIT entered(lead);
-    m_samples.rebuildFromHistory();
+    m_capture.finishRecording();
     m_overlay.show();
     m_overlay.setFocus();
     m_session.enter(lead);

@@ -10,6 +10,7 @@ class QMainWindow;
 
 namespace quorvex {
 
+class CapturePipeline;
 class LeadSamples;
 class MeasuredValuesWindow;
 class MeasurementOverlay;
@@ -30,7 +31,7 @@ class MeasurementBinding : public QObject
 
 public:
     MeasurementBinding(MeasurementSession& session, MeasurementOverlay& overlay, OpenExam& exam,
-                       LeadSamples& samples, MessageSink& messages, QMainWindow& window,
+                       CapturePipeline& capture, MessageSink& messages, QMainWindow& window,
                        const MainWindowControls& controls);
 
     // The measured-values window, shown by "Tabela" and kept up to date with every result.
@@ -79,7 +80,9 @@ private:
     MeasurementSession& m_session;
     MeasurementOverlay& m_overlay;
     OpenExam& m_exam;
-    LeadSamples& m_samples;
+    // The recording is decoded again on entering the mode; the rest only reads it.
+    CapturePipeline& m_capture;
+    const LeadSamples& m_samples;
     MessageSink& m_messages;
     QMainWindow& m_window;
     const MainWindowControls& m_controls;

@@ -32,13 +32,16 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
       m_examTexts(std::make_unique<ExamWindowTexts>())
 {
     OpenExam& exam = main.openExam();
-    LeadSamples& samples = main.session().samples();
+    const LeadSamples& samples = main.session().samples();
     SessionState& session = main.loginState();
     MessageSink& messages = main.messages();
     if (m_dataModule) {
         m_examStore = std::make_unique<ExamStore>(*m_dataModule, exam.data(), exam.measurement(), samples,
                                                   *m_examTexts, messages);
         m_examStore->setAfterRestore([&main] { main.afterExamRestored(); });
+        m_examStore->setRecordingLoader([&main](const std::optional<domain::Recording>& recording) {
+            main.session().capture().loadRecording(recording);
+        });
     }
     DataModule* db = m_dataModule.get();
     const AppSettings& settings = main.settings();
@@ -53,7 +56,7 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
 
     auto note = [this](QObject& o) { m_order << o.objectName(); };
     note(main);
-    m_patientForm = std::make_unique<PatientForm>(main.openExam(), *m_examTexts, main.samples(),
+    m_patientForm = std::make_unique<PatientForm>(main.openExam(), *m_examTexts, main.session().capture(),
                                                   main.session().selections(), main.clock());
     if (m_dataModule)
         m_patientForm->setCounterDatabase(&m_dataModule->database());

@@ -2,6 +2,7 @@
 
 #include "capture/captureintegrity.h"
 #include "capture/leadset.h"
+#include "capture/sweepdrawn.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@ class ByteSink;
 // The one place where received ECG data lives: the receive ring filled by the serial port, the
 // history ring holding the last 8.33 s of the raw stream, and the twelve decoded lead arrays.
 // Everything is allocated once, in the constructor; nothing is allocated per byte or per frame.
+// In the program one object owns it, the capture pipeline, and changes it through the operations
+// below; the frame decoder writes through its LeadWriter, and everyone else holds a const view.
 class LeadSamples
 {
 public:
@@ -88,6 +91,15 @@ public:
     void framesDrawn() { m_framesSinceDraw = 0; }
     void advanceReadIndex() { m_readIndex += kSamplesPerColumn; }
     void restartSweep() { m_count = m_readIndex = 0; }
+    // A block was drawn: the frames waiting were drawn, the sweep moved on by its columns, and
+    // started afresh when it wrapped.
+    void sweepDrawn(SweepDrawn drawn)
+    {
+        framesDrawn();
+        m_readIndex += drawn.columns * kSamplesPerColumn;
+        if (drawn.wrapped)
+            restartSweep();
+    }
 
     // Receive ring, written by the serial port's receive event and read by the acquisition tick.
     // Bytes that the writer overwrites before they were read are counted as lost.

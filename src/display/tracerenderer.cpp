@@ -51,11 +51,13 @@ private:
 };
 } // namespace
 
-TraceRenderer::TraceRenderer(QImage& picture, LeadSamples& samples)
+TraceRenderer::TraceRenderer(QImage& picture, const LeadSamples& samples)
     : m_ownCanvas(std::in_place, picture), m_canvas(*m_ownCanvas), m_samples(samples)
 {}
 
-TraceRenderer::TraceRenderer(Canvas& canvas, LeadSamples& samples) : m_canvas(canvas), m_samples(samples) {}
+TraceRenderer::TraceRenderer(Canvas& canvas, const LeadSamples& samples)
+    : m_canvas(canvas), m_samples(samples)
+{}
 
 void TraceRenderer::setColours(QRgb grid, QRgb trace)
 {
@@ -159,13 +161,14 @@ void TraceRenderer::gridPoints(int x, int yFrom, int yTo, int secondX)
     }
 }
 
-bool TraceRenderer::drawBlock()
+SweepDrawn TraceRenderer::drawBlock()
 {
     Canvas::Batch batch(m_canvas);
     const TraceLayout& l = m_layout;
     SweepState& s = m_sweep;
     const int top = l.stripTop();
-    m_samples.framesDrawn();
+    SweepDrawn drawn;
+    int index = m_samples.readIndex();
     // Everything a column draws lies between the previous column and the sweep bar after it (the
     // previous column may lie to the right after the strip was drawn).
     ColumnRuns touched12;
@@ -194,7 +197,6 @@ bool TraceRenderer::drawBlock()
         gridColumn(xr, top, top, l.plotHeight, s.lastMmRhythm, s.majorPendingRhythm, -1);
         gridPoints(xr, l.plotHeight - 172, l.plotHeight - 1, -1);
 
-        const int index = m_samples.readIndex();
         for (int k = 0; k < kLeadCount; ++k)
             s.curY[k] = l.leadY(k, m_samples.sampleOrZero(k, index));
         s.rhythmY = l.rhythmY(m_samples.sampleOrZero(s.rhythmLead, index));
@@ -216,16 +218,17 @@ bool TraceRenderer::drawBlock()
 
         if (s.colRhythm >= l.traceWidth) {
             s.col12 = s.prevCol12 = s.colRhythm = s.prevColRhythm = 1;
-            m_samples.restartSweep();
+            drawn.wrapped = true;
             blockArea();
-            return true;
+            return drawn;
         }
-        m_samples.advanceReadIndex();
+        index += LeadSamples::kSamplesPerColumn;
+        ++drawn.columns;
         if (s.col12 >= l.halfWidth)
             s.col12 = s.prevCol12 = 1;
     }
     blockArea();
-    return false;
+    return drawn;
 }
 
 void TraceRenderer::drawReview(int position, int columns)
@@ -236,7 +239,8 @@ void TraceRenderer::drawReview(int position, int columns)
     const int top = l.stripTop();
     int p = position;
     s.prevCol12 = s.col12 = kReviewMargin;
-    m_samples.framesDrawn();
+    if (m_reviewDrawn)
+        m_reviewDrawn();
     m_canvas.fillRect(1, 1, 1000, top, kWhite);
 
     for (int column = 0; column < columns; ++column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/sweepdrawn.h"
 #include "display/canvas.h"
 #include "display/pixelcanvas.h"
 #include "display/tracelayout.h"
@@ -8,6 +9,7 @@
 #include <QRegion>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace quorvex {
@@ -52,9 +54,9 @@ public:
     static constexpr int kStripSamples = 1920; // 8 s
 
     // Draws on the picture through a pixel canvas of its own.
-    TraceRenderer(QImage& picture, LeadSamples& samples);
+    TraceRenderer(QImage& picture, const LeadSamples& samples);
     // Draws on a canvas the caller keeps for the renderer's lifetime.
-    TraceRenderer(Canvas& canvas, LeadSamples& samples);
+    TraceRenderer(Canvas& canvas, const LeadSamples& samples);
     TraceRenderer(const TraceRenderer&) = delete;
     TraceRenderer& operator=(const TraceRenderer&) = delete;
 
@@ -74,14 +76,19 @@ public:
     void drawInitialGrid();
     // The static grid of the twelve-lead area and the rhythm strip, after a resize or colour change.
     void drawStaticGrid(int clientWidth, int clientHeight);
-    // Up to ten columns of the live sweep; sets framesSinceDraw back to 0. Returns true when the
-    // rhythm sweep wrapped (the capture store then starts afresh).
-    bool drawBlock();
+    // Up to ten columns of the live sweep, from the capture store's read index on. Returns what the
+    // block did to the sweep, for the store's owner to take over (sweepDrawn): the waiting frames
+    // were drawn, the columns it moved on, and whether the rhythm sweep wrapped (the capture store
+    // then starts afresh).
+    [[nodiscard]] SweepDrawn drawBlock();
     // The pixels the last drawBlock may have changed, as whole-height bands over the columns each
     // sweep touched: the window repaints these and nothing else of the picture.
     const QRegion& lastBlockArea() const { return m_blockArea; }
-    // The twelve leads from review position p over the given number of columns.
+    // The twelve leads from review position p over the given number of columns. The review covers
+    // the live sweep: the frames waiting for it count as drawn, which the renderer tells through
+    // the callback (the store's owner sets it).
     void drawReview(int position, int columns);
+    void setReviewDrawn(std::function<void()> callback) { m_reviewDrawn = std::move(callback); }
     // The first eight seconds of the rhythm lead squeezed into the strip.
     void drawLast8Seconds();
 
@@ -94,7 +101,8 @@ private:
 
     std::optional<PixelCanvas> m_ownCanvas;
     Canvas& m_canvas;
-    LeadSamples& m_samples;
+    const LeadSamples& m_samples;
+    std::function<void()> m_reviewDrawn;
     TraceLayout m_layout;
     SweepState m_sweep;
     QRegion m_blockArea;

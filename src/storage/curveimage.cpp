@@ -1,7 +1,5 @@
 #include "storage/curveimage.h"
 
-#include "capture/leadsamples.h"
-
 #include <algorithm>
 
 namespace quorvex {
@@ -22,7 +20,7 @@ void put32(char* p, quint32 v)
 
 } // namespace
 
-QByteArray CurveImage::fromHistory(const LeadSamples& samples)
+QByteArray CurveImage::fromRecording(const domain::Recording& recording, bool wrapped)
 {
     QByteArray file(kFileSize, '\0');
     char* h = file.data();
@@ -42,18 +40,18 @@ QByteArray CurveImage::fromHistory(const LeadSamples& samples)
 
     // The write position is where the next byte would go: what lies there is left over from an
     // earlier exam, not part of this recording. The rest of the pixel data stays zero.
-    samples.copyRecording(reinterpret_cast<std::uint8_t*>(h + kHeaderSize),
-                          samples.historyWrapped() ? LeadSamples::kHistorySize : samples.historyWrite());
+    const qsizetype size = recording.bytes.size();
+    const qsizetype n = std::clamp<qsizetype>(wrapped ? size : size - 1, 0, kPixelBytes);
+    std::copy_n(recording.bytes.constData(), n, h + kHeaderSize);
     return file;
 }
 
-int CurveImage::toHistory(const QByteArray& picture, LeadSamples& samples)
+std::optional<domain::Recording> CurveImage::toRecording(const QByteArray& picture)
 {
     if (picture.size() <= kHeaderSize)
-        return -1;
-    const int n = std::min<int>(int(picture.size()) - kHeaderSize, LeadSamples::kReplayLimit);
-    samples.loadRecording(reinterpret_cast<const std::uint8_t*>(picture.constData()) + kHeaderSize, n);
-    return n;
+        return std::nullopt;
+    const qsizetype n = std::min<qsizetype>(picture.size() - kHeaderSize, kRestoredBytes);
+    return domain::Recording{picture.mid(kHeaderSize, n)};
 }
 
 } // namespace quorvex

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "domain/recording.h"
+
 #include <QByteArray>
 
-namespace quorvex {
+#include <optional>
 
-class LeadSamples;
+namespace quorvex {
 
 // The recording as stored in the exam row: a one-bit 800 x 400 bitmap file whose 40000 pixel
 // bytes are the raw device bytes of the history ring. The picture is only a carrier.
@@ -15,12 +17,16 @@ public:
     static constexpr int kPixelBytes = 40000;
     static constexpr int kFileSize = kHeaderSize + kPixelBytes;
 
-    // The 40062-byte picture of the history ring, oldest byte first: a wrapped ring gives all
-    // 40000 bytes; otherwise the bytes before the write position, then zeros.
-    static QByteArray fromHistory(const LeadSamples& samples);
-    // Puts a stored picture's pixel bytes back into the history ring (at most 39999 of them, from
-    // index 0) and returns how many; -1, touching nothing, for a picture without pixel data.
-    static int toHistory(const QByteArray& picture, LeadSamples& samples);
+    // Bytes of a stored picture a recording takes back: one less than the history holds.
+    static constexpr int kRestoredBytes = domain::Recording::kMaxBytes - 1;
+
+    // The 40062-byte picture of a recording, oldest byte first: the recording of a wrapped history
+    // gives all its 40000 bytes; otherwise the bytes before the write position (the recording
+    // without its last byte), then zeros.
+    static QByteArray fromRecording(const domain::Recording& recording, bool wrapped);
+    // A stored picture's pixel bytes as the recording (at most 39999 of them); none for a picture
+    // without pixel data.
+    static std::optional<domain::Recording> toRecording(const QByteArray& picture);
 };
 
 } // namespace quorvex

@@ -281,7 +281,20 @@ std::vector<ExamFileField> examFileTextFields(const ExamData& exam)
     return fields;
 }
 
+domain::Recording recordingOf(const LeadSamples& samples)
+{
+    domain::Recording recording;
+    recording.bytes = QByteArray(samples.recordingSize(), Qt::Uninitialized);
+    samples.copyRecording(reinterpret_cast<std::uint8_t*>(recording.bytes.data()));
+    return recording;
+}
+
 QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples)
+{
+    return buildExamFile(exam, points, recordingOf(samples));
+}
+
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const domain::Recording& recording)
 {
     QByteArray header;
     for (const ExamField* field : ExamField::fileFields()) {
@@ -306,9 +319,7 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
     }
     header += "]/n[CURVA]";
 
-    // The history ring from its oldest byte forward, up to and including the write position.
-    QByteArray ecg(samples.recordingSize(), Qt::Uninitialized);
-    samples.copyRecording(reinterpret_cast<std::uint8_t*>(ecg.data()));
+    const QByteArray& ecg = recording.bytes;
 
     const auto checksum = [](const QByteArray& b) {
         return examChecksum(-1, reinterpret_cast<const std::uint8_t*>(b.constData()),
@@ -324,7 +335,7 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const L
 }
 
 ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples, std::vector<CutText>* cut)
+                                           domain::Recording& recording, std::vector<CutText>* cut)
 {
     const QByteArrayView all(bytes);
     qsizetype pos = 0;
@@ -362,7 +373,7 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
     if (newExam.IMC.isEmpty())
         newExam.IMC = bodyMassIndexText(newExam.Peso, newExam.Altura);
 
-    if (ecgLine.length > LeadSamples::kHistorySize || ecgLine.length > all.size() - pos)
+    if (ecgLine.length > domain::Recording::kMaxBytes || ecgLine.length > all.size() - pos)
         return StorageFailure::EcgLength;
     const QByteArrayView ecg = all.sliced(pos, ecgLine.length);
     if (!checksumMatches(ecg, ecgLine.checksum))
@@ -370,8 +381,7 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
 
     exam = std::move(newExam);
     points = newPoints;
-    samples.loadRecording(reinterpret_cast<const std::uint8_t*>(ecg.data()), int(ecg.size()));
-    samples.clearSamples();
+    recording.bytes = ecg.toByteArray();
     if (cut)
         *cut = std::move(newCut);
 
@@ -379,7 +389,7 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
 }
 
 ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples, std::vector<CutText>* cut)
+                                           domain::Recording& recording, std::vector<CutText>* cut)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -389,7 +399,7 @@ ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, 
     const QByteArray bytes = file.read(kMaxExamFileSize + 1);
     if (bytes.size() > kMaxExamFileSize)
         return StorageFailure::HeaderLength;
-    return readExamFile(bytes, exam, points, samples, cut);
+    return readExamFile(bytes, exam, points, recording, cut);
 }
 
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/recording.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
 #include "storage/storagefailure.h"
@@ -47,23 +48,30 @@ struct CutText
 // What the user is told about texts cut to their fields: "Texto maior que o campo, ...".
 QString cutTextsNotice(const std::vector<CutText>& cut);
 
-// Builds the whole file in memory from the open exam, its point table and the history ring.
+// The recording the capture store holds as the exam file and the database picture store it: the
+// history from its oldest byte up to and including the write position, oldest first.
+domain::Recording recordingOf(const LeadSamples& samples);
+
+// Builds the whole file in memory from the open exam, its point table and the recording.
 // Texts are trimmed (except the four date and time fields), a ";" inside a field or value cell
 // becomes "," and a "[" / "]" inside a section text becomes "(" / ")", so that no text can move
 // the tokens behind it; an empty text is written as "(null)".
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const domain::Recording& recording);
+// The same with the recording the capture store holds.
 QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples);
 
 // Reads a whole file's bytes. Only when both checksums match and the layout is sound are the
-// exam record, the point table and the history ring of `samples` taken over (the lead arrays are
-// then cleared); otherwise nothing is touched and the result says why. Done, with the length of
-// the file's ECG section (the ring takes at most 39999 of them for replay). A text longer than its
+// exam record, the point table and the recording (the file's ECG section, at most 40000 bytes, of
+// which a replay decodes at most 39999) taken over; otherwise nothing is touched and the result
+// says why. Done, with the length of the file's ECG section. Whoever holds the capture store loads
+// the recording into it after clearing its lead arrays. A text longer than its
 // field is cut to the field and listed in `cut`, except a text that tells whose exam it is (the
 // name, CPF, date of birth, exam number): such a file is refused (TextTooLong).
 ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples, std::vector<CutText>* cut = nullptr);
+                                           domain::Recording& recording, std::vector<CutText>* cut = nullptr);
 // The same from a path.
 ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                           LeadSamples& samples, std::vector<CutText>* cut = nullptr);
+                                           domain::Recording& recording, std::vector<CutText>* cut = nullptr);
 
 // Writes the file's bytes so that a failure leaves any earlier file of that name whole, with the
 // system's reason (no space left, permission denied...). The file is readable by its owner alone.

@@ -9,6 +9,7 @@
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
 #include "storage/examfield.h"
+#include "storage/examfile.h"
 #include "storage/examwindowtexts.h"
 
 #include <QElapsedTimer>
@@ -102,8 +103,8 @@ std::optional<QString> rowText(const ExamField& f, const ExamData& exam, const E
 
 } // namespace
 
-ExamStore::ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement, LeadSamples& samples,
-                     ExamWindowTexts& texts, MessageSink& messages)
+ExamStore::ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement,
+                     const LeadSamples& samples, ExamWindowTexts& texts, MessageSink& messages)
     : m_data(data), m_exam(exam), m_measurement(measurement), m_samples(samples), m_texts(texts),
       m_messages(messages)
 {}
@@ -374,7 +375,7 @@ Result<StorageFailure> ExamStore::curveToImage()
     DataTable& exams = m_data.TExames();
     if (!exams.isActive())
         return StorageFailure::ExamTableClosed;
-    const QByteArray picture = CurveImage::fromHistory(m_samples);
+    const QByteArray picture = CurveImage::fromRecording(recordingOf(m_samples), m_samples.historyWrapped());
     const QString column = QStringLiteral("Curva");
     if (exams.isEditing()) {
         if (!exams.setBytes(column, picture))
@@ -407,10 +408,10 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
 
     // 1. The recording; without it the exam is shown without its traces.
     const QByteArray picture = exams.bytes(QStringLiteral("Curva"));
-    if (picture.size() < 10 || CurveImage::toHistory(picture, m_samples) < 0) {
+    const std::optional<domain::Recording> recording =
+        picture.size() < 10 ? std::nullopt : CurveImage::toRecording(picture);
+    if (!recording)
         m_messages.show(storageMessage(StorageFailure::NoCurve));
-        m_samples.clearRecording();
-    }
 
     // 2. The fields, into the open exam and the patient window.
     for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
@@ -455,7 +456,8 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
 
     // 4. to 8.
     m_texts.patientMenuCaption = kPatientMenu + m_exam.Nome.text();
-    m_samples.rebuildFromHistory();
+    if (m_loadRecording)
+        m_loadRecording(recording);
     if (m_afterRestore)
         m_afterRestore();
     return {};

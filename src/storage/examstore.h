@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/recording.h"
 #include "storage/datatable.h"
 #include "storage/storagefailure.h"
 
@@ -67,7 +68,7 @@ public:
     // again, before it fails.
     static constexpr int kTurnWaitMs = 60000;
 
-    ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement, LeadSamples& samples,
+    ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement, const LeadSamples& samples,
               ExamWindowTexts& texts, MessageSink& messages);
 
     // The clock for today's date and the current time (tests fix it).
@@ -75,6 +76,11 @@ public:
     // Runs after a restore has rebuilt the recording: the measurement step, the amplitude table
     // and the review are set up there from the restored points and samples.
     void setAfterRestore(std::function<void()> callback) { m_afterRestore = std::move(callback); }
+    // Takes a restored exam's recording into the capture store and decodes it, before the
+    // after-restore step; none when the row holds no usable picture. The store's owner sets it:
+    // the exam store only reads the capture store.
+    using RecordingLoader = std::function<void(const std::optional<domain::Recording>&)>;
+    void setRecordingLoader(RecordingLoader loader) { m_loadRecording = std::move(loader); }
     // How long a save or an import waits its turn (tests shorten it).
     void setTurnWait(int ms) { m_turnWaitMs = ms; }
 
@@ -146,11 +152,12 @@ private:
     DataModule& m_data;
     ExamData& m_exam;
     MeasurementSet& m_measurement;
-    LeadSamples& m_samples;
+    const LeadSamples& m_samples;
     ExamWindowTexts& m_texts;
     MessageSink& m_messages;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_afterRestore;
+    RecordingLoader m_loadRecording;
     int m_turnWaitMs = kTurnWaitMs;
 };
 

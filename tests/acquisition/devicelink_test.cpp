@@ -648,7 +648,7 @@ TEST(DeviceLink, StartWithNothingPluggedKeepsThePreviousRecording)
     const int lastSample = rig.samples.sample(11, recorded - 1);
 
     rig.devices.plug({});
-    rig.samples.restartSweep(); // as if the display had moved on
+    rig.session.capture().restartSweep(); // as if the display had moved on
     rig.link.startStop();
     EXPECT_EQ(rig.view.statusText, kNoDevice);
     EXPECT_TRUE(rig.view.bannerVisible);

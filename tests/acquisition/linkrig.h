@@ -127,7 +127,7 @@ struct LinkRig
     SessionRecorder view{session};
     DeviceLink& link = session.link();
     GainFilterStatus& selections = session.selections();
-    LeadSamples& samples = session.samples();
+    const LeadSamples& samples = session.samples();
     DeviceStatus& status = session.capture().status();
 
     TestDevice device{port, clock};

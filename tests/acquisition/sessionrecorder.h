@@ -51,7 +51,7 @@ struct SessionRecorder
                          [this](const IntegrityReport& r) { integrity = r; });
         QObject::connect(&session, &AcquisitionSession::framesReady, [this, &session] {
             ++liveDraws;
-            session.samples().framesDrawn();
+            session.capture().framesDrawn();
         });
         QObject::connect(&session, &AcquisitionSession::started, [this] { ++starts; });
         QObject::connect(&session, &AcquisitionSession::recordingFinished, [this] { ++recordingsShown; });

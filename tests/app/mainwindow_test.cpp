@@ -423,7 +423,7 @@ TEST(MainWindow, Timer6HidesThePasswordField)
 // Lead 4 (aVL) at 512, every other lead at 1023: the strip shows which lead it draws.
 void markLeadFour(MainWindow& window)
 {
-    LeadSamples& s = window.samples();
+    LeadSamples& s = window.session().capture().samplesForTesting();
     for (int k = 0; k < kLeadCount; ++k)
         std::fill_n(s.lead() + k * LeadSamples::kSamplesPerLead, LeadSamples::kSamplesPerLead,
                     k == leadIndex(aVL) ? 512 : 1023);

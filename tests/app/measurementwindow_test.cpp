@@ -893,7 +893,8 @@ TEST_F(MeasurementWindowTest, AutomaticMeasurementOfARecordingWithoutBeatsSaysWh
         f.samples.fill(512);
         testing::appendFrame(flat, f, FrameVariant::Tilde);
     }
-    window->samples().loadRecording(flat.data(), int(flat.size()));
+    window->session().capture().loadRecording(
+        domain::Recording{QByteArray(reinterpret_cast<const char*>(flat.data()), qsizetype(flat.size()))});
     enterMeasurement();
     const QString why = delineationMessage(DelineationFailure::NoSignal);
     EXPECT_EQ(text("StatusBar1Panel4"), why);

@@ -1,3 +1,4 @@
+#include "acquisition/capturepipeline.h"
 #include "acquisition/devicestatus.h"
 #include "acquisition/gainfilterstatus.h"
 #include "app/core/openexam.h"
@@ -50,14 +51,15 @@ struct FormRig
 {
     FormRig()
         : exam(QDate(2024, 3, 5), 41), selections(port, clock, status),
-          form(exam, texts, samples, selections, clock)
+          form(exam, texts, capture, selections, clock)
     {}
 
     ExamData& data() { return exam.data(); }
 
     OpenExam exam;
     ExamWindowTexts texts;
-    LeadSamples samples;
+    CapturePipeline capture;
+    LeadSamples& samples = capture.samplesForTesting();
     FakeSerialPort port;
     FakeClock clock; // 05/03/2024 14:07:09
     DeviceStatus status;

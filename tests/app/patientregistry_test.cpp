@@ -37,13 +37,15 @@ protected:
         m_store = std::make_unique<ExamStore>(*m_module, m_exam.data(), m_exam.measurement(), samples(),
                                               m_texts, m_messages);
         m_store->setClock([] { return kNow; });
+        m_store->setRecordingLoader(
+            [this](const std::optional<domain::Recording>& r) { m_capture.loadRecording(r); });
         m_registry = std::make_unique<PatientRegistry>(m_module.get(), m_store.get(), m_exam, samples(),
                                                        m_session, m_navigation, m_texts, m_messages);
         m_registry->setClock([] { return kNow; });
         m_registry->setNewExamStarter([this] { return m_form.startNewExam(); });
         m_session.loggedIn = true;
     }
-    LeadSamples& samples() { return m_capture.samples(); }
+    LeadSamples& samples() { return m_capture.samplesForTesting(); }
 
     qint64 addPatient(const QString& name, const QString& birth = QStringLiteral("2023-02-04"))
     {
@@ -120,7 +122,7 @@ protected:
     FakeSerialPort m_port;
     FakeClock m_clock;
     GainFilterStatus m_selections{m_port, m_clock, m_capture.status()};
-    PatientForm m_form{m_exam, m_texts, m_capture.samples(), m_selections, m_clock};
+    PatientForm m_form{m_exam, m_texts, m_capture, m_selections, m_clock};
     std::unique_ptr<ExamStore> m_store;
     std::unique_ptr<PatientRegistry> m_registry;
 };

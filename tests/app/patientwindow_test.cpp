@@ -23,6 +23,7 @@
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 #include "storage/reportphrases.h"
+#include "support/examfilesamples.h"
 #include "windows/saveconfirmationwindow.h"
 
 #include <QAction>
@@ -128,7 +129,7 @@ struct ExamRig
     void record()
     {
         for (int i = 0; i < 5000; ++i)
-            window->samples().storeHistory(std::uint8_t(i * 7));
+            window->session().capture().samplesForTesting().storeHistory(std::uint8_t(i * 7));
         exam().CarimboColeta = QStringLiteral("05/03/2024");
         exam().DataColeta = QStringLiteral("05/03/2024");
         exam().HoraColeta = QStringLiteral("14:00:00");
@@ -649,8 +650,10 @@ TEST(MainWindowExamButtons, SaveWhileTheLostDeviceIsAwayFilesTheRecordingUpToThe
     ASSERT_TRUE(stored.ok);
     EXPECT_TRUE(stored.rows.first().value(0).toString().startsWith(QStringLiteral("14:07:")));
     CapturePipeline filed;
-    ASSERT_GE(CurveImage::toHistory(stored.rows.first().value(1).toByteArray(), filed.samples()), 0);
-    filed.finishRecording();
+    const std::optional<domain::Recording> curve =
+        CurveImage::toRecording(stored.rows.first().value(1).toByteArray());
+    ASSERT_TRUE(curve);
+    filed.loadRecording(curve);
     EXPECT_EQ(filed.samples().count(), recorded);
     EXPECT_EQ(rig.nextWindow(100), QStringLiteral("TFrmPaciente"));
 

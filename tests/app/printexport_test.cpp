@@ -76,7 +76,7 @@ struct PrintRig
     // 8.3 s of the simulated device, shown as at the end of a recording.
     void record()
     {
-        testing::recordSampleEcg(window->samples());
+        testing::recordSampleEcg(window->session().capture().samplesForTesting());
         button("Button7")->click();
     }
     QString settingsPath() const { return dir.filePath(QStringLiteral("Quorvex.INI")); }

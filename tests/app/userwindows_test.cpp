@@ -18,6 +18,7 @@
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
 #include "storage/examstore.h"
+#include "support/examfilesamples.h"
 #include "support/loginwindow.h"
 #include "storage/reportphrases.h"
 #include "support/nextmodal.h"
@@ -105,7 +106,7 @@ struct ProgramRig
         e.Idade = QStringLiteral("40");
         e.Peso = QStringLiteral("70");
         e.Altura = QStringLiteral("170");
-        testing::recordSampleEcg(window->samples());
+        testing::recordSampleEcg(window->session().capture().samplesForTesting());
         windows->examStore()->showExamData();
         const FilingResult filed = windows->examStore()->importExam();
         ASSERT_TRUE(filed && filed.value() == ExamFiling::Stored) << storageMessage(filed).toStdString();

@@ -100,7 +100,7 @@ TEST(EdgeCases, OneBeatAloneIsFound)
     const scoring::BeatPoints& beat = s.truth[2];
     const int from = int(*beat.at[scoring::POn]) - 30;
     const int to = int(*beat.at[scoring::TEnd]) + 30;
-    LeadSamples& samples = s.capture.samples();
+    LeadSamples& samples = s.capture.samplesForTesting();
     // Before the beat the line holds the level it starts from, after it the level it ends at.
     for (int k = 0; k < kLeadCount; ++k) {
         const int before = samples.sample(k, from);
@@ -145,7 +145,7 @@ TEST_P(LeadsLost, TheBeatsAreFoundOnTheLeadsLeft)
 {
     Simulated s;
     simulate(GetParam().options, s);
-    LeadSamples& samples = s.capture.samples();
+    LeadSamples& samples = s.capture.samplesForTesting();
     for (Lead lead : GetParam().atRail) {
         for (int i = 0; i < samples.count(); ++i)
             samples.lead()[leadIndex(lead) * LeadSamples::kSamplesPerLead + i] = 1023;

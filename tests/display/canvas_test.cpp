@@ -217,7 +217,7 @@ void drawSession(Canvas& canvas, const TraceLayout& layout, int clientWidth, int
     renderer.sweep().resetColumns();
     const int blocks = layout.traceWidth / TraceRenderer::kColumnsPerBlock + 3;
     for (int b = 0; b < blocks; ++b)
-        renderer.drawBlock();
+        samples.sweepDrawn(renderer.drawBlock());
     if (labels) {
         renderer.drawReview(241, layout.halfWidth - TraceRenderer::kReviewMargin);
         renderer.drawLast8Seconds();

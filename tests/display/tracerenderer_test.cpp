@@ -42,6 +42,13 @@ protected:
         for (int k = 0; k < kLeadCount; ++k)
             fillLead(leadAt(k), value);
     }
+    // A block of the live sweep, taken over by the store as its owner does in the program.
+    SweepDrawn drawBlock()
+    {
+        const SweepDrawn drawn = renderer.drawBlock();
+        samples.sweepDrawn(drawn);
+        return drawn;
+    }
 
     QImage picture{1500, 1000, QImage::Format_RGB32};
     LeadSamples samples;
@@ -117,7 +124,7 @@ TEST_F(TraceRendererTest, LiveSweepDrawsGridColumnsAndTraces)
     for (int i = 0; i < 20; ++i)
         samples.commitFrame();
     for (int block = 0; block < 3; ++block)
-        EXPECT_FALSE(renderer.drawBlock());
+        EXPECT_FALSE(drawBlock().wrapped);
     EXPECT_EQ(samples.framesSinceDraw(), 0u);
     EXPECT_EQ(samples.readIndex(), 60);
     EXPECT_EQ(renderer.sweep().col12, 30);
@@ -147,7 +154,7 @@ TEST_F(TraceRendererTest, RhythmSweepWrapStartsTheCaptureStoreAfresh)
     for (int i = 0; i < 500; ++i)
         samples.commitFrame();
     int blocks = 0;
-    while (!renderer.drawBlock())
+    while (!drawBlock().wrapped)
         ASSERT_LT(++blocks, 20);
     // Columns 0..99 take exactly ten blocks, the last one ending at the wrap.
     EXPECT_EQ(blocks, 9);
@@ -156,8 +163,63 @@ TEST_F(TraceRendererTest, RhythmSweepWrapStartsTheCaptureStoreAfresh)
     EXPECT_EQ(renderer.sweep().col12, 1);
     EXPECT_EQ(renderer.sweep().colRhythm, 1);
     // The twelve-lead sweep wrapped at the middle before that.
-    renderer.drawBlock();
+    (void)drawBlock();
     EXPECT_EQ(renderer.sweep().col12, 11);
+}
+
+// The renderer only reads the store: what a block did to the sweep goes back to the store's owner,
+// who takes it over. A wrap ends the block at the column it happened in.
+TEST_F(TraceRendererTest, ABlockTellsWhatItDidAndLeavesTheStoreToItsOwner)
+{
+    renderer.setLayout(designedLayout(100));
+    samples.resetForAcquisition();
+    renderer.sweep().resetColumns();
+    for (int i = 0; i < 40; ++i)
+        samples.commitFrame();
+    const SweepDrawn first = renderer.drawBlock();
+    EXPECT_EQ(first, (SweepDrawn{TraceRenderer::kColumnsPerBlock, false}));
+    EXPECT_EQ(samples.readIndex(), 0);
+    EXPECT_EQ(samples.framesSinceDraw(), 40u);
+    samples.sweepDrawn(first);
+    EXPECT_EQ(samples.readIndex(), 2 * TraceRenderer::kColumnsPerBlock);
+    EXPECT_EQ(samples.framesSinceDraw(), 0u);
+
+    // The next block reads on from where the owner moved the sweep.
+    const QImage before = picture.copy();
+    SweepDrawn drawn = renderer.drawBlock();
+    EXPECT_NE(picture, before);
+    int columns = first.columns + drawn.columns;
+    samples.sweepDrawn(drawn);
+    while (!drawn.wrapped) {
+        ASSERT_LT(columns, 200);
+        drawn = renderer.drawBlock();
+        columns += drawn.columns;
+        if (!drawn.wrapped)
+            samples.sweepDrawn(drawn);
+    }
+    // Columns 0..99 of the rhythm sweep: 99 moves on, the hundredth column wraps.
+    EXPECT_EQ(columns, 99);
+    EXPECT_EQ(samples.count(), 40);
+    samples.sweepDrawn(drawn);
+    EXPECT_EQ(samples.count(), 0);
+    EXPECT_EQ(samples.readIndex(), 0);
+}
+
+// A review over the live sweep takes the frames that waited for it, through the owner's callback.
+TEST_F(TraceRendererTest, AReviewTellsTheOwnerTheWaitingFramesWereDrawn)
+{
+    fillAll(600);
+    int told = 0;
+    renderer.setReviewDrawn([&] { ++told; });
+    renderer.drawReview(0, 100);
+    EXPECT_EQ(told, 1);
+    // Without a callback the review draws alike.
+    QImage alone{picture.size(), QImage::Format_RGB32};
+    alone.fill(Qt::white);
+    TraceRenderer withoutCallback{alone, samples};
+    withoutCallback.setLayout(designedLayout());
+    withoutCallback.drawReview(0, 100);
+    EXPECT_EQ(alone, picture);
 }
 
 TEST_F(TraceRendererTest, ReviewDrawsTheGivenColumnsFromColumn40)
@@ -259,7 +321,7 @@ TEST_P(BlockArea, HoldsEveryPixelTheBlockChangedAndLittleElse)
         for (int i = 0; i < 20; ++i)
             samples.commitFrame();
         const QImage before = picture.copy();
-        renderer.drawBlock();
+        samples.sweepDrawn(renderer.drawBlock());
         const QRegion& area = renderer.lastBlockArea();
         for (int y = 0; y < picture.height(); ++y) {
             const QRgb* now = reinterpret_cast<const QRgb*>(picture.constScanLine(y));

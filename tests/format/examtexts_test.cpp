@@ -166,7 +166,8 @@ TEST_P(ExamFileTexts, AReadFileGivesTheTypedExamItsTexts)
     const QByteArray file = buildExamFile(oldExam(texts), PointTable{}, samples);
     ExamData old;
     PointTable points;
-    ASSERT_TRUE(readExamFile(file, old, points, samples));
+    domain::Recording recording;
+    ASSERT_TRUE(readExamFile(file, old, points, recording));
 
     // The same steps on the typed exam: "(null)" is empty, a measure of "0" is none, a missing
     // body-mass index follows from the weight and height.

@@ -111,10 +111,10 @@ TEST(AutomaticMeasurement, WhatCannotBeMeasuredSaysWhy)
     // Bytes lost between the device and the decoder: the recording joins two stretches.
     Recording gap;
     record({"--hr", "70"}, gap);
-    LeadSamples& samples = gap.capture.samples();
+    const LeadSamples& samples = gap.capture.samples();
     std::vector<std::uint8_t> burst(6000, 0x55);
-    samples.appendReceived(burst.data(), burst.size());
-    samples.drainAll();
+    gap.capture.receive(burst.data(), burst.size());
+    gap.capture.drainAll();
     ASSERT_TRUE(samples.recordingHasGaps());
     marks = AutomaticMeasurement(samples).place(100, Lead::D2);
     ASSERT_FALSE(marks.ok());

@@ -3,6 +3,7 @@
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
 #include "storage/safefilename.h"
+#include "support/examfilesamples.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,6 +8,7 @@
 #include "storage/examfile.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
+#include "support/examfilesamples.h"
 
 #include <QFile>
 
@@ -45,6 +46,8 @@ protected:
         m_store =
             std::make_unique<ExamStore>(*m_module, m_exam, m_measurement, m_samples, m_texts, m_messages);
         m_store->setClock([] { return kNow; });
+        m_store->setRecordingLoader(
+            [this](const std::optional<domain::Recording>& r) { loadRestoredRecording(m_samples, r); });
     }
 
     // An exam of patient `name` as it stands after recording and measuring.
@@ -927,6 +930,23 @@ TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
 INSTANTIATE_TEST_SUITE_P(Engines, ExamStoreTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          engineName);
 
+// The picture of a store's recording, and a stored picture back into a store (how many bytes it
+// took, -1 for none), as the exam store and the program's pipeline make and take them.
+QByteArray pictureOf(const LeadSamples& samples)
+{
+    return CurveImage::fromRecording(recordingOf(samples), samples.historyWrapped());
+}
+
+int restorePicture(const QByteArray& picture, LeadSamples& samples)
+{
+    const std::optional<domain::Recording> recording = CurveImage::toRecording(picture);
+    if (!recording)
+        return -1;
+    samples.loadRecording(reinterpret_cast<const std::uint8_t*>(recording->bytes.constData()),
+                          int(recording->bytes.size()));
+    return int(recording->bytes.size());
+}
+
 TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
 {
     LeadSamples samples;
@@ -934,7 +954,7 @@ TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
     samples.history()[0] = 0xAA;
     samples.history()[1] = 0xBB;
     samples.history()[2] = 0xCC;
-    QByteArray picture = CurveImage::fromHistory(samples);
+    QByteArray picture = pictureOf(samples);
     ASSERT_EQ(picture.size(), 40062);
     EXPECT_EQ(picture.left(2), QByteArray("BM"));
     const QByteArray header =
@@ -944,19 +964,19 @@ TEST(CurveImage, PictureCarriesTheHistoryRingOldestFirst)
     // The write position is where the next byte goes: only the byte before it is the recording's.
     EXPECT_EQ(quint8(picture[62]), 0xAA);
     EXPECT_EQ(picture.mid(63), QByteArray(39999, '\0'));
-    EXPECT_EQ(CurveImage::toHistory(picture, samples), 39999);
+    EXPECT_EQ(restorePicture(picture, samples), 39999);
     EXPECT_EQ(samples.historyWrite(), 39999);
 
     for (int i = 0; i < LeadSamples::kHistorySize + 10; ++i)
         samples.storeHistory(std::uint8_t(i % 251));
     ASSERT_TRUE(samples.historyWrapped());
-    picture = CurveImage::fromHistory(samples);
+    picture = pictureOf(samples);
     // The oldest byte first; the newest is the last stored.
     EXPECT_EQ(quint8(picture[62]), samples.history()[samples.historyOldest()]);
     EXPECT_EQ(quint8(picture[40061]),
               samples.history()[samples.historyOldest() == 0 ? 39999 : samples.historyOldest() - 1]);
 
-    EXPECT_EQ(CurveImage::toHistory(QByteArray(62, 'x'), samples), -1);
+    EXPECT_EQ(restorePicture(QByteArray(62, 'x'), samples), -1);
 }
 
 TEST(CurveImage, PictureOfALoadedExamHoldsNothingOfTheExamBefore)
@@ -979,7 +999,7 @@ TEST(CurveImage, PictureOfALoadedExamHoldsNothingOfTheExamBefore)
     const int recorded = read.value();
     ASSERT_EQ(samples.historyWrite(), recorded);
 
-    const QByteArray picture = CurveImage::fromHistory(samples);
+    const QByteArray picture = pictureOf(samples);
     EXPECT_EQ(picture.mid(CurveImage::kHeaderSize, recorded),
               QByteArray(reinterpret_cast<const char*>(samples.history()), recorded));
     EXPECT_EQ(picture.mid(CurveImage::kHeaderSize + recorded),

@@ -36,8 +36,10 @@ ExportExam openedSampleExam()
     CapturePipeline capture;
     ExamData exam;
     MeasurementSet measurement;
-    EXPECT_TRUE(readExamFile(testing::sampleExamFile(), exam, measurement.points, capture.samples()).ok());
-    capture.finishRecording();
+    domain::Recording recording;
+    EXPECT_TRUE(readExamFile(testing::sampleExamFile(), exam, measurement.points, recording).ok());
+    capture.clearSamples();
+    capture.loadRecording(recording);
     for (int i = 0; i < kIntervalCount; ++i)
         measurement.intervals[std::size_t(i)] = exam.TabelaValores[5][std::size_t(i)];
     return buildExportExam(examFrom(exam, measurement), capture.samples());

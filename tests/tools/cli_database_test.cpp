@@ -13,6 +13,7 @@
 #include "storage/examfile.h"
 #include "storage/tableschema.h"
 #include "support/clirun.h"
+#include "support/examfilesamples.h"
 
 #include <QDir>
 #include <QFile>

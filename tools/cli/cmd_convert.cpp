@@ -34,13 +34,15 @@ bool readExam(const QString& path, StoredExam& out)
         printError(QStringLiteral("%1: too large for an exam file").arg(path));
         return false;
     }
+    domain::Recording recording;
     const ResultOf<int, StorageFailure> read =
-        readExamFile(file.readAll(), out.exam, out.measurement.points, out.capture.samples());
+        readExamFile(file.readAll(), out.exam, out.measurement.points, recording);
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return false;
     }
-    out.capture.finishRecording();
+    out.capture.clearSamples();
+    out.capture.loadRecording(recording);
     const auto& intervalRow = out.exam.TabelaValores[ExamData::kTableRows - 1];
     for (int i = 0; i < kIntervalCount; ++i)
         out.measurement.intervals[std::size_t(i)] = intervalRow[std::size_t(i)];

@@ -1,4 +1,3 @@
-#include "capture/leadsamples.h"
 #include "commandline.h"
 #include "commands.h"
 #include "measurement/pointtable.h"
@@ -21,8 +20,8 @@ int crvInfoCommand(CommandLine& line)
     const QString path = line.arguments().front();
     ExamData exam;
     PointTable points;
-    LeadSamples samples;
-    const ResultOf<int, StorageFailure> read = readExamFile(path, exam, points, samples);
+    domain::Recording recording;
+    const ResultOf<int, StorageFailure> read = readExamFile(path, exam, points, recording);
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return 1;

@@ -113,15 +113,17 @@ int delineateCommand(CommandLine& line)
     CapturePipeline capture;
     capture.decoder().setVariant(line.isSet(QLatin1String(kTildeOption)) ? FrameVariant::Tilde
                                                                          : FrameVariant::Colon);
-    LeadSamples& samples = capture.samples();
+    const LeadSamples& samples = capture.samples();
     ExamData exam;
     MeasurementSet stored;
-    const ResultOf<int, StorageFailure> read = readExamFile(file.readAll(), exam, stored.points, samples);
+    domain::Recording recording;
+    const ResultOf<int, StorageFailure> read = readExamFile(file.readAll(), exam, stored.points, recording);
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return 1;
     }
-    capture.finishRecording();
+    capture.clearSamples();
+    capture.loadRecording(recording);
 
     const ResultOf<Delineation, DelineationFailure> d =
         Delineator().delineate(samples, samples.count(), countsPerMillivolt(exam.Ganho));

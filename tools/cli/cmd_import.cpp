@@ -130,13 +130,18 @@ int importCommand(CommandLine& line)
         texts = ExamWindowTexts();
         samples.resetForNewExam();
         std::vector<CutText> cut;
+        domain::Recording recording;
         const ResultOf<int, StorageFailure> read =
-            readExamFile(path, exam, measurement.points, samples, &cut);
+            readExamFile(path, exam, measurement.points, recording, &cut);
         if (!read) {
             printError(messages.prefix + examFileFailure(path, read.status()));
             status = 1;
             continue;
         }
+        // Filed as read: the history holds the recording, the lead arrays are not decoded.
+        samples.loadRecording(reinterpret_cast<const std::uint8_t*>(recording.bytes.constData()),
+                              int(recording.bytes.size()));
+        samples.clearSamples();
         if (!cut.empty())
             printError(messages.prefix + cutTextsNotice(cut));
         // The windows show what the file holds; the save takes it from there.

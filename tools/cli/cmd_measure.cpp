@@ -34,16 +34,18 @@ int measureCommand(CommandLine& line)
 
     CapturePipeline capture;
     capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
-    LeadSamples& samples = capture.samples();
+    const LeadSamples& samples = capture.samples();
 
     ExamData exam;
     MeasurementSet set;
-    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, set.points, samples);
+    domain::Recording recording;
+    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, set.points, recording);
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return 1;
     }
-    capture.finishRecording();
+    capture.clearSamples();
+    capture.loadRecording(recording);
     replayMeasurement(set, samples, placedIntervalSteps(set.points));
 
     printOut(QJsonDocument(measurementResultsJson(set)).toJson());

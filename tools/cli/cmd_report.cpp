@@ -94,15 +94,17 @@ int reportCommand(CommandLine& line)
 
     CapturePipeline capture;
     capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
-    LeadSamples& samples = capture.samples();
+    const LeadSamples& samples = capture.samples();
     ExamData exam;
     PointTable points;
-    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, points, samples);
+    domain::Recording recording;
+    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, points, recording);
     if (!read) {
         printError(examFileFailure(examFile, read.status()));
         return 1;
     }
-    capture.finishRecording();
+    capture.clearSamples();
+    capture.loadRecording(recording);
 
     const AppSettings settings =
         SettingsFile::installed(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")).load();

@@ -24,10 +24,12 @@ bool restoreStoredExam(DataModule& module, const QString& patient, const QString
 {
     ExamData& exam = out.exam;
     MeasurementSet& measurement = out.measurement;
-    LeadSamples& samples = out.capture.samples();
+    const LeadSamples& samples = out.capture.samples();
     ExamWindowTexts texts;
     ErrorMessageSink messages;
     ExamStore store(module, exam, measurement, samples, texts, messages);
+    store.setRecordingLoader(
+        [&out](const std::optional<domain::Recording>& recording) { out.capture.loadRecording(recording); });
     // The value cells are what the measured-values window shows after the restore.
     store.setAfterRestore([&] {
         recomputeAfterRestore(measurement, samples);

@@ -1,8 +1,8 @@
 #include "app/core/patientform.h"
 
+#include "acquisition/capturepipeline.h"
 #include "acquisition/gainfilterstatus.h"
 #include "app/core/openexam.h"
-#include "capture/leadsamples.h"
 #include "measurement/computations.h"
 #include "platform/clock.h"
 #include "storage/clinicalvalues.h"
@@ -74,9 +74,9 @@ const PatientForm::NumberField* PatientForm::numberField(const QString& control)
     return nullptr;
 }
 
-PatientForm::PatientForm(OpenExam& exam, ExamWindowTexts& texts, LeadSamples& samples,
+PatientForm::PatientForm(OpenExam& exam, ExamWindowTexts& texts, CapturePipeline& capture,
                          GainFilterStatus& selections, Clock& clock)
-    : m_exam(exam), m_texts(texts), m_samples(samples), m_selections(selections), m_clock(clock)
+    : m_exam(exam), m_texts(texts), m_capture(capture), m_selections(selections), m_clock(clock)
 {}
 
 Result<StorageFailure> PatientForm::startNewExam()
@@ -109,7 +109,7 @@ Result<StorageFailure> PatientForm::startNewExam()
     // 5. The number formed above, shown.
     m_texts.Edit02 = d.Exame;
     // 6. The capture store, gain and filter.
-    m_samples.resetForNewExam();
+    m_capture.resetForNewExam();
     m_selections.resetSelections();
     Q_EMIT textsChanged();
     Q_EMIT newExamStarted();
@@ -199,16 +199,18 @@ void PatientForm::takeWindowFields()
 
 Result<StorageFailure> PatientForm::readExamFile(const QString& path, std::vector<CutText>* cut)
 {
+    domain::Recording recording;
     const ResultOf<int, StorageFailure> read =
-        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, m_samples, cut);
+        quorvex::readExamFile(path, m_exam.data(), m_exam.measurement().points, recording, cut);
     if (!read)
         return read.status();
+    m_capture.clearSamples();
     // The clinical data, values and points all came from the file; what else a reset clears
     // follows, then the file's measured values are shown.
     clearResults(m_exam.measurement());
     Q_EMIT examDataReset();
     m_exam.showMeasuredValues();
-    m_samples.rebuildFromHistory();
+    m_capture.loadRecording(recording);
     const ExamData& d = m_exam.data();
     m_texts.patientMenuCaption =
         QString::fromLatin1(kPatientMenu) + (isPatientDataComplete(d.Nome, d.Idade)
@@ -237,7 +239,7 @@ QByteArray PatientForm::examFileBytes()
     m_exam.takeMeasuredValues();
     ExamData written = m_exam.data();
     applyWindowFields(written, m_texts);
-    return buildExamFile(written, m_exam.measurement().points, m_samples);
+    return buildExamFile(written, m_exam.measurement().points, m_capture.recording());
 }
 
 bool PatientForm::patientDataComplete() const

@@ -18,7 +18,7 @@ namespace quorvex {
 class Clock;
 class Database;
 class GainFilterStatus;
-class LeadSamples;
+class CapturePipeline;
 class OpenExam;
 struct ExamWindowTexts;
 
@@ -63,8 +63,8 @@ public:
     // The patient menu item's caption while an exam is being saved.
     static constexpr const char* kPatientMenu = "    Paciente  :  ";
 
-    PatientForm(OpenExam& exam, ExamWindowTexts& texts, LeadSamples& samples, GainFilterStatus& selections,
-                Clock& clock);
+    PatientForm(OpenExam& exam, ExamWindowTexts& texts, CapturePipeline& capture,
+                GainFilterStatus& selections, Clock& clock);
 
     ExamWindowTexts& texts() { return m_texts; }
     const ExamWindowTexts& texts() const { return m_texts; }
@@ -168,7 +168,8 @@ private:
 
     OpenExam& m_exam;
     ExamWindowTexts& m_texts;
-    LeadSamples& m_samples;
+    // A new exam resets the capture store and an exam file's recording is loaded into it.
+    CapturePipeline& m_capture;
     GainFilterStatus& m_selections;
     Clock& m_clock;
     Database* m_counterDb = nullptr;

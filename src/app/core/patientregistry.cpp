@@ -40,9 +40,10 @@ Result<UsersFailure> openOrdered(DataTable* table, const QString& field, UsersFa
 
 } // namespace
 
-PatientRegistry::PatientRegistry(DataModule* data, ExamStore* store, OpenExam& exam, LeadSamples& samples,
-                                 SessionState& session, ExamNavigation& navigation, ExamWindowTexts& texts,
-                                 MessageSink& messages, QObject* parent)
+PatientRegistry::PatientRegistry(DataModule* data, ExamStore* store, OpenExam& exam,
+                                 const LeadSamples& samples, SessionState& session,
+                                 ExamNavigation& navigation, ExamWindowTexts& texts, MessageSink& messages,
+                                 QObject* parent)
     : QObject(parent), m_data(data), m_store(store), m_exam(exam), m_samples(samples), m_session(session),
       m_navigation(navigation), m_texts(texts), m_messages(messages)
 {}

@@ -42,7 +42,7 @@ class PatientRegistry : public QObject
 
 public:
     // `data` and `store` are null when the program has no database.
-    PatientRegistry(DataModule* data, ExamStore* store, OpenExam& exam, LeadSamples& samples,
+    PatientRegistry(DataModule* data, ExamStore* store, OpenExam& exam, const LeadSamples& samples,
                     SessionState& session, ExamNavigation& navigation, ExamWindowTexts& texts,
                     MessageSink& messages, QObject* parent = nullptr);
     ~PatientRegistry() override;
@@ -157,7 +157,7 @@ private:
     DataModule* m_data;
     ExamStore* m_store;
     OpenExam& m_exam;
-    LeadSamples& m_samples;
+    const LeadSamples& m_samples;
     SessionState& m_session;
     ExamNavigation& m_navigation;
     ExamWindowTexts& m_texts;
