@@ -1,4 +1,3 @@
-#include "capture/leadsamples.h"
 #include "format/examtexts.h"
 #include "measurement/measurementset.h"
 #include "storage/examdata.h"
@@ -111,9 +110,9 @@ TEST(RecordAdapter, EveryDigestExamComesBackAsItWas)
         SCOPED_TRACE(name.toStdString());
         ExamData record;
         PointTable points;
-        LeadSamples samples;
+        domain::Recording recording;
         const ResultOf<int, StorageFailure> read =
-            readExamFile(folder.filePath(name), record, points, samples);
+            readExamFile(folder.filePath(name), record, points, recording);
         ASSERT_TRUE(read) << name.toStdString();
         record.CarimboColeta = record.HoraColeta;
         record.idPaciente = 17;
