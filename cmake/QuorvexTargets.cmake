@@ -9,6 +9,11 @@ if(QUORVEX_SANITIZE)
     target_compile_options(quorvex_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                      -fno-sanitize-recover=undefined)
     target_link_options(quorvex_options INTERFACE -fsanitize=address,undefined)
+    # The sanitized build is the tests' build, whose programs start about 1 400 times a run: linked
+    # position-dependent, a program does not relocate its own hundreds of thousands of addresses at
+    # every start (about a third of a sanitized test program's start-up). The installed program is
+    # built without the sanitizers and stays position-independent.
+    target_link_options(quorvex_options INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 if(QUORVEX_FUZZ)
