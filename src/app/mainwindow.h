@@ -74,7 +74,7 @@ public:
     QDate today() const { return m_exam.today(); }
     // The drawing area: the live picture is painted on it and the lead labels are dropped on it.
     QWidget* clientArea() const;
-    // `Timer4` is waiting to repaint the window.
+    // The delayed repaint of the window is waiting.
     bool repaintPending() const { return m_sequencer.repaintPending(); }
 
     // The user who records (the logged-in user's name, kept in `Edit2`).
@@ -90,13 +90,12 @@ public:
     // exist (null detaches them).
     void attachProgramWindows(SaveConfirmationWindow* notice, const ExamWindowTexts* texts);
 
-    // `PrintMode`: the print panel is shown.
+    // Print mode: the print panel is shown.
     bool printMode() const;
     // `openPrintPanel` ("Imprime laudo"): print mode at once.
     void openPrintPanel();
     // The registry's "Impressão", once it has restored the selected exam and before it closes:
-    // after printing or cancelling the registry opens again; the print panel opens 500 ms later
-    // (`tmpImpressao`).
+    // after printing or cancelling the registry opens again; the print panel opens 500 ms later.
     void printFromRegistry();
     PrintBinding& printing() { return *m_print; }
     // "Exportar exame": the open exam in a standard format, the format and file chosen in the
@@ -141,7 +140,7 @@ private:
     void wireSession();
     void wireControls();
 
-    // `FormResize`: layout, label positions, static grid, review and strip.
+    // On a resize: layout, label positions, static grid, review and strip.
     void formResize();
     void drawLive();
     void startLiveSweep();
@@ -192,7 +191,7 @@ private:
     PrintBinding* m_print = nullptr;
     FileChooser* m_files = nullptr;
 
-    // `Timer2`: nothing enables it.
+    // A one-shot timer of 1 ms that nothing enables (kept with its object name).
     std::unique_ptr<Timer> m_timer2;
 };
 

@@ -33,8 +33,8 @@ class PrintBinding : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kNoticeMs = 10;      // `tmpPDF`: the waiting notice
-    static constexpr int kReopenMs = 500;     // `tmpImpressao`: the print panel opens
+    static constexpr int kNoticeMs = 10;      // the waiting notice shows before the PDF is made
+    static constexpr int kReopenMs = 500;     // the print panel opens after the registry closes
     static constexpr int kNoticeWaitMs = 100; // the notice reaches the screen before composing
     // The waiting notice of the save-confirmation window.
     static constexpr const char* kWaitingText = "Aguarde um momento , gerando PDF";
@@ -49,11 +49,11 @@ public:
     // printed on the page; either may be null (the exam's own texts are printed then).
     void attachWindows(SaveConfirmationWindow* notice, const ExamWindowTexts* texts);
 
-    // `PrintMode`: the print panel is shown and nothing is being composed.
+    // Print mode: the print panel is shown and nothing is being composed.
     bool printMode() const { return m_printMode; }
     // `openPrintPanel` ("Imprime laudo").
     void openPrintPanel();
-    // `tmpImpressao`: the print panel opens 500 ms later.
+    // The print panel opens 500 ms later.
     void openPrintPanelLater();
     // `cancelPrintPanel` ("Cancelar").
     void cancelPrintPanel();

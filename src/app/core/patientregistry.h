@@ -122,9 +122,9 @@ public:
 Q_SIGNALS:
     // The registry closes with closeReason() (a logout or leave, or an exam handed on).
     void closeRequested();
-    // An exam is handed to the patient data window (`tmpAbreForm2`).
+    // An exam is handed to the patient data window.
     void patientWindowDue();
-    // An exam is handed to the print panel (`tmpImpressao`).
+    // An exam is handed to the print panel.
     void printPanelDue();
     // setClinicalEditing: the clinical fields of the patient window on or off.
     void clinicalEditingChanged(bool on);
