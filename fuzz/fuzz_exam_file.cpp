@@ -1,5 +1,3 @@
-#include "measurement/pointtable.h"
-#include "storage/examdata.h"
 #include "storage/examfile.h"
 
 #include <cstdint>
@@ -22,19 +20,18 @@ QByteArray headerOf(const QByteArray& file)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace quorvex;
-    domain::Recording recording;
-    ExamData exam;
-    PointTable points;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!readExamFile(bytes, exam, points, recording))
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(bytes);
+    if (!read)
         return 0;
 
-    const QByteArray first = buildExamFile(exam, points, recording);
-    ExamData again;
-    PointTable againPoints;
-    if (!readExamFile(first, again, againPoints, recording))
+    const QByteArray first = buildExamFile(read.value().exam, read.value().recording);
+    const ResultOf<ExamFileContents, StorageFailure> again = readExamFile(first);
+    if (!again)
         std::abort();
-    if (againPoints != points || headerOf(buildExamFile(again, againPoints, recording)) != headerOf(first))
+    const domain::Exam& exam = again.value().exam;
+    if (exam.measurements.points != read.value().exam.measurements.points ||
+        headerOf(buildExamFile(exam, again.value().recording)) != headerOf(first))
         std::abort();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfield.h"
+#include "storage/recordadapter.h"
 #include "storage/safefilename.h"
 
 #include <QByteArrayView>
@@ -400,6 +401,51 @@ ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, 
     if (bytes.size() > kMaxExamFileSize)
         return StorageFailure::HeaderLength;
     return readExamFile(bytes, exam, points, recording, cut);
+}
+
+QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording)
+{
+    ExamData record;
+    recordFrom(exam, record);
+    PointTable points;
+    points.v = exam.measurements.points.v;
+    return buildExamFile(record, points, recording);
+}
+
+namespace {
+
+ResultOf<ExamFileContents, StorageFailure> contentsOf(const ResultOf<int, StorageFailure>& read,
+                                                      const ExamData& record, const PointTable& points,
+                                                      ExamFileContents contents)
+{
+    if (!read)
+        return read.status();
+    contents.exam = examFrom(record);
+    contents.exam.measurements.points.v = points.v;
+    contents.ecgLength = read.value();
+    return contents;
+}
+
+} // namespace
+
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes)
+{
+    ExamData record;
+    PointTable points;
+    ExamFileContents contents;
+    const ResultOf<int, StorageFailure> read =
+        readExamFile(bytes, record, points, contents.recording, &contents.cut);
+    return contentsOf(read, record, points, std::move(contents));
+}
+
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path)
+{
+    ExamData record;
+    PointTable points;
+    ExamFileContents contents;
+    const ResultOf<int, StorageFailure> read =
+        readExamFile(path, record, points, contents.recording, &contents.cut);
+    return contentsOf(read, record, points, std::move(contents));
 }
 
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)

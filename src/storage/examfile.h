@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/exam.h"
 #include "domain/recording.h"
 #include "measurement/pointtable.h"
 #include "storage/examdata.h"
@@ -72,6 +73,23 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
 // The same from a path.
 ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
                                            domain::Recording& recording, std::vector<CutText>* cut = nullptr);
+
+// What an exam file carries as domain values: the exam (its fields, measured values and marked
+// points), the recording, the length of the file's ECG section and the texts cut to their fields.
+struct ExamFileContents
+{
+    domain::Exam exam;
+    domain::Recording recording;
+    int ecgLength = 0;
+    std::vector<CutText> cut;
+};
+
+// The file of an exam and its recording, byte for byte the file of the record the exam comes from.
+QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording);
+// Reads a whole file's bytes into domain values, with the checks and refusals of the reader above.
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes);
+// The same from a path.
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path);
 
 // Writes the file's bytes so that a failure leaves any earlier file of that name whole, with the
 // system's reason (no space left, permission denied...). The file is readable by its owner alone.

@@ -2,6 +2,7 @@
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 #include "storage/safefilename.h"
 #include "support/examfilesamples.h"
 
@@ -341,6 +342,11 @@ TEST_F(ExamFileTest, ReaderCutsLongTextsToTheirCapacitiesAndSaysWhatWasKept)
               QStringLiteral(
                   "Texto maior que o campo, cortado: TabelaValores (15 caracteres, mantidos os primeiros "
                   "12); Medicamentos (300 caracteres, mantidos os primeiros 250)"));
+    // Read as domain values, the same texts are cut and listed.
+    const ResultOf<ExamFileContents, StorageFailure> contents = readExamFile(file);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(cutTextsNotice(contents.value().cut), cutTextsNotice(cut));
+    EXPECT_EQ(contents.value().exam.clinical.medication.size(), 250);
     // The line feed that ends a section text is the layout's: a text as long as its field is whole.
     ASSERT_TRUE(readExamFile(assemble(foreignHeader("2024", "Ana", QByteArray(250, 'm')), "x"), m_read,
                              m_readPoints, samples, &cut));
@@ -557,6 +563,10 @@ TEST_P(DamagedFileTest, IsRefusedAndTakesNothingOver)
     const ResultOf<int, StorageFailure> r = readExamFile(file, exam, points, samples);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.reason(), GetParam().reason);
+    const ResultOf<ExamFileContents, StorageFailure> contents = readExamFile(file);
+    EXPECT_FALSE(contents);
+    EXPECT_EQ(contents.reason(), GetParam().reason);
+    EXPECT_EQ(contents.detail(), r.detail());
     EXPECT_EQ(examFileTextFields(exam)[1].text, QStringLiteral("aberto"));
     EXPECT_EQ(exam.CarimboColeta, examBefore.CarimboColeta);
     EXPECT_EQ(exam.TabelaValores, examBefore.TabelaValores);
@@ -571,6 +581,30 @@ TEST_P(DamagedFileTest, IsRefusedAndTakesNothingOver)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExamFileTest, AnExamIsWrittenAndReadAsItsRecordIs)
+{
+    m_points.x(PointTable::PStart) = 812;
+    m_points.y(PointTable::TMin) = -300;
+    record(m_samples, 500);
+    const domain::Recording recording = recordingOf(m_samples);
+    const QByteArray file = buildExamFile(m_exam, m_points, recording);
+    domain::Exam exam = examFrom(m_exam);
+    exam.measurements.points.v = m_points.v;
+    EXPECT_EQ(buildExamFile(exam, recording), file);
+
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(file);
+    ASSERT_TRUE(read) << storageMessage(read.status()).toStdString();
+    EXPECT_EQ(read.value().ecgLength, int(recording.bytes.size()));
+    EXPECT_EQ(read.value().recording.bytes, recording.bytes);
+    EXPECT_EQ(read.value().exam.measurements.points.v, m_points.v);
+    EXPECT_TRUE(read.value().cut.empty());
+    ExamData record;
+    PointTable points;
+    domain::Recording again;
+    ASSERT_TRUE(readExamFile(file, record, points, again));
+    EXPECT_EQ(buildExamFile(read.value().exam, read.value().recording), buildExamFile(record, points, again));
+}
 
 TEST_F(ExamFileTest, SavesAndReadsThroughThePath)
 {

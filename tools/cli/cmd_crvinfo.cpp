@@ -4,6 +4,7 @@
 #include "storage/examdata.h"
 #include "storage/examfield.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,14 +19,14 @@ int crvInfoCommand(CommandLine& line)
     if (!line.parse(1, 1))
         return line.exitStatus();
     const QString path = line.arguments().front();
-    ExamData exam;
-    PointTable points;
-    domain::Recording recording;
-    const ResultOf<int, StorageFailure> read = readExamFile(path, exam, points, recording);
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(path);
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return 1;
     }
+    ExamData exam;
+    recordFrom(read.value().exam, exam);
+    const domain::PointTable& points = read.value().exam.measurements.points;
 
     QJsonObject info;
     for (const ExamField* field : ExamField::fileFields()) {
@@ -50,7 +51,7 @@ int crvInfoCommand(CommandLine& line)
     info.insert(QLatin1String("points"), pointJson);
     for (const ExamField* field : ExamField::fileSections())
         info.insert(QLatin1String(field->name), field->text(exam));
-    info.insert(QLatin1String("ecgBytes"), read.value());
+    info.insert(QLatin1String("ecgBytes"), read.value().ecgLength);
     printOut(QJsonDocument(info).toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "commands.h"
 #include "measurement/computations.h"
 #include "measurementjson.h"
-#include "storage/examdata.h"
 #include "storage/examfile.h"
 
 #include <QFile>
@@ -36,16 +35,15 @@ int measureCommand(CommandLine& line)
     capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
     const LeadSamples& samples = capture.samples();
 
-    ExamData exam;
     MeasurementSet set;
-    domain::Recording recording;
-    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, set.points, recording);
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(bytes);
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return 1;
     }
+    set.points.v = read.value().exam.measurements.points.v;
     capture.clearSamples();
-    capture.loadRecording(recording);
+    capture.loadRecording(read.value().recording);
     replayMeasurement(set, samples, placedIntervalSteps(set.points));
 
     printOut(QJsonDocument(measurementResultsJson(set)).toJson());
