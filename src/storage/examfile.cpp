@@ -389,18 +389,31 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
     return int(ecg.size());
 }
 
-ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                           domain::Recording& recording, std::vector<CutText>* cut)
+namespace {
+
+// A file's bytes for the reader, refused when it cannot be opened or is longer than any exam file.
+ResultOf<QByteArray, StorageFailure> examFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {StorageFailure::ExamFileUnreadable, file.errorString()};
     if (file.size() > kMaxExamFileSize)
         return StorageFailure::HeaderLength;
-    const QByteArray bytes = file.read(kMaxExamFileSize + 1);
+    QByteArray bytes = file.read(kMaxExamFileSize + 1);
     if (bytes.size() > kMaxExamFileSize)
         return StorageFailure::HeaderLength;
-    return readExamFile(bytes, exam, points, recording, cut);
+    return bytes;
+}
+
+} // namespace
+
+ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
+                                           domain::Recording& recording, std::vector<CutText>* cut)
+{
+    const ResultOf<QByteArray, StorageFailure> bytes = examFileBytes(path);
+    if (!bytes)
+        return bytes.status();
+    return readExamFile(bytes.value(), exam, points, recording, cut);
 }
 
 QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording)
@@ -412,12 +425,13 @@ QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& reco
     return buildExamFile(record, points, recording);
 }
 
-namespace {
-
-ResultOf<ExamFileContents, StorageFailure> contentsOf(const ResultOf<int, StorageFailure>& read,
-                                                      const ExamData& record, const PointTable& points,
-                                                      ExamFileContents contents)
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes)
 {
+    ExamData record;
+    PointTable points;
+    ExamFileContents contents;
+    const ResultOf<int, StorageFailure> read =
+        readExamFile(bytes, record, points, contents.recording, &contents.cut);
     if (!read)
         return read.status();
     contents.exam = examFrom(record);
@@ -426,26 +440,12 @@ ResultOf<ExamFileContents, StorageFailure> contentsOf(const ResultOf<int, Storag
     return contents;
 }
 
-} // namespace
-
-ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes)
-{
-    ExamData record;
-    PointTable points;
-    ExamFileContents contents;
-    const ResultOf<int, StorageFailure> read =
-        readExamFile(bytes, record, points, contents.recording, &contents.cut);
-    return contentsOf(read, record, points, std::move(contents));
-}
-
 ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path)
 {
-    ExamData record;
-    PointTable points;
-    ExamFileContents contents;
-    const ResultOf<int, StorageFailure> read =
-        readExamFile(path, record, points, contents.recording, &contents.cut);
-    return contentsOf(read, record, points, std::move(contents));
+    const ResultOf<QByteArray, StorageFailure> bytes = examFileBytes(path);
+    if (!bytes)
+        return bytes.status();
+    return readExamFile(bytes.value());
 }
 
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)
