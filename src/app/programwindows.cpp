@@ -45,9 +45,10 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
     }
     DataModule* db = m_dataModule.get();
     const AppSettings& settings = main.settings();
-    m_loginRules =
-        std::make_unique<Login>(db, main.clock(), settings.maintenancePassword, settings.firstAccessPassword);
-    m_userRules = std::make_unique<UserRegistration>(db, messages);
+    Database* database = db ? &db->database() : nullptr;
+    m_loginRules = std::make_unique<Login>(database, main.clock(), settings.maintenancePassword,
+                                           settings.firstAccessPassword);
+    m_userRules = std::make_unique<UserRegistration>(database, messages);
     m_patientRules =
         std::make_unique<PatientRegistration>(db, m_examStore.get(), exam.data(), *m_examTexts, messages);
     m_patientRules->mandatory() = settings.mandatoryFields;
@@ -102,6 +103,11 @@ ProgramWindows::ProgramWindows(MainWindow& main, std::unique_ptr<DataModule> dat
         // The return target of printing is reset.
         m_main.openExam().setOrigin(0);
     });
+    // The registry's users grid shows the user just stored, or its first user after a deletion.
+    connect(m_userRegistration.get(), &UserRegistrationWindow::userSaved, m_registry.get(),
+            &PatientRegistry::userSaved);
+    connect(m_userRegistration.get(), &UserRegistrationWindow::userDeleted, m_registry.get(),
+            [this] { m_registry->userDeleted(); });
     connect(m_userRegistration.get(), &UserRegistrationWindow::loggedInAsMaster, this,
             &ProgramWindows::applyLogin);
     connect(m_patientRegistration.get(), &PatientRegistrationWindow::mandatoryChanged, this,

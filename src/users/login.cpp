@@ -1,15 +1,13 @@
 #include "users/login.h"
 
-#include "storage/datamodule.h"
-#include "storage/datatable.h"
+#include "format/texts.h"
 #include "users/passwordhash.h"
 
 namespace quorvex {
 
 namespace {
 
-const QString kLogin = QStringLiteral("Login");
-const QString kPassword = QStringLiteral("Senha");
+const QString kClosed = QStringLiteral("banco de dados fechado");
 
 bool isFirstAccessLogin(const QString& login)
 {
@@ -42,47 +40,38 @@ Result<UsersFailure> refused(SessionState& session, UsersFailure reason, const Q
 
 } // namespace
 
-Login::Login(DataModule* data, const Clock& clock, QByteArray maintenanceHash, QByteArray firstAccessHash)
-    : m_users(data ? &data->TUsuario() : nullptr),
-      m_throttle(data ? std::make_unique<LoginThrottle>(data->database(), clock) : nullptr),
+Login::Login(Database* db, const Clock& clock, QByteArray maintenanceHash, QByteArray firstAccessHash)
+    : m_throttle(db ? std::make_unique<LoginThrottle>(*db, clock) : nullptr),
       m_maintenanceHash(std::move(maintenanceHash)), m_firstAccessHash(std::move(firstAccessHash))
-{}
+{
+    if (db)
+        m_users.emplace(*db);
+}
 
 Login::~Login() = default;
 
 ResultOf<bool, UsersFailure> Login::tableIsEmpty()
 {
     if (!m_users)
-        return {UsersFailure::UserTable, QStringLiteral("banco de dados fechado")};
-    const qint64 rows = m_users->open() ? m_users->recordCount() : -1;
-    const QString why = m_users->lastError();
-    m_users->close();
-    if (rows < 0)
-        return {UsersFailure::UserTable, why};
-    return rows == 0;
+        return {UsersFailure::UserTable, kClosed};
+    const ResultOf<qint64, StorageFailure> rows = m_users->userCount();
+    if (!rows)
+        return {UsersFailure::UserTable, rows.detail()};
+    return rows.value() == 0;
 }
 
 Result<UsersFailure> Login::attempt(SessionState& session, const QString& login, const QString& password)
 {
-    if (!m_users) {
-        session.userRegistration = -1;
-        return {UsersFailure::LoginTable, QStringLiteral("banco de dados fechado")};
-    }
-    DataTable& users = *m_users;
-    const auto databaseError = [&] {
-        const QString why = users.lastError();
-        users.close();
+    const auto databaseError = [&](const QString& why) {
         session.userRegistration = -1;
         return Result<UsersFailure>(UsersFailure::LoginTable, why);
     };
-    if (!users.open())
-        return databaseError();
+    if (!m_users)
+        return databaseError(kClosed);
 
     if (login == QLatin1String(kMaintenanceLogin)) {
-        if (m_maintenanceHash.isEmpty()) {
-            users.close();
+        if (m_maintenanceHash.isEmpty())
             return refused(session, UsersFailure::MaintenanceLoginOff);
-        }
         if (auto wait = mustWait(session, login))
             return *wait;
         if (!PasswordHash::verify(m_maintenanceHash, password))
@@ -92,40 +81,34 @@ Result<UsersFailure> Login::attempt(SessionState& session, const QString& login,
         return {};
     }
 
-    const qint64 rows = users.recordCount();
-    if (rows < 0)
-        return databaseError();
-    if (rows > 0) {
-        const DataTable::Lookup found = users.locate(kLogin, login);
-        if (found == DataTable::Lookup::Failed)
-            return databaseError();
-        if (found == DataTable::Lookup::NotFound) {
-            users.close();
+    const ResultOf<qint64, StorageFailure> rows = m_users->userCount();
+    if (!rows)
+        return databaseError(rows.detail());
+    if (rows.value() > 0) {
+        const ResultOf<std::optional<domain::User>, StorageFailure> found = m_users->userByLogin(login);
+        if (!found)
+            return databaseError(found.detail());
+        if (!found.value())
             return refused(session, UsersFailure::LoginNotFound);
-        }
+        const domain::User& user = *found.value();
         if (auto wait = mustWait(session, login))
             return *wait;
-        const QByteArray stored = users.text(kPassword).toUtf8();
-        if (!PasswordHash::verify(stored, password))
+        if (!PasswordHash::verify(user.passwordHash, password))
             return wrongPassword(session, login);
         m_throttle->succeeded(login);
-        rehashIfWeak(stored, password);
+        rehashIfWeak(user.id, user.passwordHash, password);
         session.loggedIn = true;
-        session.userName = users.text(QStringLiteral("Nome"));
-        session.userCrm = users.text(QStringLiteral("CRM"));
-        session.userRegistration = std::int32_t(users.integer(QStringLiteral("Registro")));
-        session.profileText = users.text(QStringLiteral("Perfil"));
+        session.userName = user.name;
+        session.userCrm = user.crm;
+        session.userRegistration = std::int32_t(user.id.value);
+        session.profileText = format::profileText(user.profile, user.otherProfile);
         session.profileLevel = profileLevelFor(session.profileText);
-        if (session.profileLevel <= ProfileLevel::Medico)
-            users.close();
         return {};
     }
 
     // No user yet: only the first-access administrator.
-    if (!isFirstAccessLogin(login)) {
-        users.close();
+    if (!isFirstAccessLogin(login))
         return {UsersFailure::NoUsersYet};
-    }
     if (auto wait = mustWait(session, kFirstAccessKey))
         return *wait;
     if (!PasswordHash::verify(m_firstAccessHash, password))
@@ -140,7 +123,6 @@ std::optional<Result<UsersFailure>> Login::mustWait(SessionState& session, const
     const ResultOf<int, UsersFailure> wait = m_throttle->secondsToWait(key);
     if (wait && wait.value() == 0)
         return std::nullopt;
-    m_users->close();
     if (!wait) {
         session.userRegistration = -1;
         return wait.status();
@@ -150,21 +132,18 @@ std::optional<Result<UsersFailure>> Login::mustWait(SessionState& session, const
 
 Result<UsersFailure> Login::wrongPassword(SessionState& session, const QString& key)
 {
-    m_users->close();
     const int wait = m_throttle->failed(key);
     return refused(session, UsersFailure::WrongPassword, wait > 0 ? QString::number(wait) : QString());
 }
 
-void Login::rehashIfWeak(const QByteArray& stored, const QString& password)
+void Login::rehashIfWeak(domain::UserId user, const QByteArray& stored, const QString& password)
 {
     if (!PasswordHash::needsRehash(stored))
         return;
     const QByteArray renewed = PasswordHash::hash(password);
     // The login goes on with the old hash when the new one cannot be stored.
-    if (renewed.isEmpty() || !m_users->edit())
-        return;
-    if (!m_users->setText(kPassword, QString::fromLatin1(renewed)) || !m_users->post())
-        m_users->cancel();
+    if (!renewed.isEmpty())
+        (void)m_users->replacePasswordHash(user, renewed);
 }
 
 QString userMenuCaption(const SessionState& session)

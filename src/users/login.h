@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/id.h"
+#include "storage/userrecords.h"
 #include "users/loginthrottle.h"
 #include "users/sessionstate.h"
 #include "users/usersfailure.h"
@@ -13,8 +15,7 @@
 namespace quorvex {
 
 class Clock;
-class DataModule;
-class DataTable;
+class Database;
 
 // The login rules: a user of the table "Usuarios" by his login and password, the built-in
 // maintenance login "Master" whatever the table holds, and, while the table is empty, the
@@ -28,9 +29,9 @@ public:
     // The built-in logins' login names.
     static constexpr const char* kMaintenanceLogin = "Master";
 
-    // `data` is null when the program has no database: every attempt is then a database error.
+    // `db` is null when the program has no database: every attempt is then a database error.
     // An empty `maintenanceHash` leaves the maintenance login off.
-    Login(DataModule* data, const Clock& clock, QByteArray maintenanceHash, QByteArray firstAccessHash);
+    Login(Database* db, const Clock& clock, QByteArray maintenanceHash, QByteArray firstAccessHash);
     ~Login();
 
     // Whether the table has no user yet (the window then shows the first-access hint).
@@ -49,9 +50,10 @@ private:
     std::optional<Result<UsersFailure>> mustWait(SessionState& session, const QString& key);
     // A wrong password for `key`: counted, with the wait it brings.
     Result<UsersFailure> wrongPassword(SessionState& session, const QString& key);
-    void rehashIfWeak(const QByteArray& stored, const QString& password);
+    void rehashIfWeak(domain::UserId user, const QByteArray& stored, const QString& password);
 
-    DataTable* m_users;
+    // The users of the database; none without one.
+    std::optional<UserRecords> m_users;
     std::unique_ptr<LoginThrottle> m_throttle;
     QByteArray m_maintenanceHash;
     QByteArray m_firstAccessHash;

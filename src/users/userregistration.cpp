@@ -1,8 +1,9 @@
 #include "users/userregistration.h"
 
+#include "format/parsers.h"
+#include "format/texts.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
-#include "storage/datamodule.h"
 #include "users/maskedtext.h"
 #include "users/passwordhash.h"
 
@@ -12,21 +13,38 @@ namespace quorvex {
 
 namespace {
 
-const QString kNome = QStringLiteral("Nome");
-const QString kPerfil = QStringLiteral("Perfil");
-const QString kNascimento = QStringLiteral("Nascimento");
-const QString kCpf = QStringLiteral("CPF");
-const QString kCrm = QStringLiteral("CRM");
-const QString kTelefone = QStringLiteral("Telefone");
-const QString kEmail = QStringLiteral("Email");
-const QString kLogin = QStringLiteral("Login");
-const QString kSenha = QStringLiteral("Senha");
-
 QString withoutTrailingBlanks(QString s)
 {
     while (!s.isEmpty() && s.back().isSpace())
         s.chop(1);
     return s;
+}
+
+// The form and the user it shows, both ways, in this one place: the date of birth and the CPF keep
+// the texts their masks show, a profile typed into the list keeps its text.
+void showUser(const domain::User& user, UserForm& form)
+{
+    form.nome = user.name;
+    form.nascimento = format::text(user.birthDate);
+    form.cpf = format::text(user.cpf);
+    form.crm = user.crm;
+    form.telefone = user.phone;
+    form.login = user.login;
+    form.email = user.email;
+    form.perfil = format::profileText(user.profile, user.otherProfile);
+}
+
+void takeForm(const UserForm& form, domain::User& user)
+{
+    user.name = form.nome;
+    user.profile = format::profile(form.perfil);
+    user.otherProfile = user.profile == domain::Profile::Other ? form.perfil : QString();
+    user.birthDate = format::date(form.nascimento);
+    user.cpf = format::cpf(form.cpf);
+    user.crm = form.crm;
+    user.phone = form.telefone;
+    user.login = form.login;
+    user.email = form.email;
 }
 
 QString master()
@@ -65,35 +83,34 @@ UserField focusFor(UsersFailure refusal)
     }
 }
 
-UserRegistration::UserRegistration(DataModule* data, MessageSink& messages)
-    : m_data(data), m_users(data ? &data->TUsuario() : nullptr),
-      m_messages(messages), m_profiles{medico(), QStringLiteral("Operador")}
-{}
-
-void UserRegistration::fillFromCurrentRow(UserForm& form)
+UserRegistration::UserRegistration(Database* db, MessageSink& messages)
+    : m_db(db), m_messages(messages), m_profiles{medico(), QStringLiteral("Operador")}
 {
-    DataTable& users = *m_users;
-    form.nome = users.text(kNome);
-    form.nascimento = users.text(kNascimento);
-    form.cpf = users.text(kCpf);
-    form.crm = users.text(kCrm);
-    form.telefone = users.text(kTelefone);
-    form.login = users.text(kLogin);
-    form.email = users.text(kEmail);
-    form.perfil = users.text(kPerfil);
+    if (db)
+        m_users.emplace(*db);
 }
 
-UserFormSetup UserRegistration::prepare(UserMode mode, UserForm& form)
+bool UserRegistration::fillFrom(domain::UserId user, UserForm& form)
+{
+    const ResultOf<domain::User, StorageFailure> stored = m_users->loadUser(user);
+    if (!stored)
+        return false;
+    showUser(stored.value(), form);
+    return true;
+}
+
+UserFormSetup UserRegistration::prepare(const UserChoice& choice, UserForm& form)
 {
     UserFormSetup setup;
     // A stored password is a hash: the fields never show one.
     form.senha.clear();
     form.confirmacao.clear();
-    switch (mode) {
+    switch (choice.mode) {
     case UserMode::Inclusao: {
         setup.okCaption = QStringLiteral("Confirma Inclusão");
-        const qint64 rows = m_users && m_users->open() ? m_users->recordCount() : -1;
-        if (rows != 0) {
+        const ResultOf<qint64, StorageFailure> rows =
+            m_users ? m_users->userCount() : ResultOf<qint64, StorageFailure>(StorageFailure::NoConnection);
+        if (!rows || rows.value() != 0) {
             form.perfil = medico();
         } else {
             // The first user ever is the clinic's Master.
@@ -116,19 +133,13 @@ UserFormSetup UserRegistration::prepare(UserMode mode, UserForm& form)
     }
     case UserMode::Alteracao:
         setup.okCaption = QStringLiteral("Confirma Alteração");
-        if (m_users && m_users->isActive() && m_users->hasCurrent()) {
-            fillFromCurrentRow(form);
-            setup.filled = true;
-        }
+        setup.filled = m_users && choice.user && fillFrom(*choice.user, form);
         break;
     case UserMode::Exclusao:
         setup.okCaption = QStringLiteral("Confirma Exclusão");
         setup.fieldsEnabled = false;
         setup.profileEnabled = false;
-        if (m_users && m_users->isActive() && m_users->hasCurrent()) {
-            fillFromCurrentRow(form);
-            setup.filled = true;
-        }
+        setup.filled = m_users && choice.user && fillFrom(*choice.user, form);
         break;
     }
     setup.profiles = m_profiles;
@@ -159,95 +170,94 @@ Result<UsersFailure> UserRegistration::check(UserForm& form) const
 
 Result<UsersFailure> UserRegistration::checkDuplicates(const UserForm& form)
 {
-    DataTable& users = *m_users;
     const struct
     {
-        const QString& field;
+        UserColumn column;
         const QString& value;
         UsersFailure taken;
         bool applies;
     } checks[] = {
         // Two operators may share a CRM; two physicians may not.
-        {kCrm, form.crm, UsersFailure::UserCrmTaken, form.perfil == medico()},
-        {kNome, form.nome, UsersFailure::UserNameTaken, true},
-        {kLogin, form.login, UsersFailure::UserLoginTaken, true},
+        {UserColumn::Crm, form.crm, UsersFailure::UserCrmTaken, form.perfil == medico()},
+        {UserColumn::Name, form.nome, UsersFailure::UserNameTaken, true},
+        {UserColumn::Login, form.login, UsersFailure::UserLoginTaken, true},
     };
     for (const auto& c : checks) {
-        const DataTable::Lookup found = users.locate(c.field, c.value);
-        if (found == DataTable::Lookup::Failed)
-            return {UsersFailure::UserTable, users.lastError()};
-        if (found == DataTable::Lookup::Found && c.applies)
+        const ResultOf<std::optional<domain::UserId>, StorageFailure> found =
+            m_users->userWith(c.column, c.value);
+        if (!found)
+            return {UsersFailure::UserTable, found.detail()};
+        if (found.value() && c.applies)
             return c.taken;
     }
     return {};
 }
 
-ResultOf<qint64, UsersFailure> UserRegistration::store(UserMode mode, const UserForm& form)
+ResultOf<domain::UserId, UsersFailure> UserRegistration::store(std::optional<domain::UserId> user,
+                                                               const UserForm& form)
 {
-    DataTable& users = *m_users;
-    Database& db = m_data->database();
     const QByteArray hash = PasswordHash::hash(form.senha);
     if (hash.isEmpty())
         return {UsersFailure::UserWrite, QStringLiteral("a senha não pôde ser cifrada")};
-    bool ok = db.begin();
-    const bool began = ok;
-    ok = ok && (mode == UserMode::Inclusao ? users.insert() : users.edit());
-    const std::pair<const QString&, QString> values[] = {
-        {kNome, form.nome},   {kNascimento, form.nascimento},      {kCpf, form.cpf},
-        {kCrm, form.crm},     {kTelefone, form.telefone},          {kLogin, form.login},
-        {kEmail, form.email}, {kSenha, QString::fromLatin1(hash)}, {kPerfil, form.perfil},
-    };
-    for (const auto& [field, value] : values)
-        ok = ok && users.setText(field, value);
-    ok = ok && users.post();
-    if (ok && db.commit())
-        return users.currentKey();
-    // The row stays as it was: nothing of it was stored.
-    const QString why = !ok && !users.lastError().isEmpty() ? users.lastError() : db.lastError();
-    if (began && !ok)
+    Database& db = *m_db;
+    if (!db.begin())
+        return {UsersFailure::UserWrite, db.lastError()};
+    // A change keeps what the window does not show (the notes) as stored.
+    domain::User stored;
+    if (user) {
+        const ResultOf<domain::User, StorageFailure> loaded = m_users->loadUser(*user);
+        if (!loaded) {
+            db.rollback();
+            return {UsersFailure::UserWrite, loaded.detail()};
+        }
+        stored = loaded.value();
+    }
+    takeForm(form, stored);
+    stored.passwordHash = hash;
+    const ResultOf<domain::UserId, StorageFailure> saved = m_users->saveUser(stored);
+    // Nothing of the user is stored unless all of it is.
+    if (!saved) {
         db.rollback();
-    users.cancel();
-    if (ok)
-        users.moveToKey(users.currentKey());
-    return {UsersFailure::UserWrite, why};
+        return {UsersFailure::UserWrite, saved.detail()};
+    }
+    if (!db.commit())
+        return {UsersFailure::UserWrite, db.lastError()};
+    return saved.value();
 }
 
-ResultOf<UserConfirmed, UsersFailure> UserRegistration::confirm(UserMode mode, UserForm& form,
+ResultOf<UserConfirmed, UsersFailure> UserRegistration::confirm(const UserChoice& choice, UserForm& form,
                                                                 SessionState& session)
 {
-    const bool tableOpen = m_users && m_users->isActive();
-    if (mode == UserMode::Exclusao) {
+    // Without a database, or without a user to change or delete, the window closes with nothing done.
+    const bool changesAUser = choice.mode != UserMode::Inclusao;
+    const bool canStore = m_users && (!changesAUser || choice.user);
+    if (choice.mode == UserMode::Exclusao) {
         if (!m_messages.confirm(QStringLiteral("Excluir Usuário"), QStringLiteral("Deseja excluir usuário?")))
             return UsersFailure::UserDeletionDeclined;
-        if (!tableOpen)
+        if (!canStore)
             return UserConfirmed{};
-        DataTable& users = *m_users;
-        if (!users.remove())
-            return {UsersFailure::UserDelete, users.lastError()};
-        return UserConfirmed{true, false};
+        if (Result<StorageFailure> deleted = m_users->deleteUser(*choice.user); !deleted)
+            return {UsersFailure::UserDelete, deleted.detail()};
+        return UserConfirmed{true, false, *choice.user};
     }
     if (Result<UsersFailure> refused = check(form); !refused)
         return refused;
-    if (!tableOpen)
+    if (!canStore)
         return UserConfirmed{};
-    DataTable& users = *m_users;
-    if (mode == UserMode::Inclusao) {
+    if (choice.mode == UserMode::Inclusao) {
         if (Result<UsersFailure> taken = checkDuplicates(form); !taken)
             return taken;
     }
-    const ResultOf<qint64, UsersFailure> stored = store(mode, form);
+    const ResultOf<domain::UserId, UsersFailure> stored =
+        store(changesAUser ? choice.user : std::nullopt, form);
     if (!stored)
         return stored.status();
-    // The table is read again, and the stored user made current.
-    users.close();
-    if (users.open())
-        (void)users.moveToKey(stored.value());
-    UserConfirmed confirmed{true, false};
+    UserConfirmed confirmed{true, false, stored.value()};
     if (form.perfil == master()) {
         session.profileLevel = ProfileLevel::Master;
         session.userName = form.nome;
         session.userCrm = form.crm;
-        session.userRegistration = std::int32_t(stored.value());
+        session.userRegistration = std::int32_t(stored.value().value);
         session.profileText = master();
         confirmed.loggedInAsMaster = true;
     }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "domain/id.h"
+#include "storage/userrecords.h"
 #include "users/sessionstate.h"
 #include "users/usersfailure.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quorvex {
 
-class DataModule;
-class DataTable;
+class Database;
 class MessageSink;
 
 // The mode the registry opens the user registration window in.
@@ -20,7 +23,17 @@ enum class UserMode
     Exclusao
 };
 
-// The texts of the user registration window's fields.
+// What the registry chose: the mode, and for a change or a deletion the user to change or delete
+// (none for an inclusion, or when no user was chosen).
+struct UserChoice
+{
+    UserChoice(UserMode m, std::optional<domain::UserId> u = std::nullopt) : mode(m), user(u) {}
+
+    UserMode mode;
+    std::optional<domain::UserId> user;
+};
+
+// The texts of the user registration window's fields, as typed and shown.
 struct UserForm
 {
     QString nome;
@@ -55,17 +68,20 @@ struct UserFormSetup
     QStringList profiles;
     bool profileEnabled = true;
     bool fieldsEnabled = true;
-    // The fields were filled from the current user row (alteration, exclusion) or emptied.
+    // The fields were filled from the chosen user (alteration, exclusion) or emptied.
     bool filled = false;
 };
 
 // What a confirmation did.
 struct UserConfirmed
 {
-    // The row was stored (or deleted); false when the user table was closed and nothing was done.
+    // The user was stored (or deleted); false when there was no database, or no user chosen to
+    // change or delete, and nothing was done.
     bool done = false;
     // The stored user's profile is "Master": the program is now logged in as this user.
     bool loggedInAsMaster = false;
+    // The user stored or deleted.
+    domain::UserId user;
 };
 
 // The user registration rules: the profile list (the first user ever is forced to "Master"), the
@@ -74,16 +90,18 @@ struct UserConfirmed
 class UserRegistration
 {
 public:
-    // `data` is null when the program has no database: the user table then counts as closed.
-    UserRegistration(DataModule* data, MessageSink& messages);
+    // `db` is null when the program has no database: nothing is then stored or deleted.
+    UserRegistration(Database* db, MessageSink& messages);
 
-    // The window's texts and setup each time it becomes active, for the mode. The password fields
-    // are never filled: a stored password is only a hash.
-    UserFormSetup prepare(UserMode mode, UserForm& form);
+    // The window's texts and setup each time it becomes active, for the mode; a change or a
+    // deletion fills them from the chosen user. The password fields are never filled: a stored
+    // password is only a hash.
+    UserFormSetup prepare(const UserChoice& choice, UserForm& form);
 
     // The window's "OK". A refusal leaves the window open with the focus on focusFor(reason);
     // trimmed texts are written back into `form`. Saving a "Master" logs `session` in as him.
-    ResultOf<UserConfirmed, UsersFailure> confirm(UserMode mode, UserForm& form, SessionState& session);
+    ResultOf<UserConfirmed, UsersFailure> confirm(const UserChoice& choice, UserForm& form,
+                                                  SessionState& session);
 
     // The profile list as it stands ("Master" stays once it was added for the first user).
     const QStringList& profiles() const { return m_profiles; }
@@ -91,12 +109,14 @@ public:
 private:
     Result<UsersFailure> check(UserForm& form) const;
     Result<UsersFailure> checkDuplicates(const UserForm& form);
-    ResultOf<qint64, UsersFailure> store(UserMode mode, const UserForm& form);
-    void fillFromCurrentRow(UserForm& form);
+    // Inserts a new user (`user` none) or changes the stored one, from the form.
+    ResultOf<domain::UserId, UsersFailure> store(std::optional<domain::UserId> user, const UserForm& form);
+    // Fills the form from the stored user; false when he cannot be read.
+    bool fillFrom(domain::UserId user, UserForm& form);
 
-    DataModule* m_data;
-    // The user table of m_data; null without a database.
-    DataTable* m_users;
+    Database* m_db;
+    // The users of m_db; none without a database.
+    std::optional<UserRecords> m_users;
     MessageSink& m_messages;
     QStringList m_profiles;
 };

@@ -411,11 +411,13 @@ TEST_P(PatientRegistryTest, AUserIsChosenForChangeOrDeletion)
     m_module->TUsuario().close();
     ASSERT_TRUE(m_registry->usersTabActivated());
     ASSERT_TRUE(m_registry->searchUser(QStringLiteral("Dra")));
-    const ResultOf<UserMode, UsersFailure> change = m_registry->chooseUser(false, search);
+    const ResultOf<UserChoice, UsersFailure> change = m_registry->chooseUser(false, search);
     ASSERT_TRUE(change);
-    EXPECT_EQ(change.value(), UserMode::Alteracao);
+    EXPECT_EQ(change.value().mode, UserMode::Alteracao);
     EXPECT_EQ(search, QStringLiteral("Dra. Ana"));
-    EXPECT_EQ(m_registry->chooseUser(true, search).value(), UserMode::Exclusao);
+    ASSERT_TRUE(change.value().user);
+    EXPECT_EQ(change.value().user->value, m_module->TUsuario().currentKey());
+    EXPECT_EQ(m_registry->chooseUser(true, search).value().mode, UserMode::Exclusao);
 }
 
 TEST_P(PatientRegistryTest, LogoutAndLeavingSayWhyTheRegistryCloses)

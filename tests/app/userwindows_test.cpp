@@ -525,6 +525,66 @@ TEST(UserWindows, TheFirstUserIsRegisteredAsMasterAndNoPasswordStaysInTheWindow)
     EXPECT_EQ(change.seen, QStringLiteral("TFrmCadastroUsuario"));
 }
 
+// "Alterar Usuário" and "Excluir Usuário" work on the user chosen in the grid; afterwards the grid
+// shows the user just changed, or its first user after a deletion.
+TEST(UserWindows, TheUsersGridShowsTheUserJustChangedAndItsFirstUserAfterADeletion)
+{
+    ProgramRig rig;
+    rig.addUser(QStringLiteral("Dr. Chefe"), QStringLiteral("Master"), QStringLiteral("chefe"),
+                QStringLiteral("chefe123"));
+    rig.addUser(QStringLiteral("Dra. Ana"), QStringLiteral("Médico"), QStringLiteral("ana.lima"),
+                QStringLiteral("segredo1"));
+    rig.addUser(QStringLiteral("Bruno"), QStringLiteral("Operador"), QStringLiteral("bruno.op"),
+                QStringLiteral("bruno123"));
+    LoginWindow& login = rig.windows->login();
+    login.show();
+    type(&login, "txtLogin", QStringLiteral("chefe"));
+    type(&login, "txtSenha", QStringLiteral("chefe123"));
+    click(&login, "cmdLogin");
+    PatientRegistryWindow& registry = rig.windows->patientRegistryWindow();
+    registry.show();
+    child<QTabWidget>(&registry, "PageControl1")->setCurrentIndex(1);
+    auto* grid = child<QTableView>(&registry, "DBGrid3");
+    const auto current = [grid] { return grid->currentIndex().siblingAtColumn(0).data().toString(); };
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Bruno"));
+
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    EXPECT_EQ(child<QLineEdit>(&registry, "sEdit1")->text(), QStringLiteral("Dra. Ana"));
+    NextModal change([](QWidget* w) {
+        EXPECT_EQ(child<QPushButton>(w, "sBitBtn1")->text(), QStringLiteral("Confirma Alteração"));
+        EXPECT_EQ(child<QLineEdit>(w, "Edit1")->text(), QStringLiteral("Dra. Ana"));
+        type(w, "Edit1", QStringLiteral("Ana Lima"));
+        type(w, "Edit8", QStringLiteral("segredo9"));
+        type(w, "Edit9", QStringLiteral("segredo9"));
+        click(w, "sBitBtn1");
+        EXPECT_FALSE(w->isVisible());
+    });
+    click(&registry, "cmdAlteracao");
+    EXPECT_EQ(change.seen, QStringLiteral("TFrmCadastroUsuario"));
+    EXPECT_TRUE(rig.messages.shown.isEmpty()) << rig.messages.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(current(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Ana Lima"));
+
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(child<QLineEdit>(&registry, "sEdit1")->text(), QStringLiteral("Bruno"));
+    NextModal deletion([](QWidget* w) {
+        EXPECT_EQ(child<QLineEdit>(w, "Edit1")->text(), QStringLiteral("Bruno"));
+        click(w, "sBitBtn1");
+        EXPECT_FALSE(w->isVisible());
+    });
+    click(&registry, "cmdExcluir");
+    EXPECT_EQ(deletion.seen, QStringLiteral("TFrmCadastroUsuario"));
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(current(), QStringLiteral("Ana Lima"));
+    const SqlResult left =
+        rig.db().exec(QStringLiteral("SELECT \"Nome\" FROM \"Usuarios\" ORDER BY \"Nome\""));
+    ASSERT_TRUE(left.ok);
+    ASSERT_EQ(left.rows.size(), 2);
+    EXPECT_EQ(left.rows[0].value(0).toString(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(left.rows[1].value(0).toString(), QStringLiteral("Dr. Chefe"));
+}
+
 // "Exportar exame" beside "Exportar dados": the selected exam is restored, then the save dialog
 // offers the standard formats under the reports' name rule.
 TEST(UserWindows, TheRegistryExportsTheSelectedExamInAStandardFormat)

@@ -34,7 +34,7 @@ protected:
         UsersFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_login = std::make_unique<Login>(m_module.get(), m_clock, hashOf(maintenancePassword()),
+        m_login = std::make_unique<Login>(&m_module->database(), m_clock, hashOf(maintenancePassword()),
                                           defaultFirstAccessPassword());
     }
     Result<UsersFailure> attempt(const QString& login, const QString& password)
@@ -203,7 +203,7 @@ TEST_P(LoginTest, ADatabaseErrorIsToldAndLogsNobodyIn)
 
 TEST_P(LoginTest, TheMaintenanceLoginIsOffUntilTheAdministratorSetsItsPassword)
 {
-    Login unset(m_module.get(), m_clock, QByteArray(), defaultFirstAccessPassword());
+    Login unset(&m_module->database(), m_clock, QByteArray(), defaultFirstAccessPassword());
     for (const bool withUsers : {false, true}) {
         if (withUsers)
             addUser(QStringLiteral("Dra. Ana"), QStringLiteral("Médico"), QStringLiteral("ana.lima"),
@@ -344,14 +344,15 @@ TEST_P(LoginThrottleTest, TheCountHoldsForEveryWorkstationAndAcrossARestart)
     std::unique_ptr<DataModule> otherModule = openModule();
     ASSERT_TRUE(otherModule);
     FakeClock otherClock;
-    Login other(otherModule.get(), otherClock, QByteArray(), defaultFirstAccessPassword());
+    Login other(&otherModule->database(), otherClock, QByteArray(), defaultFirstAccessPassword());
     failTimes(*m_login, QStringLiteral("ana.lima"), 3);
     EXPECT_EQ(failTimes(other, QStringLiteral("ana.lima"), 2), QStringLiteral("2"));
     EXPECT_EQ(attempt(QStringLiteral("ana.lima"), QStringLiteral("segredo1")).reason(),
               UsersFailure::TooManyAttempts);
 
     // The first workstation's program is started again.
-    m_login = std::make_unique<Login>(m_module.get(), m_clock, QByteArray(), defaultFirstAccessPassword());
+    m_login =
+        std::make_unique<Login>(&m_module->database(), m_clock, QByteArray(), defaultFirstAccessPassword());
     EXPECT_EQ(attempt(QStringLiteral("ana.lima"), QStringLiteral("segredo1")).reason(),
               UsersFailure::TooManyAttempts);
     m_clock.advance(2000);

@@ -12,7 +12,7 @@ protected:
         UsersFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_rules = std::make_unique<UserRegistration>(m_module.get(), m_messages);
+        m_rules = std::make_unique<UserRegistration>(&m_module->database(), m_messages);
         ASSERT_TRUE(m_module->TUsuario().open());
     }
     // A physician's form that passes every check.
@@ -150,7 +150,7 @@ TEST_P(UserRegistrationTest, SavingAMasterLogsInTheUserSavedNotTheFirstInNameOrd
     ASSERT_TRUE(r) << usersMessage(r).toStdString();
     EXPECT_NE(m_session.userRegistration, ana);
     EXPECT_EQ(userColumn(m_session.userRegistration, "Nome").toString(), QStringLiteral("Zeca"));
-    EXPECT_EQ(m_module->TUsuario().text(QStringLiteral("Nome")), QStringLiteral("Zeca"));
+    EXPECT_EQ(r.value().user, domain::UserId{m_session.userRegistration});
 }
 
 TEST_P(UserRegistrationTest, ANewUserMayNotRepeatAPhysiciansCrmANameOrALogin)
@@ -201,22 +201,23 @@ TEST_P(UserRegistrationTest, ThePasswordIsStoredAsAHashAndAChangeNeedsItTypedAga
     EXPECT_TRUE(PasswordHash::verify(stored, QStringLiteral("senha123")));
 
     // Changing: the fields come from the row, the passwords never.
+    const UserChoice change(UserMode::Alteracao, domain::UserId{beto});
     UserForm f;
     f.senha = QStringLiteral("left-behind");
-    const UserFormSetup setup = m_rules->prepare(UserMode::Alteracao, f);
+    const UserFormSetup setup = m_rules->prepare(change, f);
     EXPECT_EQ(setup.okCaption, QStringLiteral("Confirma Alteração"));
     EXPECT_EQ(f.nome, QStringLiteral("Dr. Beto"));
     EXPECT_EQ(f.crm, QStringLiteral("CRM-9"));
     EXPECT_EQ(f.login, QStringLiteral("beto.m"));
     EXPECT_EQ(f.perfil, QStringLiteral("Médico"));
     EXPECT_TRUE(f.senha.isEmpty());
-    const ResultOf<UserConfirmed, UsersFailure> untyped = m_rules->confirm(UserMode::Alteracao, f, m_session);
+    const ResultOf<UserConfirmed, UsersFailure> untyped = m_rules->confirm(change, f, m_session);
     ASSERT_FALSE(untyped);
     EXPECT_EQ(untyped.reason(), UsersFailure::UserPasswordTooShort);
 
     f.telefone = QStringLiteral("11 5555-1111");
     f.senha = f.confirmacao = QStringLiteral("nova5678");
-    ASSERT_TRUE(m_rules->confirm(UserMode::Alteracao, f, m_session));
+    ASSERT_TRUE(m_rules->confirm(change, f, m_session));
     EXPECT_EQ(count("Usuarios"), 1);
     EXPECT_EQ(userColumn(beto, "Telefone").toString(), QStringLiteral("11 5555-1111"));
     EXPECT_TRUE(
@@ -228,22 +229,23 @@ TEST_P(UserRegistrationTest, ADeletionIsConfirmedFirst)
     addUser(QStringLiteral("Dr. Beto"), QStringLiteral("Médico"), QStringLiteral("beto.m"),
             QStringLiteral("x1234"));
     ASSERT_TRUE(m_module->TUsuario().first());
+    const UserChoice deletion(UserMode::Exclusao, domain::UserId{m_module->TUsuario().currentKey()});
     UserForm f;
-    const UserFormSetup setup = m_rules->prepare(UserMode::Exclusao, f);
+    const UserFormSetup setup = m_rules->prepare(deletion, f);
     EXPECT_FALSE(setup.fieldsEnabled);
     EXPECT_FALSE(setup.profileEnabled);
     EXPECT_EQ(setup.okCaption, QStringLiteral("Confirma Exclusão"));
     EXPECT_EQ(f.nome, QStringLiteral("Dr. Beto"));
 
     m_messages.answers = {false};
-    const ResultOf<UserConfirmed, UsersFailure> kept = m_rules->confirm(UserMode::Exclusao, f, m_session);
+    const ResultOf<UserConfirmed, UsersFailure> kept = m_rules->confirm(deletion, f, m_session);
     ASSERT_FALSE(kept);
     EXPECT_EQ(kept.reason(), UsersFailure::UserDeletionDeclined);
     EXPECT_TRUE(usersMessage(kept).isEmpty());
     EXPECT_EQ(m_messages.questions, QStringList{QStringLiteral("Excluir Usuário: Deseja excluir usuário?")});
     EXPECT_EQ(count("Usuarios"), 1);
 
-    ASSERT_TRUE(m_rules->confirm(UserMode::Exclusao, f, m_session));
+    ASSERT_TRUE(m_rules->confirm(deletion, f, m_session));
     EXPECT_EQ(count("Usuarios"), 0);
 }
 
@@ -262,18 +264,68 @@ TEST_P(UserRegistrationTest, ADatabaseErrorWhilePostingIsToldAndLeavesTheRowAsIt
     EXPECT_EQ(count("Usuarios"), 1);
 
     ASSERT_EQ(m_module->TUsuario().moveToKey(ana), DataTable::Lookup::Found);
+    const UserChoice change(UserMode::Alteracao, domain::UserId{ana});
     UserForm f;
-    m_rules->prepare(UserMode::Alteracao, f);
+    m_rules->prepare(change, f);
     f.nome = QStringLiteral("Dra. Ana Lima");
     f.senha = f.confirmacao = QStringLiteral("trocada1");
     m_failing->failOn = QStringLiteral("UPDATE");
-    const ResultOf<UserConfirmed, UsersFailure> changed = m_rules->confirm(UserMode::Alteracao, f, m_session);
+    const ResultOf<UserConfirmed, UsersFailure> changed = m_rules->confirm(change, f, m_session);
     ASSERT_FALSE(changed);
     EXPECT_TRUE(usersMessage(changed).startsWith(QStringLiteral("Erro Banco de dados : ")));
     EXPECT_EQ(userColumn(ana, "Nome").toString(), QStringLiteral("Dra. Ana"));
     EXPECT_TRUE(
         PasswordHash::verify(userColumn(ana, "Senha").toString().toLatin1(), QStringLiteral("segredo1")));
     EXPECT_EQ(m_module->TUsuario().text(QStringLiteral("Nome")), QStringLiteral("Dra. Ana"));
+}
+
+// The registration works on the user the registry chose, wherever the users grid stands; what its
+// window does not show stays as stored, and a user deleted by another workstation is not recreated.
+TEST_P(UserRegistrationTest, TheChosenUserIsChangedOrDeletedWhateverRowTheGridShows)
+{
+    const qint64 ana =
+        addUser(QStringLiteral("Dra. Ana"), QStringLiteral("Médico"), QStringLiteral("ana.lima"),
+                QStringLiteral("segredo1"), QStringLiteral("CRM-5"));
+    const qint64 beto = addUser(QStringLiteral("Dr. Beto"), QStringLiteral("Operador"),
+                                QStringLiteral("beto.m"), QStringLiteral("segredo2"));
+    ASSERT_TRUE(m_module->database()
+                    .exec(QStringLiteral("UPDATE \"Usuarios\" SET \"OBS\" = ?, \"Nascimento\" = ? "
+                                         "WHERE \"Registro\" = ?"),
+                          {QStringLiteral("plantão"), QStringLiteral("  /  /    "), ana})
+                    .ok);
+    ASSERT_EQ(m_module->TUsuario().moveToKey(beto), DataTable::Lookup::Found);
+
+    const UserChoice change(UserMode::Alteracao, domain::UserId{ana});
+    UserForm f;
+    ASSERT_TRUE(m_rules->prepare(change, f).filled);
+    EXPECT_EQ(f.nome, QStringLiteral("Dra. Ana"));
+    EXPECT_EQ(f.nascimento, QStringLiteral("  /  /    "));
+    f.telefone = QStringLiteral("11 4444-0000");
+    f.senha = f.confirmacao = QStringLiteral("trocada1");
+    const ResultOf<UserConfirmed, UsersFailure> changed = m_rules->confirm(change, f, m_session);
+    ASSERT_TRUE(changed) << usersMessage(changed).toStdString();
+    EXPECT_EQ(changed.value().user, domain::UserId{ana});
+    EXPECT_EQ(userColumn(ana, "Telefone").toString(), QStringLiteral("11 4444-0000"));
+    EXPECT_EQ(userColumn(ana, "OBS").toString(), QStringLiteral("plantão"));
+    EXPECT_EQ(userColumn(ana, "Nascimento").toString(), QStringLiteral("  /  /    "));
+    EXPECT_TRUE(userColumn(beto, "Telefone").isNull());
+
+    // Deleted elsewhere while the window was open: the change is refused and nothing comes back.
+    ASSERT_TRUE(m_rules->confirm(UserChoice(UserMode::Exclusao, domain::UserId{ana}), f, m_session));
+    EXPECT_EQ(count("Usuarios"), 1);
+    EXPECT_FALSE(userColumn(beto, "Nome").isNull());
+    const ResultOf<UserConfirmed, UsersFailure> lost = m_rules->confirm(change, f, m_session);
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(lost.reason(), UsersFailure::UserWrite);
+    EXPECT_EQ(count("Usuarios"), 1);
+
+    // Nothing chosen: nothing is changed or deleted.
+    for (const UserMode mode : {UserMode::Alteracao, UserMode::Exclusao}) {
+        const ResultOf<UserConfirmed, UsersFailure> none = m_rules->confirm(UserChoice(mode), f, m_session);
+        ASSERT_TRUE(none);
+        EXPECT_FALSE(none.value().done);
+    }
+    EXPECT_EQ(count("Usuarios"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UserRegistrationTest,

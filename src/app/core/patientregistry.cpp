@@ -46,7 +46,10 @@ PatientRegistry::PatientRegistry(DataModule* data, ExamStore* store, OpenExam& e
                                  QObject* parent)
     : QObject(parent), m_data(data), m_store(store), m_exam(exam), m_samples(samples), m_session(session),
       m_navigation(navigation), m_texts(texts), m_messages(messages)
-{}
+{
+    if (data)
+        m_users.emplace(data->database());
+}
 
 PatientRegistry::~PatientRegistry() = default;
 
@@ -130,15 +133,12 @@ void PatientRegistry::loadCurrentPatient()
 
 Result<UsersFailure> PatientRegistry::includePatient()
 {
-    DataTable* table = users();
-    const qint64 rows = table && table->open() ? table->recordCount() : -1;
-    if (rows < 0) {
-        const QString why = table ? table->lastError() : QString();
-        if (table)
-            table->close();
-        return {UsersFailure::UserTable, why};
-    }
-    if (rows == 0)
+    if (!m_users)
+        return UsersFailure::UserTable;
+    const ResultOf<qint64, StorageFailure> rows = m_users->userCount();
+    if (!rows)
+        return {UsersFailure::UserTable, rows.detail()};
+    if (rows.value() == 0)
         return UsersFailure::NoUserRegistered;
     if (m_session.userRegistration < 0)
         return UsersFailure::UserNotAllowed;
@@ -362,7 +362,7 @@ Result<UsersFailure> PatientRegistry::usersTabActivated()
     return openOrdered(users(), kNome, UsersFailure::UserTable);
 }
 
-ResultOf<UserMode, UsersFailure> PatientRegistry::chooseUser(bool forDeletion, QString& searchText)
+ResultOf<UserChoice, UsersFailure> PatientRegistry::chooseUser(bool forDeletion, QString& searchText)
 {
     searchText = currentUserName();
     if (searchText.isEmpty())
@@ -372,7 +372,27 @@ ResultOf<UserMode, UsersFailure> PatientRegistry::chooseUser(bool forDeletion, Q
         table && table->isActive() ? table->locateBeginsWith(kNome, searchText) : DataTable::Lookup::Failed;
     if (found != DataTable::Lookup::Found)
         return UsersFailure::UserNotFound;
-    return forDeletion ? UserMode::Exclusao : UserMode::Alteracao;
+    return UserChoice(forDeletion ? UserMode::Exclusao : UserMode::Alteracao,
+                      domain::UserId{table->currentKey()});
+}
+
+void PatientRegistry::userSaved(domain::UserId user)
+{
+    DataTable* table = users();
+    if (!table)
+        return;
+    table->close();
+    if (table->open() && user.valid())
+        (void)table->moveToKey(user.value);
+}
+
+void PatientRegistry::userDeleted()
+{
+    DataTable* table = users();
+    if (!table)
+        return;
+    table->close();
+    (void)table->open();
 }
 
 void PatientRegistry::logout()

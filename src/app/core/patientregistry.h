@@ -1,6 +1,8 @@
 #pragma once
 
+#include "domain/id.h"
 #include "storage/storagefailure.h"
+#include "storage/userrecords.h"
 #include "users/profilelevel.h"
 #include "users/userregistration.h"
 #include "users/usersfailure.h"
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quorvex {
 
@@ -110,10 +113,14 @@ public:
 
     // The users tab became the active one: the users table opened, ordered by name.
     Result<UsersFailure> usersTabActivated();
-    // "Alterar Usuário" and "Excluir Usuário": the current user (or the first whose name begins
-    // with `searchText`) made current for the registration window in that mode. `searchText`
+    // "Alterar Usuário" and "Excluir Usuário": the first user whose name begins with the current
+    // user's name made current, and chosen for the registration window in that mode. `searchText`
     // receives the current user's name first.
-    ResultOf<UserMode, UsersFailure> chooseUser(bool forDeletion, QString& searchText);
+    ResultOf<UserChoice, UsersFailure> chooseUser(bool forDeletion, QString& searchText);
+    // After the user registration: the users table read again, with the user it stored current,
+    // or from its first user after a deletion.
+    void userSaved(domain::UserId user);
+    void userDeleted();
 
     // "Logout" and "Sair".
     void logout();
@@ -155,6 +162,8 @@ private:
     QDate today() const;
 
     DataModule* m_data;
+    // The users of m_data's database; none without one.
+    std::optional<UserRecords> m_users;
     ExamStore* m_store;
     OpenExam& m_exam;
     const LeadSamples& m_samples;

@@ -436,7 +436,7 @@ void PatientRegistryWindow::editPatient()
 void PatientRegistryWindow::chooseUser(bool forDeletion)
 {
     QString searchText;
-    const ResultOf<UserMode, UsersFailure> chosen = m_registry.chooseUser(forDeletion, searchText);
+    const ResultOf<UserChoice, UsersFailure> chosen = m_registry.chooseUser(forDeletion, searchText);
     m_sEdit1->setText(searchText);
     if (!chosen) {
         tell(chosen);

@@ -144,8 +144,10 @@ UserMode UserRegistrationWindow::mode() const
     return UserMode::Inclusao;
 }
 
-void UserRegistrationWindow::open(UserMode mode)
+void UserRegistrationWindow::open(const UserChoice& choice)
 {
+    const UserMode mode = choice.mode;
+    m_user = choice.user;
     m_rbInclusao->setChecked(mode == UserMode::Inclusao);
     m_rbAlteracao->setChecked(mode == UserMode::Alteracao);
     m_rbExclusao->setChecked(mode == UserMode::Exclusao);
@@ -158,7 +160,7 @@ void UserRegistrationWindow::open(UserMode mode)
 void UserRegistrationWindow::activate()
 {
     UserForm f = form();
-    const UserFormSetup setup = m_registration.prepare(mode(), f);
+    const UserFormSetup setup = m_registration.prepare(UserChoice(mode(), m_user), f);
     m_comboBox1->clear();
     m_comboBox1->addItems(setup.profiles);
     showForm(f);
@@ -227,7 +229,9 @@ QWidget* UserRegistrationWindow::fieldWidget(UserField field) const
 void UserRegistrationWindow::confirmUser()
 {
     UserForm f = form();
-    const ResultOf<UserConfirmed, UsersFailure> confirmed = m_registration.confirm(mode(), f, m_session);
+    const UserMode confirmedMode = mode();
+    const ResultOf<UserConfirmed, UsersFailure> confirmed =
+        m_registration.confirm(UserChoice(confirmedMode, m_user), f, m_session);
     // The checks remove trailing blanks from the fields they read.
     m_edit1->setText(f.nome);
     m_edit5->setText(f.crm);
@@ -238,6 +242,12 @@ void UserRegistrationWindow::confirmUser()
         if (QWidget* focus = fieldWidget(focusFor(confirmed.reason())))
             focus->setFocus();
         return;
+    }
+    if (confirmed.value().done) {
+        if (confirmedMode == UserMode::Exclusao)
+            Q_EMIT userDeleted(confirmed.value().user);
+        else
+            Q_EMIT userSaved(confirmed.value().user);
     }
     if (confirmed.value().loggedInAsMaster)
         Q_EMIT loggedInAsMaster();

@@ -23,16 +23,20 @@ public:
     UserRegistrationWindow(UserRegistration& registration, SessionState& session, MessageSink& messages,
                            QWidget* cover = nullptr, QWidget* parent = nullptr);
 
-    // Shows the window modally in `mode` (`rbInclusao`, `rbAlteracao`, `rbExclusao`).
-    void open(UserMode mode);
+    // Shows the window modally in the chosen mode (`rbInclusao`, `rbAlteracao`, `rbExclusao`),
+    // over the chosen user for a change or a deletion.
+    void open(const UserChoice& choice);
     UserMode mode() const;
 
-    // confirmUser ("OK").
+    // "OK".
     void confirmUser();
 
 Q_SIGNALS:
     // A user whose profile is "Master" was saved: the program is logged in as him.
     void loggedInAsMaster();
+    // A user was stored (added or changed), or deleted.
+    void userSaved(quorvex::domain::UserId user);
+    void userDeleted(quorvex::domain::UserId user);
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -48,6 +52,8 @@ private:
     SessionState& m_session;
     MessageSink& m_messages;
     QWidget* m_cover;
+    // The user chosen for a change or a deletion.
+    std::optional<domain::UserId> m_user;
     QLineEdit* m_edit1;
     QComboBox* m_comboBox1;
     QLineEdit* m_edit2;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "domain/id.h"
+#include "domain/user.h"
+#include "storage/storagefailure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace quorvex {
+
+class Database;
+
+// The columns a new user may not repeat.
+enum class UserColumn
+{
+    Name,
+    Crm,
+    Login
+};
+
+// The users of the clinic, table "Usuarios", read and written as domain users. Holds no row
+// between calls: every operation reads or writes what it is asked about, each value bound to its
+// statement. Lookups compare exactly, as the engine compares texts: case and trailing blanks count,
+// and a value longer than its column (or holding a null character, or empty) matches no user.
+class UserRecords
+{
+public:
+    explicit UserRecords(Database& db) : m_db(db) {}
+
+    ResultOf<qint64, StorageFailure> userCount();
+    // The user whose login is exactly `login`; none when no user has it. Several users with one
+    // login (rows written by other programs) give the first by its key.
+    ResultOf<std::optional<domain::User>, StorageFailure> userByLogin(const QString& login);
+    // The first user (by key) whose column holds exactly `value`; none when no user does.
+    ResultOf<std::optional<domain::UserId>, StorageFailure> userWith(UserColumn column, const QString& value);
+    // The user of that key; a user deleted meanwhile (by another workstation) is a failure.
+    ResultOf<domain::User, StorageFailure> loadUser(domain::UserId id);
+    // Inserts the user when its id is not valid, else replaces the stored user of that id (a user
+    // deleted meanwhile is a failure, and nothing is written); gives the user's id. A text longer
+    // than its column, or holding a null character, is refused before anything is written.
+    ResultOf<domain::UserId, StorageFailure> saveUser(const domain::User& user);
+    Result<StorageFailure> replacePasswordHash(domain::UserId id, const QByteArray& hash);
+    // Deleting a user that no longer exists does nothing and succeeds.
+    Result<StorageFailure> deleteUser(domain::UserId id);
+
+private:
+    Database& m_db;
+};
+
+} // namespace quorvex
