@@ -2,6 +2,8 @@
 
 #include "platform/dicomnetworkrunner.h"
 
+#include <QFutureWatcher>
+
 namespace quorvex {
 
 HospitalConnectionTest::HospitalConnectionTest(DicomNetworkRunner& runner, QObject* parent)
@@ -20,12 +22,21 @@ std::optional<InvalidField> HospitalConnectionTest::start(HospitalServer server,
     peer.callingAeTitle = peer.callingAeTitle.trimmed();
     m_running = true;
     Q_EMIT runningChanged(true);
-    // Dropped when this object is gone before the answer; the runner outlives it.
-    m_runner.echo(peer).then(this, [this, server, peer](const Result<NetworkFailure>& result) {
+    // The answer comes through a watcher owned by this object, so that it goes nowhere once the
+    // window is gone (a continuation given this object as its context asserts on Qt 6.4 when the
+    // object is destroyed first).
+    auto* watcher = new QFutureWatcher<Result<NetworkFailure>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, server, peer] {
+        watcher->deleteLater();
         m_running = false;
         Q_EMIT runningChanged(false);
-        Q_EMIT finished({server, peer, result});
+        const QFuture<Result<NetworkFailure>> answer = watcher->future();
+        // A call the runner dropped at its end has no answer.
+        Q_EMIT finished({server, peer,
+                         answer.resultCount() > 0 ? answer.result()
+                                                  : Result<NetworkFailure>(NetworkFailure::ConnectionLost)});
     });
+    watcher->setFuture(m_runner.echo(peer));
     return std::nullopt;
 }
 
