@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvex {
 
 namespace {
@@ -77,6 +79,17 @@ HospitalServersWindow::HospitalServersWindow(HospitalServersFile file, DicomNetw
         (worklist ? worklistForm : pacsForm)->addRow(QString::fromUtf8(c.caption), edit);
         m_fields[std::size_t(c.field)] = edit;
     }
+
+    // The fields of both servers start at one column.
+    int labelWidth = 0;
+    for (QLineEdit* edit : m_fields)
+        for (QFormLayout* form : {pacsForm, worklistForm})
+            if (QWidget* label = form->labelForField(edit))
+                labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLineEdit* edit : m_fields)
+        for (QFormLayout* form : {pacsForm, worklistForm})
+            if (QWidget* label = form->labelForField(edit))
+                label->setMinimumWidth(labelWidth);
 
     m_testPacs = new QPushButton(QStringLiteral("Testar conexão"), pacsBox);
     m_testPacs->setObjectName(QStringLiteral("TestarPacs"));
