@@ -4,6 +4,7 @@
 #include "app/programwindows.h"
 #include "app/settings/appsettings.h"
 #include "app/startupprobe.h"
+#include "platform/dcmtk/dcmtkdicomnetwork.h"
 #include "platform/qt/desktopdocumentviewer.h"
 #include "platform/qt/dialogfilechooser.h"
 #include "platform/qt/messageboxsink.h"
@@ -51,6 +52,8 @@ int main(int argc, char* argv[])
     quorvex::DesktopDocumentViewer viewer;
     quorvex::DialogFileChooser files(&window);
     window.attachDocumentServices(pdf, viewer, files);
+    // The hospital's PACS and worklist server, for the connection test of their settings.
+    window.attachDicomNetwork(std::make_shared<quorvex::DcmtkDicomNetwork>());
     // The database, opened once for the whole run (the embedded one is made on the first start).
     quorvex::ProgramWindows windows(
         window,

@@ -3,6 +3,7 @@
 #include "app/acquisitionbinding.h"
 #include "app/drawingarea.h"
 #include "app/engineeringpanel.h"
+#include "app/hospitalserverswindow.h"
 #include "app/measurementbinding.h"
 #include "app/measurementoverlay.h"
 #include "app/picturebutton.h"
@@ -12,6 +13,7 @@
 #include "export/exportexambuilder.h"
 #include "measurement/computations.h"
 #include "platform/clock.h"
+#include "platform/dicomnetworkrunner.h"
 #include "platform/messagesink.h"
 #include "platform/timer.h"
 #include "storage/examdata.h"
@@ -239,6 +241,14 @@ void MainWindow::buildMenus()
     connect(cordaGrade1, &QAction::triggered, this, [this] { chooseColour(ColourSetting::Grid); });
     connect(cordoEcg1, &QAction::triggered, this, [this] { chooseColour(ColourSetting::Trace); });
     connect(impressao, &QAction::triggered, this, [this] { chooseColour(ColourSetting::PrintGrid); });
+    // The hospital's servers, shown only to the logins that may change them.
+    m_hospitalServers =
+        action(configuraes1, "PacsListaTrabalho1", QStringLiteral("PACS e lista de trabalho"));
+    m_hospitalServers->setVisible(false);
+    configuraes1->addAction(m_hospitalServers);
+    connect(configuraes1, &QMenu::aboutToShow, this,
+            [this] { m_hospitalServers->setVisible(mayEditHospitalServers(m_loginState.profileLevel)); });
+    connect(m_hospitalServers, &QAction::triggered, this, &MainWindow::openHospitalServers);
 
     QAction* sobre1 = action(bar, "Sobre1", QStringLiteral("Sobre"));
     bar->addAction(sobre1);
@@ -404,6 +414,20 @@ void MainWindow::attachDocumentServices(PdfRenderer& renderer, DocumentViewer& v
 {
     m_print->attachOutput(renderer, viewer);
     m_files = &files;
+}
+
+void MainWindow::attachDicomNetwork(std::shared_ptr<DicomNetwork> network)
+{
+    m_dicomRunner = std::make_unique<DicomNetworkRunner>(std::move(network));
+}
+
+void MainWindow::openHospitalServers()
+{
+    if (!mayEditHospitalServers(m_loginState.profileLevel))
+        return;
+    HospitalServersWindow window(HospitalServersFile(hospitalServersFile(m_settingsFile)),
+                                 m_dicomRunner.get(), this);
+    window.exec();
 }
 
 void MainWindow::attachProgramWindows(SaveConfirmationWindow* notice, const ExamWindowTexts* texts)

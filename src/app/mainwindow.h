@@ -21,6 +21,8 @@
 namespace quorvex {
 
 class Clock;
+class DicomNetwork;
+class DicomNetworkRunner;
 class MeasuredValuesWindow;
 class MeasurementBinding;
 class DocumentViewer;
@@ -86,6 +88,12 @@ public:
 
     // Where reports and exports go: the PDF writer, the desktop's viewer, the file dialogs.
     void attachDocumentServices(PdfRenderer& renderer, DocumentViewer& viewer, FileChooser& files);
+    // The hospital's DICOM network, which "Testar conexão" of "PACS e lista de trabalho" asks on a
+    // worker thread; without it the window cannot test.
+    void attachDicomNetwork(std::shared_ptr<DicomNetwork> network);
+    // "PACS e lista de trabalho" (menu Configurações): the hospital's servers, for the levels
+    // that may change them (mayEditHospitalServers); nothing for the others.
+    void openHospitalServers();
     // The save-confirmation window and the patient window's texts, while the program's windows
     // exist (null detaches them).
     void attachProgramWindows(SaveConfirmationWindow* notice, const ExamWindowTexts* texts);
@@ -166,6 +174,10 @@ private:
     ExamNavigation m_navigation;
     QAction* m_nUsuario = nullptr;
     QAction* m_nPaciente = nullptr;
+    QAction* m_hospitalServers = nullptr;
+    // Runs the connection tests; it outlives the settings window, so closing that window never
+    // waits for a server.
+    std::unique_ptr<DicomNetworkRunner> m_dicomRunner;
     SerialDeviceList& m_devices;
     Clock& m_clock;
     SettingsFile m_settingsFile;
