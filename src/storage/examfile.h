@@ -72,12 +72,12 @@ struct ExamFileContents
 // behind it; an empty text is written as "(null)".
 QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording);
 
-// Reads a whole file's bytes. Only when both checksums match and the layout is sound is anything
-// given; otherwise the result says why. Whoever holds the capture store loads the recording into it
-// after clearing its lead arrays. A text longer than its field is cut to the field and listed in
-// `cut`, except a text that tells whose exam it is (the name, CPF, date of birth, exam number): such
-// a file is refused (TextTooLong). A file without the body-mass index has it from the weight and
-// height it holds.
+// Reads a whole file's bytes. Only when both checksums match and the layout is sound are the exam
+// and its recording given; otherwise the result says why. Whoever holds the capture store loads
+// the recording into it after clearing its lead arrays. A text longer than its field is cut to the
+// field and listed in `cut`, except a text that tells whose exam it is (the name, CPF, date of
+// birth, exam number): such a file is refused (TextTooLong). A file without the body-mass index
+// has it from the weight and height it holds.
 ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes);
 // The same from a path: a file that cannot be opened, or longer than any exam file, is refused.
 ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path);
