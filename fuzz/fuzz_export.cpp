@@ -5,10 +5,7 @@
 #include "export/edfwriter.h"
 #include "export/exportexambuilder.h"
 #include "export/scpecgwriter.h"
-#include "measurement/measurementset.h"
-#include "storage/examdata.h"
 #include "storage/examfile.h"
-#include "storage/recordadapter.h"
 
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -48,18 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static CapturePipeline capture;
     const LeadSamples& samples = capture.samples();
-    ExamData exam;
-    MeasurementSet measurement;
-    domain::Recording recording;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     checkDicomValues(QString::fromUtf8(bytes.left(4096)));
-    if (!readExamFile(bytes, exam, measurement.points, recording))
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(bytes);
+    if (!read)
         return 0;
     capture.clearSamples();
-    capture.loadRecording(recording);
-    for (int i = 0; i < kIntervalCount; ++i)
-        measurement.intervals[std::size_t(i)] = exam.TabelaValores[ExamData::kTableRows - 1][std::size_t(i)];
-    const ExportExam e = buildExportExam(examFrom(exam, measurement), samples);
+    capture.loadRecording(read.value().recording);
+    const ExportExam e = buildExportExam(read.value().exam, samples);
     for (const QString& text : {e.patientName, e.patientId, e.examNumber, e.reportText, e.clinicalData})
         checkDicomValues(text);
     if (e.frames <= 0 || e.countsPerMillivolt() == 0)

@@ -138,8 +138,10 @@ QString fieldText(const Exam& exam, Id field, Edge edge)
     if (edge != Edge::ExamFile)
         return t;
     const domain::ExamField& f = domain::ExamField::of(field);
-    return f.fileSection ? fileSection(t)
-                         : fileField(t, f.trimmedInFile && f.kind != domain::FieldKind::Byte);
+    if (f.kind == domain::FieldKind::Byte)
+        return t;
+    const QString kept = t.left(f.capacity);
+    return f.fileSection ? fileSection(kept) : fileField(kept, f.trimmedInFile);
 }
 
 void setFieldText(Exam& exam, Id field, const QString& text)
@@ -166,6 +168,26 @@ ValueTable valueTable(const domain::Measurements& m)
         results[i] = m.satRepeatsAsArrived[i - domain::kIntervalCount].value_or(
             results[std::size_t(domain::Interval::SAT)]);
     return table;
+}
+
+domain::Measurements measurementsFrom(const ValueTable& table)
+{
+    domain::Measurements m;
+    for (int row = 0; row < domain::kAmplitudeRows; ++row) {
+        for (int lead = 0; lead < kLeadCount; ++lead)
+            m.amplitudes[std::size_t(row)][lead] = level(table[std::size_t(row)][std::size_t(lead)]);
+    }
+    for (int lead = 0; lead < kLeadCount; ++lead)
+        m.st[lead] = level(table[domain::kAmplitudeRows][std::size_t(lead)]);
+    const auto& results = table[kValueTableRows - 1];
+    for (int i = 0; i < domain::kIntervalCount; ++i)
+        m.intervals[i] = result(domain::Interval(i), results[std::size_t(i)]);
+    const QString& sat = results[std::size_t(domain::Interval::SAT)];
+    for (std::size_t i = domain::kIntervalCount; i < kValueTableColumns; ++i) {
+        if (results[i] != sat)
+            m.satRepeatsAsArrived[i - domain::kIntervalCount] = results[i];
+    }
+    return m;
 }
 
 } // namespace quorvex::format

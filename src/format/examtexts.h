@@ -14,7 +14,9 @@ enum class Edge
 {
     Window,   // the patient window's controls; also what the open exam has always held
     Report,   // the printed page
-    ExamFile, // a header field or section text of the exam file, before its code page
+    ExamFile, // a header field or section text of the exam file, before its code page: the text
+              // cut to the field's capacity, then made safe for its place (see fileField and
+              // fileSection)
     Export,   // the standard formats: the text without the blanks around it
 };
 
@@ -31,5 +33,8 @@ inline constexpr int kValueTableRows = 6;
 inline constexpr int kValueTableColumns = 12;
 using ValueTable = std::array<std::array<QString, kValueTableColumns>, kValueTableRows>;
 ValueTable valueTable(const domain::Measurements& measurements);
+// The measured values such a table holds (no marked points): each cell read back, a cell that is
+// no value of its row kept as it came, so that valueTable gives the table again.
+domain::Measurements measurementsFrom(const ValueTable& table);
 
 } // namespace quorvex::format

@@ -168,6 +168,13 @@ QString fromNull(const QString& text)
     return text == QLatin1String(kNullText) ? QString() : text;
 }
 
+QString fromNullSection(const QString& text)
+{
+    if (text.endsWith(QLatin1Char('\n')) && text.chopped(1) == QLatin1String(kNullText))
+        return QString();
+    return fromNull(text);
+}
+
 QString trimmed(const QString& text)
 {
     qsizetype begin = 0;

@@ -66,6 +66,9 @@ QString cell(const QString& text);
 // The exam file's empty field, both ways.
 QString orNull(const QString& text);
 QString fromNull(const QString& text);
+// A section text of the exam file as read up to the next marker: "(null)", also with the line
+// feed that stands before the marker, is empty; any other text as it stands.
+QString fromNullSection(const QString& text);
 // Without the leading and trailing characters up to the blank (controls and spaces).
 QString trimmed(const QString& text);
 // A header field or value cell of the exam file: ";" would split it, so it becomes ",".

@@ -1,11 +1,13 @@
 #include "storage/examfile.h"
 
 #include "capture/leadsamples.h"
+#include "domain/clinicalrules.h"
+#include "domain/examfields.h"
+#include "format/examtexts.h"
+#include "format/texts.h"
 #include "platform/safefilewrite.h"
-#include "storage/clinicalvalues.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
-#include "storage/examfield.h"
 #include "storage/recordadapter.h"
 #include "storage/safefilename.h"
 
@@ -20,43 +22,13 @@ namespace quorvex {
 
 namespace {
 
-constexpr int kPointBlockSize = PointTable::kRows * PointTable::kSlots * 2;
+using Points = domain::PointTable;
+constexpr int kPointBlockSize = Points::kRows * Points::kSlots * 2;
 // The longest count line that is read, line feed included.
 constexpr qsizetype kMaxLineLength = 99;
-constexpr QByteArrayView kNull = "(null)";
-
-QByteArray orNull(QByteArray bytes)
-{
-    return bytes.isEmpty() ? kNull.toByteArray() : bytes;
-}
-
-// A field or value cell: ";" would split it into two tokens.
-QByteArray fieldBytes(const QString& text, bool trim)
-{
-    QString t = trim ? trimmedText(text) : text;
-    t.replace(QLatin1Char(';'), QLatin1Char(','));
-    return orNull(toCp1252(t));
-}
-
-// A section text: "[" and "]" would be taken for a marker.
-QByteArray sectionBytes(const QString& text)
-{
-    QString t = trimmedText(text);
-    t.replace(QLatin1Char('['), QLatin1Char('(')).replace(QLatin1Char(']'), QLatin1Char(')'));
-    return orNull(toCp1252(t));
-}
-
-QString fieldText(QByteArrayView token)
-{
-    return token == kNull ? QString() : fromCp1252(token);
-}
-
-QString sectionText(QByteArrayView piece)
-{
-    if (piece == kNull || piece == QByteArrayView("(null)\n"))
-        return QString();
-    return fromCp1252(piece);
-}
+using domain::ExamField;
+using domain::ExamFieldId;
+using domain::FieldKind;
 
 // Tokens split at a separator, a run of separators counting as one (empty tokens never appear).
 class Tokenizer
@@ -143,8 +115,8 @@ bool checksumMatches(QByteArrayView bytes, const std::optional<std::int32_t>& st
 #endif
 }
 
-// A field's text as the open exam takes it: cut to the capacity and listed in `cut`, or refused
-// (false) when the field tells whose exam it is.
+// A field's text as the exam takes it: cut to the capacity and listed in `cut`, or refused (false)
+// when the field tells whose exam it is.
 bool fitText(const ExamField& field, const QString& text, std::vector<CutText>& cut, CutText& refused)
 {
     if (text.size() <= field.capacity)
@@ -165,45 +137,44 @@ enum class Parse
     TooLong,
 };
 
-// Parses the header into `exam` and `points`, listing cut texts in `cut` (or the refused one in
-// `refused`).
-Parse parseHeader(QByteArrayView header, ExamData& exam, PointTable& points, std::vector<CutText>& cut,
-                  CutText& refused)
+// Parses the header into `exam` (its fields, measured values and marked points), listing cut texts
+// in `cut` (or the refused one in `refused`).
+Parse parseHeader(QByteArrayView header, domain::Exam& exam, std::vector<CutText>& cut, CutText& refused)
 {
     Tokenizer tokens(header, ';');
     for (const ExamField* field : ExamField::fileFields()) {
         const auto token = tokens.next(true);
         if (!token)
             return Parse::BrokenLayout;
-        if (field->byte) {
+        if (field->kind == FieldKind::Byte) {
             const auto n = toNumber(*token);
             if (!n || *n < 0 || *n > 255)
                 return Parse::BrokenLayout;
-            exam.*field->byte = std::uint8_t(*n);
+            format::setFieldText(exam, field->id, QString::number(*n));
             continue;
         }
-        const QString text = field->measure ? measureText(fieldText(*token)) : fieldText(*token);
+        const QString read = format::fromNull(fromCp1252(*token));
+        const QString text = field->measure ? format::measureText(read) : read;
         if (!fitText(*field, text, cut, refused))
             return Parse::TooLong;
-        field->setText(exam, text);
-        // The collection stamp takes the date, then the time, so it ends holding the time.
-        if (field->collectionStamp)
-            exam.CarimboColeta = text;
+        format::setFieldText(exam, field->id, text.left(field->capacity));
     }
 
+    format::ValueTable table;
     int longestCell = 0;
-    for (auto& row : exam.TabelaValores) {
-        for (auto& cell : row) {
+    for (auto& row : table) {
+        for (QString& cell : row) {
             const auto token = tokens.next(true);
             if (!token)
                 return Parse::BrokenLayout;
-            const QString text = fieldText(*token);
+            const QString text = format::fromNull(fromCp1252(*token));
             longestCell = std::max(longestCell, int(text.size()));
-            cell = text;
+            cell = format::cell(text);
         }
     }
-    if (longestCell > ExamData::Cell::kCapacity)
-        cut.push_back({QStringLiteral("TabelaValores"), longestCell, ExamData::Cell::kCapacity});
+    if (longestCell > format::kCellWidth)
+        cut.push_back({QStringLiteral("TabelaValores"), longestCell, format::kCellWidth});
+    exam.measurements = format::measurementsFrom(table);
 
     // Sections: the line feed before the first marker is skipped, then marker, text, marker...
     qsizetype pos = header.indexOf('[', tokens.position());
@@ -221,12 +192,12 @@ Parse parseHeader(QByteArrayView header, ExamData& exam, PointTable& points, std
         const qsizetype open = header.indexOf('[', pos);
         if (open < 0)
             return false;
-        const QString text = sectionText(header.sliced(pos, open - pos));
+        const QString text = format::fromNullSection(fromCp1252(header.sliced(pos, open - pos)));
         // Section texts tell nothing of whose exam it is: they are cut, never refused. The line
         // feed before the next marker is the layout's, not the writer's: a text as long as its
-        // field, with it, was not cut short.
+        // field, with it, was not cut short; the exam keeps it while it fits.
         fitText(field, text.endsWith(QLatin1Char('\n')) ? text.chopped(1) : text, cut, refused);
-        field.setText(exam, text);
+        format::setFieldText(exam, field.id, text.left(field.capacity));
         pos = open + 1;
         return true;
     };
@@ -241,9 +212,19 @@ Parse parseHeader(QByteArrayView header, ExamData& exam, PointTable& points, std
     if (header.size() - pos < 2 + kPointBlockSize || header[pos] != '[' || header[pos + 1] != '@')
         return Parse::BrokenLayout;
     const auto* block = reinterpret_cast<const std::uint8_t*>(header.data() + pos + 2);
-    for (int i = 0; i < PointTable::kRows * PointTable::kSlots; ++i) {
+    domain::PointTable& points = exam.measurements.points;
+    for (int i = 0; i < Points::kRows * Points::kSlots; ++i) {
         const auto value = std::int16_t(std::uint16_t(block[2 * i] | (block[2 * i + 1] << 8)));
-        points.v[i / PointTable::kSlots][i % PointTable::kSlots] = value;
+        points.v[i / Points::kSlots][i % Points::kSlots] = value;
+    }
+
+    // A file without the body-mass index (an earlier version wrote "0") has it from the weight and
+    // height it holds; a given index is kept as the file has it.
+    if (format::fieldText(exam, ExamFieldId::IMC).isEmpty()) {
+        const std::optional<int> index =
+            domain::bodyMassIndex(exam.clinical.weightKg, exam.clinical.heightCm);
+        if (index)
+            format::setFieldText(exam, ExamFieldId::IMC, format::alignedNumber(*index));
     }
     return Parse::Done;
 }
@@ -263,23 +244,22 @@ QString cutTextsNotice(const std::vector<CutText>& cut)
 
 QString trimmedText(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.sliced(begin, end - begin);
+    return format::trimmed(text);
+}
+
+std::vector<ExamFileField> examFileTextFields(const domain::Exam& exam)
+{
+    std::vector<ExamFileField> fields;
+    for (const ExamField* field : ExamField::fileFields()) {
+        if (field->kind != FieldKind::Byte)
+            fields.push_back({field->name, format::fieldText(exam, field->id)});
+    }
+    return fields;
 }
 
 std::vector<ExamFileField> examFileTextFields(const ExamData& exam)
 {
-    std::vector<ExamFileField> fields;
-    for (const ExamField* field : ExamField::fileFields()) {
-        if (field->text)
-            fields.push_back({field->name, field->text(exam)});
-    }
-    return fields;
+    return examFileTextFields(examFrom(exam));
 }
 
 domain::Recording recordingOf(const LeadSamples& samples)
@@ -290,29 +270,25 @@ domain::Recording recordingOf(const LeadSamples& samples)
     return recording;
 }
 
-QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples)
-{
-    return buildExamFile(exam, points, recordingOf(samples));
-}
-
-QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const domain::Recording& recording)
+QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording)
 {
     QByteArray header;
     for (const ExamField* field : ExamField::fileFields()) {
-        header += field->byte ? QByteArray::number(exam.*field->byte)
-                              : fieldBytes(field->text(exam), field->trimmedInFile);
+        header += toCp1252(format::fieldText(exam, field->id, format::Edge::ExamFile));
         header += ';';
     }
-    for (const auto& row : exam.TabelaValores) {
-        for (const auto& cell : row) {
-            header += fieldBytes(cell.text(), true);
+    for (const auto& row : format::valueTable(exam.measurements)) {
+        for (const QString& cell : row) {
+            header += toCp1252(format::fileField(format::cell(cell), true));
             header += ';';
         }
     }
-    for (const ExamField* field : ExamField::fileSections())
-        header += "\n[" + QByteArray(field->fileSection) + ']' + sectionBytes(field->text(exam));
+    for (const ExamField* field : ExamField::fileSections()) {
+        header += "\n[" + QByteArray(field->fileSection) + ']' +
+                  toCp1252(format::fieldText(exam, field->id, format::Edge::ExamFile));
+    }
     header += "\n[PARAMETROS][@";
-    for (const auto& row : points.v) {
+    for (const auto& row : exam.measurements.points.v) {
         for (const std::int32_t value : row) {
             header += char(value & 0xFF);
             header += char((value >> 8) & 0xFF);
@@ -335,8 +311,19 @@ QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const d
     return file;
 }
 
-ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                           domain::Recording& recording, std::vector<CutText>* cut)
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const domain::Recording& recording)
+{
+    domain::Exam e = examFrom(exam);
+    e.measurements.points.v = points.v;
+    return buildExamFile(e, recording);
+}
+
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples)
+{
+    return buildExamFile(exam, points, recordingOf(samples));
+}
+
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes)
 {
     const QByteArrayView all(bytes);
     qsizetype pos = 0;
@@ -353,12 +340,10 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
     if (!checksumMatches(header, headerLine.checksum))
         return StorageFailure::HeaderChecksum;
 
-    // Parsed into copies: the open exam changes only once the whole file has proved sound.
-    ExamData newExam = exam;
-    PointTable newPoints;
-    std::vector<CutText> newCut;
+    ResultOf<ExamFileContents, StorageFailure> read = ExamFileContents{};
+    ExamFileContents& contents = read.value();
     CutText refused;
-    switch (parseHeader(header, newExam, newPoints, newCut, refused)) {
+    switch (parseHeader(header, contents.exam, contents.cut, refused)) {
     case Parse::Done:
         break;
     case Parse::BrokenLayout:
@@ -369,24 +354,38 @@ ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& ex
                                                  .arg(refused.length)
                                                  .arg(refused.kept)};
     }
-    // A file without the body-mass index (an earlier version wrote "0") has it from the weight and
-    // height it holds; a given index is kept as the file has it.
-    if (newExam.IMC.isEmpty())
-        newExam.IMC = bodyMassIndexText(newExam.Peso, newExam.Altura);
 
     if (ecgLine.length > domain::Recording::kMaxBytes || ecgLine.length > all.size() - pos)
         return StorageFailure::EcgLength;
     const QByteArrayView ecg = all.sliced(pos, ecgLine.length);
     if (!checksumMatches(ecg, ecgLine.checksum))
         return StorageFailure::EcgChecksum;
+    contents.recording.bytes = ecg.toByteArray();
+    contents.ecgLength = int(ecg.size());
+    return read;
+}
 
-    exam = std::move(newExam);
-    points = newPoints;
-    recording.bytes = ecg.toByteArray();
+ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
+                                           domain::Recording& recording, std::vector<CutText>* cut)
+{
+    ResultOf<ExamFileContents, StorageFailure> read = readExamFile(bytes);
+    if (!read)
+        return read.status();
+    ExamFileContents& contents = read.value();
+    // The record keeps its patient and the open exam's flags; every field and cell is the file's.
+    const std::int32_t patient = exam.idPaciente;
+    recordFrom(contents.exam, exam);
+    exam.idPaciente = patient;
+    // The collection stamp takes the date, then the time, so it ends holding the time.
+    for (const ExamField* field : ExamField::fileFields()) {
+        if (field->collectionStamp)
+            exam.CarimboColeta = format::fieldText(contents.exam, field->id);
+    }
+    points.v = contents.exam.measurements.points.v;
+    recording = std::move(contents.recording);
     if (cut)
-        *cut = std::move(newCut);
-
-    return int(ecg.size());
+        *cut = std::move(contents.cut);
+    return contents.ecgLength;
 }
 
 namespace {
@@ -407,6 +406,14 @@ ResultOf<QByteArray, StorageFailure> examFileBytes(const QString& path)
 
 } // namespace
 
+ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path)
+{
+    const ResultOf<QByteArray, StorageFailure> bytes = examFileBytes(path);
+    if (!bytes)
+        return bytes.status();
+    return readExamFile(bytes.value());
+}
+
 ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
                                            domain::Recording& recording, std::vector<CutText>* cut)
 {
@@ -414,38 +421,6 @@ ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, 
     if (!bytes)
         return bytes.status();
     return readExamFile(bytes.value(), exam, points, recording, cut);
-}
-
-QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording)
-{
-    ExamData record;
-    recordFrom(exam, record);
-    PointTable points;
-    points.v = exam.measurements.points.v;
-    return buildExamFile(record, points, recording);
-}
-
-ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes)
-{
-    ExamData record;
-    PointTable points;
-    ExamFileContents contents;
-    const ResultOf<int, StorageFailure> read =
-        readExamFile(bytes, record, points, contents.recording, &contents.cut);
-    if (!read)
-        return read.status();
-    contents.exam = examFrom(record);
-    contents.exam.measurements.points.v = points.v;
-    contents.ecgLength = read.value();
-    return contents;
-}
-
-ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path)
-{
-    const ResultOf<QByteArray, StorageFailure> bytes = examFileBytes(path);
-    if (!bytes)
-        return bytes.status();
-    return readExamFile(bytes.value());
 }
 
 Result<StorageFailure> saveExamFile(const QString& path, const QByteArray& bytes)

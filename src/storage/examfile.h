@@ -30,16 +30,18 @@ inline constexpr const char* kExamFileSaved = "Gravação dos dados com sucesso"
 // recording at most 40000 bytes); it is refused before it is read into memory.
 inline constexpr qint64 kMaxExamFileSize = 16 * 1024 * 1024;
 
-// The 27 text fields of the header in file order, under their ExamData names.
+// The 27 text fields of the header in file order, under their field names, as the exam holds them.
 struct ExamFileField
 {
     const char* name;
     QString text;
 };
+std::vector<ExamFileField> examFileTextFields(const domain::Exam& exam);
+// The same for the open exam's record.
 std::vector<ExamFileField> examFileTextFields(const ExamData& exam);
 
-// A text of the file longer than its field: the field's name (ExamData's, or "TabelaValores" for a
-// value cell), the length it had, and the capacity, the length kept.
+// A text of the file longer than its field: the field's name (as the field table names it, or
+// "TabelaValores" for a value cell), the length it had, and the capacity, the length kept.
 struct CutText
 {
     QString field;
@@ -53,29 +55,9 @@ QString cutTextsNotice(const std::vector<CutText>& cut);
 // history from its oldest byte up to and including the write position, oldest first.
 domain::Recording recordingOf(const LeadSamples& samples);
 
-// Builds the whole file in memory from the open exam, its point table and the recording.
-// Texts are trimmed (except the four date and time fields), a ";" inside a field or value cell
-// becomes "," and a "[" / "]" inside a section text becomes "(" / ")", so that no text can move
-// the tokens behind it; an empty text is written as "(null)".
-QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const domain::Recording& recording);
-// The same with the recording the capture store holds.
-QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples);
-
-// Reads a whole file's bytes. Only when both checksums match and the layout is sound are the
-// exam record, the point table and the recording (the file's ECG section, at most 40000 bytes, of
-// which a replay decodes at most 39999) taken over; otherwise nothing is touched and the result
-// says why. Done, with the length of the file's ECG section. Whoever holds the capture store loads
-// the recording into it after clearing its lead arrays. A text longer than its
-// field is cut to the field and listed in `cut`, except a text that tells whose exam it is (the
-// name, CPF, date of birth, exam number): such a file is refused (TextTooLong).
-ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
-                                           domain::Recording& recording, std::vector<CutText>* cut = nullptr);
-// The same from a path.
-ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
-                                           domain::Recording& recording, std::vector<CutText>* cut = nullptr);
-
 // What an exam file carries as domain values: the exam (its fields, measured values and marked
-// points), the recording, the length of the file's ECG section and the texts cut to their fields.
+// points), the recording (the file's ECG section, at most 40000 bytes, of which a replay decodes at
+// most 39999), the length of that section and the texts cut to their fields.
 struct ExamFileContents
 {
     domain::Exam exam;
@@ -84,12 +66,35 @@ struct ExamFileContents
     std::vector<CutText> cut;
 };
 
-// The file of an exam and its recording, byte for byte the file of the record the exam comes from.
+// Builds the whole file in memory from the exam and its recording. Each text is cut to its field
+// and trimmed (except the four date and time fields), a ";" inside a field or value cell becomes ","
+// and a "[" / "]" inside a section text becomes "(" / ")", so that no text can move the tokens
+// behind it; an empty text is written as "(null)".
 QByteArray buildExamFile(const domain::Exam& exam, const domain::Recording& recording);
-// Reads a whole file's bytes into domain values, with the checks and refusals of the reader above.
+
+// Reads a whole file's bytes. Only when both checksums match and the layout is sound are the exam
+// and its recording given; otherwise the result says why. Whoever holds the capture store loads
+// the recording into it after clearing its lead arrays. A text longer than its field is cut to the
+// field and listed in `cut`, except a text that tells whose exam it is (the name, CPF, date of
+// birth, exam number): such a file is refused (TextTooLong). A file without the body-mass index
+// has it from the weight and height it holds.
 ResultOf<ExamFileContents, StorageFailure> readExamFile(const QByteArray& bytes);
-// The same from a path.
+// The same from a path: a file that cannot be opened, or longer than any exam file, is refused.
 ResultOf<ExamFileContents, StorageFailure> readExamFile(const QString& path);
+
+// The same file and reader for the open exam's record and its point table, for the code that holds
+// them. The file of a record is byte for byte the file of the exam it converts to.
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const domain::Recording& recording);
+// The same with the recording the capture store holds.
+QByteArray buildExamFile(const ExamData& exam, const PointTable& points, const LeadSamples& samples);
+// Reads into the record, the point table and the recording only when the file is read; the record
+// keeps its patient and flags, and its collection stamp is the file's collection time. Done, with
+// the length of the file's ECG section.
+ResultOf<int, StorageFailure> readExamFile(const QByteArray& bytes, ExamData& exam, PointTable& points,
+                                           domain::Recording& recording, std::vector<CutText>* cut = nullptr);
+// The same from a path.
+ResultOf<int, StorageFailure> readExamFile(const QString& path, ExamData& exam, PointTable& points,
+                                           domain::Recording& recording, std::vector<CutText>* cut = nullptr);
 
 // Writes the file's bytes so that a failure leaves any earlier file of that name whole, with the
 // system's reason (no space left, permission denied...). The file is readable by its owner alone.

@@ -14,8 +14,8 @@ namespace {
 static_assert(kExamFieldCount == domain::kExamFieldCount, "the record and the exam have the same fields");
 static_assert(kIntervalCount == domain::kIntervalCount && kAmplitudeRows == domain::kAmplitudeRows);
 
-constexpr std::size_t kStRow = ExamData::kTableRows - 2;
-constexpr std::size_t kResultsRow = ExamData::kTableRows - 1;
+static_assert(ExamData::kTableRows == format::kValueTableRows &&
+              ExamData::kTableColumns == format::kValueTableColumns);
 
 // Both tables list the fields in the same order, under the same names.
 domain::ExamFieldId domainId(ExamFieldId id)
@@ -65,15 +65,12 @@ domain::Exam examFrom(const ExamData& record)
 {
     domain::Exam exam;
     takeFields(exam, record);
-    const ExamData::ValueTable& table = record.TabelaValores;
-    takeResults(exam.measurements, table, table[kStRow], table[kResultsRow]);
-    // The cells after the results repeat the SÂT text, unless they arrived otherwise.
-    const auto& results = table[kResultsRow];
-    for (std::size_t i = 0; i < exam.measurements.satRepeatsAsArrived.size(); ++i) {
-        const QString& cell = results[std::size_t(kIntervalCount) + i];
-        if (cell != results[std::size_t(Interval::SAT)].text())
-            exam.measurements.satRepeatsAsArrived[i] = cell;
+    format::ValueTable table;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        for (std::size_t column = 0; column < table[row].size(); ++column)
+            table[row][column] = record.TabelaValores[row][column];
     }
+    exam.measurements = format::measurementsFrom(table);
     return exam;
 }
 

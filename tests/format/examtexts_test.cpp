@@ -204,5 +204,77 @@ TEST(ValueTable, RowsAreTheMeasuredValuesTable)
     }
 }
 
+TEST_P(ExamFileTexts, TheTableReadsBackIntoTheSameMeasuredValues)
+{
+    ValueTable table;
+    const ExamTexts texts = GetParam()();
+    for (std::size_t row = 0; row < kValueTableRows; ++row) {
+        for (std::size_t column = 0; column < kValueTableColumns; ++column)
+            table[row][column] = texts.cells[row][column].text();
+    }
+    const domain::Measurements m = measurementsFrom(table);
+    EXPECT_EQ(valueTable(m), table);
+    EXPECT_EQ(m.intervals, newExam(texts).measurements.intervals);
+    EXPECT_EQ(m.amplitudes, newExam(texts).measurements.amplitudes);
+    EXPECT_EQ(m.st, newExam(texts).measurements.st);
+}
+
+// The two cells after the results repeat the SÂT text; a file changed by hand may hold others there.
+TEST(ValueTable, CellsAfterTheResultsKeepWhatTheyHeld)
+{
+    const ExamTexts texts = typicalExam();
+    const QString sat = texts.cells[5][9].text();
+    const std::pair<QString, QString> cases[] = {
+        {sat, sat},
+        {QString(), sat},
+        {QStringLiteral("x"), QString()},
+        {sat + QLatin1Char(' '), QStringLiteral("(null)")},
+    };
+    for (const auto& [tenth, eleventh] : cases) {
+        ValueTable table;
+        for (std::size_t row = 0; row < kValueTableRows; ++row) {
+            for (std::size_t column = 0; column < kValueTableColumns; ++column)
+                table[row][column] = texts.cells[row][column].text();
+        }
+        table[5][10] = tenth;
+        table[5][11] = eleventh;
+        const domain::Measurements m = measurementsFrom(table);
+        EXPECT_EQ(valueTable(m), table) << tenth.toStdString() << " / " << eleventh.toStdString();
+        EXPECT_EQ(m.satRepeatsAsArrived[0].has_value(), tenth != sat) << tenth.toStdString();
+        EXPECT_EQ(m.satRepeatsAsArrived[1].has_value(), eleventh != sat) << eleventh.toStdString();
+    }
+}
+
+// The file holds what the field holds: a longer text is cut to the field first, and only then
+// trimmed and made safe for its place, as it always was once the open exam had taken it.
+TEST(ExamFileTexts, ATextIsCutToItsFieldBeforeItIsWritten)
+{
+    const QString name49 = QString(49, QLatin1Char('a'));
+    const struct
+    {
+        ExamFieldId field;
+        QString typed;
+        QString written;
+    } cases[] = {
+        {ExamFieldId::Nome, name49 + QStringLiteral("  Filho"), name49},
+        {ExamFieldId::Nome, QString(50, QLatin1Char('b')), QString(50, QLatin1Char('b'))},
+        {ExamFieldId::Exame, QStringLiteral("2025000420000000000001"),
+         QStringLiteral("20250004200000000000")},
+        {ExamFieldId::CRMSol, QStringLiteral("12345;SP;extra"), QStringLiteral("12345,SP,e")},
+        {ExamFieldId::DataColeta, QStringLiteral(" 1/02/2024 9"), QStringLiteral(" 1/02/2024")},
+        {ExamFieldId::Peso, QStringLiteral("  70  "), QStringLiteral("70")},
+        {ExamFieldId::Peso, QStringLiteral("     70"), QStringLiteral("(null)")},
+        {ExamFieldId::Laudo, QStringLiteral("[x] ") + QString(600, QLatin1Char('y')),
+         QStringLiteral("(x) ") + QString(496, QLatin1Char('y'))},
+        {ExamFieldId::Dados, QStringLiteral(" a [b]\n"), QStringLiteral("a (b)")},
+        {ExamFieldId::Ganho, QStringLiteral("2"), QStringLiteral("2")},
+    };
+    for (const auto& c : cases) {
+        domain::Exam exam;
+        setFieldText(exam, c.field, c.typed);
+        EXPECT_EQ(fieldText(exam, c.field, Edge::ExamFile), c.written) << c.typed.toStdString();
+    }
+}
+
 } // namespace
 } // namespace quorvex::format

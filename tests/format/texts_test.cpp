@@ -120,6 +120,19 @@ TEST(FormatTexts, ExamFileTextsAreTheExamFilesTexts)
     EXPECT_EQ(orNull({}), QStringLiteral("(null)"));
     EXPECT_EQ(fromNull(QStringLiteral("(null)")), QString());
     EXPECT_EQ(fromNull(QStringLiteral("(null) ")), QStringLiteral("(null) "));
+    // A section text runs up to the next marker, so the empty one arrives with the line feed before it.
+    const std::pair<const char*, const char*> sections[] = {
+        {"(null)", ""},
+        {"(null)\n", ""},
+        {"(null)\n\n", "(null)\n\n"},
+        {"(null) \n", "(null) \n"},
+        {" (null)\n", " (null)\n"},
+        {"AAS\n", "AAS\n"},
+        {"\n", "\n"},
+        {"", ""},
+    };
+    for (const auto& [read, text] : sections)
+        EXPECT_EQ(fromNullSection(QString::fromLatin1(read)), QString::fromLatin1(text)) << read;
     EXPECT_EQ(cell(QStringLiteral("0123456789abc")), QStringLiteral("0123456789ab"));
     EXPECT_EQ(cell(QStringLiteral("0.417s")), QStringLiteral("0.417s"));
 }

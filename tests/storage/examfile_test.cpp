@@ -1,4 +1,6 @@
 #include "capture/leadsamples.h"
+#include "format/examtexts.h"
+#include "format/parsers.h"
 #include "storage/cp1252.h"
 #include "storage/examchecksum.h"
 #include "storage/examfile.h"
@@ -604,6 +606,50 @@ TEST_F(ExamFileTest, AnExamIsWrittenAndReadAsItsRecordIs)
     domain::Recording again;
     ASSERT_TRUE(readExamFile(file, record, points, again));
     EXPECT_EQ(buildExamFile(read.value().exam, read.value().recording), buildExamFile(record, points, again));
+}
+
+// An exam may hold texts longer than their fields (typed elsewhere, read from a column): the file
+// holds what the open exam would have kept of them, and reads back as that.
+TEST_F(ExamFileTest, AnExamWithTextsPastTheirFieldsIsWrittenAsItsRecordIs)
+{
+    using Field = domain::ExamFieldId;
+    const std::pair<Field, QString> longTexts[] = {
+        {Field::Nome, QString(49, QLatin1Char('n')) + QStringLiteral("  Filho")},
+        {Field::Endereco, QStringLiteral("Rua;") + QString(60, QLatin1Char('r'))},
+        {Field::Exame, QString(25, QLatin1Char('9'))},
+        {Field::HoraColeta, QStringLiteral("14:05:09 do dia seguinte")},
+        {Field::Peso, QStringLiteral("  80  kg")},
+        {Field::Medicamentos, QStringLiteral("[") + QString(300, QLatin1Char('m'))},
+        {Field::Laudo, QString(499, QLatin1Char('l')) + QStringLiteral(" ]")},
+    };
+    domain::Exam exam = examFrom(m_exam);
+    for (const auto& [field, text] : longTexts)
+        format::setFieldText(exam, field, text);
+    exam.measurements.amplitudes[0][Lead::V1] = format::level(QStringLiteral("+1234567890.25"));
+    exam.measurements.satRepeatsAsArrived[1] = QStringLiteral("mão editada no arquivo");
+    exam.measurements.points.v[1][7] = -12;
+    record(m_samples, 40);
+    const domain::Recording recording = recordingOf(m_samples);
+
+    ExamData kept;
+    recordFrom(exam, kept);
+    PointTable points;
+    points.v = exam.measurements.points.v;
+    const QByteArray file = buildExamFile(exam, recording);
+    EXPECT_EQ(file, buildExamFile(kept, points, recording));
+
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(file);
+    ASSERT_TRUE(read) << storageMessage(read.status()).toStdString();
+    EXPECT_TRUE(read.value().cut.empty());
+    EXPECT_EQ(read.value().exam.patientData.name, QString(49, QLatin1Char('n')));
+    EXPECT_EQ(read.value().exam.number, QString(20, QLatin1Char('9')));
+    EXPECT_EQ(format::fieldText(read.value().exam, Field::Peso), QStringLiteral("80"));
+    EXPECT_EQ(read.value().exam.report.text, QString(499, QLatin1Char('l')) + QStringLiteral("\n"));
+    EXPECT_EQ(format::valueTable(read.value().exam.measurements)[0][std::size_t(Lead::V1)],
+              QStringLiteral("+1234567890."));
+    EXPECT_EQ(read.value().exam.measurements.satRepeatsAsArrived[1], QStringLiteral("mão editada"));
+    EXPECT_EQ(read.value().exam.measurements.points, exam.measurements.points);
+    EXPECT_EQ(buildExamFile(read.value().exam, read.value().recording), file);
 }
 
 TEST_F(ExamFileTest, SavesAndReadsThroughThePath)

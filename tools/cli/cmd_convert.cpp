@@ -21,9 +21,9 @@ QString formatKeys()
     return keys.join(QLatin1Char('|'));
 }
 
-// An exam file read as "Abre arquivos salvos" reads it: the recording decoded and the measured
-// values as the file's value cells hold them.
-bool readExam(const QString& path, StoredExam& out)
+// An exam file read as "Abre arquivos salvos" reads it: the recording into the capture store and
+// the measured values as the file's value cells hold them.
+bool readExam(const QString& path, CapturePipeline& capture, domain::Exam& exam)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -34,18 +34,14 @@ bool readExam(const QString& path, StoredExam& out)
         printError(QStringLiteral("%1: too large for an exam file").arg(path));
         return false;
     }
-    domain::Recording recording;
-    const ResultOf<int, StorageFailure> read =
-        readExamFile(file.readAll(), out.exam, out.measurement.points, recording);
+    ResultOf<ExamFileContents, StorageFailure> read = readExamFile(file.readAll());
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return false;
     }
-    out.capture.clearSamples();
-    out.capture.loadRecording(recording);
-    const auto& intervalRow = out.exam.TabelaValores[ExamData::kTableRows - 1];
-    for (int i = 0; i < kIntervalCount; ++i)
-        out.measurement.intervals[std::size_t(i)] = intervalRow[std::size_t(i)];
+    capture.clearSamples();
+    capture.loadRecording(read.value().recording);
+    exam = std::move(read.value().exam);
     return true;
 }
 
@@ -78,19 +74,21 @@ int convertCommand(CommandLine& line)
         return line.usageError(QStringLiteral("--database goes with --patient"));
     const QStringList args = line.arguments();
 
-    StoredExam exam;
-    exam.capture.decoder().setVariant(line.isSet(QLatin1String(kTildeOption)) ? FrameVariant::Tilde
-                                                                              : FrameVariant::Colon);
+    StoredExam source;
+    source.capture.decoder().setVariant(line.isSet(QLatin1String(kTildeOption)) ? FrameVariant::Tilde
+                                                                                : FrameVariant::Colon);
+    domain::Exam exam;
     if (stored) {
         auto module = openDatabase(line.value(QLatin1String(kDatabaseOption)), false);
-        if (!module || !restoreStoredExam(*module, patient, args[0], exam))
+        if (!module || !restoreStoredExam(*module, patient, args[0], source))
             return 1;
-    } else if (!readExam(args[0], exam)) {
+        exam = examFrom(source.exam, source.measurement);
+    } else if (!readExam(args[0], source.capture, exam)) {
         return 1;
     }
     // The writers replace a file only once the new one is whole.
-    const Result<ExportFailure> written = writeExport(
-        *format, buildExportExam(examFrom(exam.exam, exam.measurement), exam.capture.samples()), args[1]);
+    const Result<ExportFailure> written =
+        writeExport(*format, buildExportExam(exam, source.capture.samples()), args[1]);
     if (!written) {
         printError(exportFailureText(written, args[1]));
         return 1;

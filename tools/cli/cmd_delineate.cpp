@@ -6,7 +6,6 @@
 #include "measurement/measurementsession.h"
 #include "measurement/measurementset.h"
 #include "measurementjson.h"
-#include "storage/examdata.h"
 #include "storage/examfile.h"
 
 #include <QFile>
@@ -114,19 +113,17 @@ int delineateCommand(CommandLine& line)
     capture.decoder().setVariant(line.isSet(QLatin1String(kTildeOption)) ? FrameVariant::Tilde
                                                                          : FrameVariant::Colon);
     const LeadSamples& samples = capture.samples();
-    ExamData exam;
-    MeasurementSet stored;
-    domain::Recording recording;
-    const ResultOf<int, StorageFailure> read = readExamFile(file.readAll(), exam, stored.points, recording);
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(file.readAll());
     if (!read) {
         printError(examFileFailure(path, read.status()));
         return 1;
     }
+    const domain::Exam& exam = read.value().exam;
     capture.clearSamples();
-    capture.loadRecording(recording);
+    capture.loadRecording(read.value().recording);
 
     const ResultOf<Delineation, DelineationFailure> d =
-        Delineator().delineate(samples, samples.count(), countsPerMillivolt(exam.Ganho));
+        Delineator().delineate(samples, samples.count(), countsPerMillivolt(exam.gain));
     if (!d) {
         printError(delineationMessage(d.status()));
         return 1;

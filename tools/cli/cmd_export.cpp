@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "storage/datamodule.h"
 #include "storage/examfile.h"
+#include "storage/recordadapter.h"
 #include "storedexam.h"
 
 namespace quorvex::cli {
@@ -27,9 +28,12 @@ int exportCommand(CommandLine& line)
     StoredExam stored;
     if (!restoreStoredExam(*module, patient, rest[0], stored))
         return 1;
-    // The library's writer: on any failure the previous file of that name stays as it was.
-    const Result<StorageFailure> saved = saveExamFile(
-        rest[1], buildExamFile(stored.exam, stored.measurement.points, stored.capture.samples()));
+    // The restored exam with its value cells and marked points. The library's writer:
+    // on any failure the previous file of that name stays as it was.
+    domain::Exam exam = examFrom(stored.exam);
+    exam.measurements.points.v = stored.measurement.points.v;
+    const Result<StorageFailure> saved =
+        saveExamFile(rest[1], buildExamFile(exam, recordingOf(stored.capture.samples())));
     if (!saved) {
         printError(QStringLiteral("cannot write %1: %2").arg(rest[1], saved.detail()));
         return 1;

@@ -8,9 +8,7 @@
 #include "platform/qt/qtpdfrenderer.h"
 #include "report/reportoutput.h"
 #include "report/reportrequest.h"
-#include "storage/examdata.h"
 #include "storage/examfile.h"
-#include "storage/recordadapter.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -95,24 +93,22 @@ int reportCommand(CommandLine& line)
     CapturePipeline capture;
     capture.decoder().setVariant(tilde ? FrameVariant::Tilde : FrameVariant::Colon);
     const LeadSamples& samples = capture.samples();
-    ExamData exam;
-    PointTable points;
-    domain::Recording recording;
-    const ResultOf<int, StorageFailure> read = readExamFile(bytes, exam, points, recording);
+    const ResultOf<ExamFileContents, StorageFailure> read = readExamFile(bytes);
     if (!read) {
         printError(examFileFailure(examFile, read.status()));
         return 1;
     }
+    const domain::Exam& exam = read.value().exam;
     capture.clearSamples();
-    capture.loadRecording(recording);
+    capture.loadRecording(read.value().recording);
 
     const AppSettings settings =
         SettingsFile::installed(QCoreApplication::applicationDirPath(), QStringLiteral("quorvex")).load();
     ReportRequest request;
     request.options = options;
-    request.texts = reportTexts(examFrom(exam), QDate::currentDate());
-    request.texts.gainText = GainFilterStatus::gainText(exam.Ganho);
-    request.gainIndex = exam.Ganho;
+    request.texts = reportTexts(exam, QDate::currentDate());
+    request.texts.gainText = GainFilterStatus::gainText(exam.gain);
+    request.gainIndex = exam.gain;
     request.samples = &samples;
     request.reviewPosition = position >= 0 ? position : std::max(0, samples.count() - kDesignedReviewSamples);
     request.gridColour = rgbFromSetting(settings.printGridColour);
@@ -120,7 +116,8 @@ int reportCommand(CommandLine& line)
     // The logo the program shows: "logo.jpg" in the current folder.
     request.logo = QImage(QDir::current().filePath(QStringLiteral("logo.jpg")));
 
-    const QString path = intoFolder.isEmpty() ? files[1] : reportFilePath(intoFolder, exam.Exame, exam.Nome);
+    const QString path =
+        intoFolder.isEmpty() ? files[1] : reportFilePath(intoFolder, exam.number, exam.patientData.name);
     QtPdfRenderer renderer;
     const auto written = writeReportPdf(renderer, request, path);
     if (!written) {

@@ -10,10 +10,11 @@
 // database of its own there and drops it at the end.
 
 #include "capture/leadsamples.h"
-#include "measurement/pointtable.h"
+#include "domain/exam.h"
+#include "domain/examfields.h"
+#include "format/examtexts.h"
 #include "platform/databasesettings.h"
 #include "platform/qt/sqldatabase.h"
-#include "storage/examdata.h"
 #include "storage/examfile.h"
 
 #include <QCommandLineParser>
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,22 +47,27 @@ void say(const QString& text)
 // The exam file of new patient `n`, as another installation exports it.
 QByteArray examFile(int n)
 {
-    ExamData e;
-    e.Nome = QStringLiteral("Paciente Carga %1").arg(n, 3, 10, QLatin1Char('0'));
-    e.Exame = QStringLiteral("2025%1").arg(n, 5, 10, QLatin1Char('0'));
-    e.CPF = QStringLiteral("%1.000.000-00").arg(n, 3, 10, QLatin1Char('0'));
-    e.Nascimento = QStringLiteral("01/02/19%1").arg(40 + n % 60);
-    e.Idade = QStringLiteral("50");
-    e.Peso = QStringLiteral("70");
-    e.Altura = QStringLiteral("170");
-    e.DataColeta = QStringLiteral("04/03/2025");
-    e.HoraColeta = QStringLiteral("09:15:42");
+    using Field = domain::ExamFieldId;
+    const std::pair<Field, QString> typed[] = {
+        {Field::Nome, QStringLiteral("Paciente Carga %1").arg(n, 3, 10, QLatin1Char('0'))},
+        {Field::Exame, QStringLiteral("2025%1").arg(n, 5, 10, QLatin1Char('0'))},
+        {Field::CPF, QStringLiteral("%1.000.000-00").arg(n, 3, 10, QLatin1Char('0'))},
+        {Field::Nascimento, QStringLiteral("01/02/19%1").arg(40 + n % 60)},
+        {Field::Idade, QStringLiteral("50")},
+        {Field::Peso, QStringLiteral("70")},
+        {Field::Altura, QStringLiteral("170")},
+        {Field::DataColeta, QStringLiteral("04/03/2025")},
+        {Field::HoraColeta, QStringLiteral("09:15:42")},
+    };
+    domain::Exam e;
+    for (const auto& [field, text] : typed)
+        format::setFieldText(e, field, text);
     LeadSamples samples;
     samples.resetForAcquisition();
     // A full history ring, as a recording of eight seconds and more leaves it.
     for (int i = 0; i < LeadSamples::kHistorySize + 100; ++i)
         samples.storeHistory(std::uint8_t(n + i * 7));
-    return buildExamFile(e, PointTable(), samples);
+    return buildExamFile(e, recordingOf(samples));
 }
 
 qint64 countOf(SqlDatabase& db, const QString& sql)
