@@ -40,7 +40,7 @@ constexpr int kClipReach = 6;
 
 BeatDetector::BeatDetector(const RecordingSignals& signals,
                            const std::vector<const WaveletTransform*>& wavelets)
-    : m_signals(signals), m_wavelets(wavelets)
+    : m_wavelets(wavelets)
 {
     const int n = signals.length;
     Signal sum(std::size_t(n), 0.0);

@@ -31,7 +31,6 @@ private:
     std::vector<int> withoutTWaves(const std::vector<int>& peaks) const;
     double steepness(int at) const;
 
-    const RecordingSignals& m_signals;
     const std::vector<const WaveletTransform*>& m_wavelets;
     Signal m_energy;
 };
