@@ -1,7 +1,10 @@
 #include "storage/keysetpage.h"
 
+#include "format/texts.h"
 #include "platform/database.h"
 #include "storage/tableschema.h"
+
+#include <algorithm>
 
 namespace quorvex {
 
@@ -123,6 +126,22 @@ ResultOf<std::vector<PageRow>, StorageFailure> readPage(Database& db, const Keys
     return rows;
 }
 
+ResultOf<PageRun, StorageFailure> readWithOneMore(Database& db, const KeysetSource& source,
+                                                  PageRequest request)
+{
+    const int count = std::max(0, request.count);
+    request.count = count + 1;
+    ResultOf<std::vector<PageRow>, StorageFailure> rows = readPage(db, source, request);
+    if (!rows)
+        return rows.status();
+    PageRun run{std::move(rows.value()), false};
+    if (int(run.rows.size()) > count) {
+        run.more = true;
+        run.rows.resize(std::size_t(count));
+    }
+    return run;
+}
+
 QString prefixUpperBound(const QString& prefix)
 {
     QList<uint> points = prefix.toUcs4();
@@ -147,6 +166,25 @@ std::optional<PrefixRange> prefixRange(const QString& quotedColumn, const QStrin
         return PrefixRange{quotedColumn + QStringLiteral(" >= ?"), {prefix}};
     return PrefixRange{quotedColumn + QStringLiteral(" >= ? AND ") + quotedColumn + QStringLiteral(" < ?"),
                        {prefix, upper}};
+}
+
+QString columnText(ColumnKind kind, const QVariant& value, bool withSeconds)
+{
+    switch (kind) {
+    case ColumnKind::Date:
+        return format::columnDateText(value);
+    case ColumnKind::Time:
+        return format::columnTimeText(value, withSeconds);
+    default:
+        return value.isNull() ? QString() : value.toString();
+    }
+}
+
+std::optional<QVariant> exactText(const QString& text, int width)
+{
+    if (text.isEmpty() || text.contains(QChar(0)) || (width > 0 && text.size() > width))
+        return std::nullopt;
+    return QVariant(text);
 }
 
 } // namespace quorvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/columnkind.h"
 #include "platform/result.h"
 #include "storage/storagefailure.h"
 
@@ -60,6 +61,15 @@ struct KeysetSource
 ResultOf<std::vector<PageRow>, StorageFailure> readPage(Database& db, const KeysetSource& source,
                                                         const PageRequest& request);
 
+// A page of `request.count` rows and whether more follow them that way (one row more is read).
+struct PageRun
+{
+    std::vector<PageRow> rows;
+    bool more = false;
+};
+ResultOf<PageRun, StorageFailure> readWithOneMore(Database& db, const KeysetSource& source,
+                                                  PageRequest request);
+
 // The smallest text greater than every text that begins with `prefix` (code point order, which is
 // the order of both engines' byte-wise comparison); empty when there is none.
 QString prefixUpperBound(const QString& prefix);
@@ -73,5 +83,13 @@ struct PrefixRange
     QVariantList values;
 };
 std::optional<PrefixRange> prefixRange(const QString& quotedColumn, const QString& prefix);
+
+// A column's value as the windows show it: a date as "dd/MM/yyyy", a time as "hh:mm" (or with its
+// seconds), null as an empty text.
+QString columnText(ColumnKind kind, const QVariant& value, bool withSeconds = false);
+// A text column's value compared exactly with `text`; none when no stored value can equal it (an
+// empty text is stored as null, a text longer than `width` or holding a null character is never
+// stored). A width of 0 is no limit.
+std::optional<QVariant> exactText(const QString& text, int width);
 
 } // namespace quorvex
