@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "storage/examdata.h"
 #include "storage/keysetpage.h"
+#include "storage/rowwrite.h"
 
 #include <QDate>
 #include <QTime>
@@ -475,55 +476,7 @@ bool DataTable::isNull(const QString& field)
 
 QVariant DataTable::storageValue(const ColumnDef& column, const QString& text, QString* why) const
 {
-    why->clear();
-    const auto refuse = [&](const QString& reason) {
-        *why = reason;
-        return QVariant();
-    };
-    const auto invalid = [&] {
-        return refuse(QStringLiteral("valor inválido \"%1\" para o campo %2").arg(text, column.name));
-    };
-    // Neither engine keeps a null character alike (one stores it, the other refuses the text).
-    if (text.contains(QChar(0)))
-        return refuse(QStringLiteral("o campo %1 contém um caractere nulo").arg(column.name));
-    switch (column.kind) {
-    case ColumnKind::Text:
-        // A text longer than its column is refused rather than cut short.
-        if (text.size() > column.width)
-            return invalid();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    case ColumnKind::Memo:
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    case ColumnKind::Date: {
-        if (text.trimmed().isEmpty())
-            return {};
-        const QDate d = dateFromShortText(text);
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : invalid();
-    }
-    case ColumnKind::Time: {
-        const QString t = text.trimmed();
-        if (t.isEmpty())
-            return {};
-        QTime time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
-        if (!time.isValid())
-            time = QTime::fromString(t, QStringLiteral("H:mm"));
-        return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : invalid();
-    }
-    case ColumnKind::Counter:
-    case ColumnKind::Integer: {
-        if (text.trimmed().isEmpty())
-            return {};
-        bool ok = false;
-        const qint64 n = text.trimmed().toLongLong(&ok);
-        // Integer columns hold 32 bits on the server; the embedded file is held to the same.
-        if (!ok || n < INT32_MIN || n > INT32_MAX)
-            return invalid();
-        return QVariant(n);
-    }
-    case ColumnKind::Bytes:
-        return text.isEmpty() ? QVariant() : QVariant(text.toLatin1());
-    }
-    return {};
+    return storedValue(column, text, why);
 }
 
 bool DataTable::setText(const QString& field, const QString& value)
@@ -627,16 +580,8 @@ bool DataTable::post()
         if (!m_modified[i])
             continue;
         names.append(quotedName(m_def.columns[i].name));
-        const QVariant& v = m_values[i];
-        if (v.isNull() && !v.metaType().isValid()) {
-            // A typed null, so that every driver binds it whatever the column.
-            const ColumnKind kind = m_def.columns[i].kind;
-            values.append(kind == ColumnKind::Integer ? QVariant(QMetaType(QMetaType::LongLong))
-                          : kind == ColumnKind::Bytes ? QVariant(QMetaType(QMetaType::QByteArray))
-                                                      : QVariant(QMetaType(QMetaType::QString)));
-        } else {
-            values.append(v);
-        }
+        // A typed null, so that every driver binds it whatever the column.
+        values.append(boundValue(m_def.columns[i].kind, m_values[i]));
     }
     const QString table = quotedName(m_def.name);
     const QString key = quotedName(m_def.key);

@@ -133,6 +133,8 @@ public:
     bool remove();
 
     QString lastError() const { return m_lastError; }
+    // The master's value the visible rows share (null: none are visible).
+    const QVariant& masterValue() const { return m_masterValue; }
 
 private:
     int columnOrFail(const QString& field);

@@ -6,7 +6,9 @@
 #include "platform/database.h"
 #include "storage/clinicalvalues.h"
 #include "storage/curveimage.h"
+#include "storage/examdata.h"
 #include "storage/examfield.h"
+#include "storage/rowwrite.h"
 #include "storage/tableschema.h"
 
 namespace quorvex {
@@ -100,6 +102,42 @@ QStringList examColumns()
     names.append(kPatientColumn);
     names.append(kCurveColumn);
     return names;
+}
+
+domain::ExamFieldId domainId(ExamFieldId id)
+{
+    return domain::ExamFieldId(int(id));
+}
+
+// Today's date or the current time, for a date or time field.
+QString stampText(const ExamField& f, const QDateTime& stamp)
+{
+    return f.kind == ColumnKind::Time ? longTimeText(stamp.time()) : shortDateText(stamp.date());
+}
+
+// What a field's column of the exam row is written with; nothing when the column keeps its value.
+// An exam filed from an exam file keeps the moment of its report as the file holds it.
+std::optional<QString> rowText(const ExamField& f, const domain::Exam& exam, const QDateTime& stamp,
+                               ReportMoment moment)
+{
+    const RowSource source =
+        f.rowSource == RowSource::Now && moment == ReportMoment::AsRead ? RowSource::Exam : f.rowSource;
+    const QString value = format::fieldText(exam, domainId(f.id));
+    switch (source) {
+    case RowSource::Control:
+        return value;
+    case RowSource::ControlTrimmed:
+        return value.trimmed();
+    case RowSource::Now:
+        return stampText(f, stamp);
+    case RowSource::Exam:
+        break;
+    }
+    // A date or time that is no date or time leaves the stored one as it was.
+    const bool dateOrTime = f.kind == ColumnKind::Date || f.kind == ColumnKind::Time;
+    if (dateOrTime && (value.isEmpty() || !value.front().isDigit()))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -214,6 +252,80 @@ ResultOf<StoredExam, StorageFailure> ExamRecords::loadExam(domain::ExamId id)
     if (picture.size() >= 10)
         stored.recording = CurveImage::toRecording(picture);
     return stored;
+}
+
+ResultOf<domain::ExamId, StorageFailure> ExamRecords::writeExam(std::optional<domain::ExamId> over,
+                                                                const ExamRowWrite& write)
+{
+    const domain::Exam& exam = write.exam;
+    RowWrite row(table());
+    if (over) {
+        row.setText(QStringLiteral("DataModificacao"), shortDateText(write.now.date()));
+        row.setText(QStringLiteral("HoraModificacao"), longTimeText(write.now.time()));
+        row.setText(QStringLiteral("UsuarioModificacao"), write.modifiedBy);
+    }
+    row.setInteger(kPatientColumn, exam.patient.value);
+    // The rest of the row is stored even without its recording.
+    row.setBytes(kCurveColumn, write.picture);
+    // The report is stored only when there is one: a report text of 11 characters or more.
+    const bool withReport =
+        format::fieldText(exam, domain::ExamFieldId::Laudo).size() >= domain::Report::kShortestText;
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
+        if (f->byte) {
+            row.setInteger(f->columnName(), f->id == ExamFieldId::Ganho ? exam.gain : exam.filter);
+        } else if (f->report && !withReport) {
+            row.setText(f->columnName(), QString());
+        } else if (const std::optional<QString> value = rowText(*f, exam, write.now, write.moment)) {
+            row.setText(f->columnName(), *value);
+        }
+    }
+    const domain::Measurements& m = exam.measurements;
+    for (int i = 0; i < kIntervalCount; ++i)
+        row.setText(QString::fromUtf8(kIntervalColumns[i]),
+                    format::resultText(domain::Interval(i), m.intervals[i]).trimmed());
+    for (int k = 0; k < kLeadCount; ++k)
+        row.setText(QString::fromUtf8(kStColumns[k]), format::levelText(m.st[k]).trimmed());
+    for (const PointTable::Row pointRow : {PointTable::X, PointTable::Y}) {
+        for (int slot : kStoredPointSlots)
+            row.setInteger(QString::fromUtf8(PointTable::slotName(pointRow, slot)),
+                           m.points.v[pointRow][std::size_t(slot)]);
+    }
+    QString why;
+    if (over) {
+        if (!row.update(m_db, over->value, &why))
+            return {StorageFailure::ExamWrite, why};
+        return *over;
+    }
+    const std::optional<qint64> key = row.insert(m_db, &why);
+    if (!key)
+        return {StorageFailure::ExamWrite, why};
+    return domain::ExamId{*key};
+}
+
+Result<StorageFailure> ExamRecords::writeReport(domain::ExamId id, const domain::Exam& exam,
+                                                const QDateTime& now)
+{
+    RowWrite row(table());
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
+        if (f->report)
+            row.setText(f->columnName(), f->rowSource == RowSource::Now
+                                             ? stampText(*f, now)
+                                             : format::fieldText(exam, domainId(f->id)));
+    }
+    QString why;
+    if (!row.update(m_db, id.value, &why))
+        return {StorageFailure::ReportWrite, why};
+    return {};
+}
+
+Result<StorageFailure> ExamRecords::writeRecording(domain::ExamId id, const QByteArray& picture)
+{
+    RowWrite row(table());
+    row.setBytes(kCurveColumn, picture);
+    QString why;
+    if (!row.update(m_db, id.value, &why))
+        return {StorageFailure::CurveNotSaved, why};
+    return {};
 }
 
 } // namespace quorvex

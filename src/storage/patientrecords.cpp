@@ -2,8 +2,10 @@
 
 #include "domain/exam.h"
 #include "format/examtexts.h"
+#include "format/texts.h"
 #include "platform/database.h"
 #include "storage/examfield.h"
+#include "storage/rowwrite.h"
 #include "storage/tableschema.h"
 
 #include <algorithm>
@@ -42,8 +44,7 @@ domain::Patient patientFrom(const QVariantList& row, qint64 key)
     int i = 0;
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
         const QString stored = columnText(columnOf(f->columnName()).kind, row.value(i++));
-        format::setFieldText(exam, domain::ExamFieldId(int(f->id)),
-                             f->trimmedFromRow ? stored.trimmed() : stored);
+        format::setFieldText(exam, domain::ExamFieldId(int(f->id)), stored);
     }
     exam.patientData.id = domain::PatientId{key};
     return exam.patientData;
@@ -90,6 +91,21 @@ void appendInOrder(std::vector<PatientRow>& out, const std::vector<PageRow>& row
         for (auto r = rows.rbegin(); r != rows.rend(); ++r)
             out.push_back(gridRow(*r));
     }
+}
+
+// The patient's row, every field as the windows show it.
+RowWrite patientRow(const domain::Patient& patient)
+{
+    RowWrite row(table());
+    domain::Exam exam;
+    exam.patientData = patient;
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
+        const QString text = format::fieldText(exam, domain::ExamFieldId(int(f->id)));
+        // A date still showing the empty mask is left as it was.
+        if (!(f->kind == ColumnKind::Date && text == QLatin1String(format::kEmptyDateMask)))
+            row.setText(f->columnName(), text);
+    }
+    return row;
 }
 
 } // namespace
@@ -199,6 +215,23 @@ ResultOf<qint64, StorageFailure> PatientRecords::examCount(domain::PatientId id)
     if (!r.ok || r.rows.isEmpty())
         return {StorageFailure::ExamSearch, m_db.lastError()};
     return r.rows.first().value(0).toLongLong();
+}
+
+ResultOf<domain::PatientId, StorageFailure> PatientRecords::insertPatient(const domain::Patient& patient)
+{
+    QString why;
+    const std::optional<qint64> key = patientRow(patient).insert(m_db, &why);
+    if (!key)
+        return {StorageFailure::PatientWrite, why};
+    return domain::PatientId{*key};
+}
+
+Result<StorageFailure> PatientRecords::updatePatient(const domain::Patient& patient)
+{
+    QString why;
+    if (!patientRow(patient).update(m_db, patient.id.value, &why))
+        return {StorageFailure::PatientRewrite, why};
+    return {};
 }
 
 } // namespace quorvex

@@ -55,10 +55,17 @@ public:
     ResultOf<std::optional<domain::Patient>, StorageFailure> firstPatientNamed(const QString& name);
     // Every patient named exactly `name`, in the table's order.
     ResultOf<std::vector<domain::PatientId>, StorageFailure> patientsNamed(const QString& name);
-    // The patient of that key; none when no row has it.
+    // The patient of that key, as stored (the name with its blanks); none when no row has it.
     ResultOf<std::optional<domain::Patient>, StorageFailure> loadPatient(domain::PatientId id);
     // How many exams the patient has.
     ResultOf<qint64, StorageFailure> examCount(domain::PatientId id);
+
+    // The writes run inside the caller's transaction; a failure says why (PatientWrite,
+    // PatientRewrite) and leaves the rollback to the caller. A date of birth still showing the
+    // empty mask is not written: a new patient has none, a stored one keeps his.
+    ResultOf<domain::PatientId, StorageFailure> insertPatient(const domain::Patient& patient);
+    // Over the row of patient.id.
+    Result<StorageFailure> updatePatient(const domain::Patient& patient);
 
 private:
     ResultOf<std::optional<domain::Patient>, StorageFailure> patientWhere(const QString& condition,

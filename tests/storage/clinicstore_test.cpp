@@ -278,7 +278,7 @@ protected:
     {
         ExamStore store(*m_module, m_exam, m_measurement, m_samples, m_texts, m_messages);
         store.setClock([] { return kNow; });
-        m_exam.Nome = QStringLiteral("Maria Silva ");
+        m_exam.Nome = QStringLiteral("Maria Silva");
         m_exam.Endereco = QStringLiteral(" Rua das Flores, 10");
         m_exam.CPF = QStringLiteral("123.456.789-09");
         m_exam.Nascimento = QStringLiteral("01/02/1960");
@@ -324,6 +324,10 @@ TEST_P(ClinicStoreLoadTest, LoadedExamIsTheExamRestoredToday)
     ASSERT_TRUE(key.ok && key.rows.size() == 1);
     const domain::ExamId id{key.rows.first().value(0).toLongLong()};
     const domain::PatientId patient{key.rows.first().value(1).toLongLong()};
+    // A name stored with blanks around it (by an earlier version).
+    ASSERT_TRUE(
+        db().exec(QStringLiteral("UPDATE \"Cadastro\" SET \"Nome\" = ?"), {QStringLiteral(" Maria Silva ")})
+            .ok);
 
     // The row as filed, then with what older rows and other workstations leave in it.
     const struct
@@ -370,7 +374,12 @@ TEST_P(ClinicStoreLoadTest, LoadedExamIsTheExamRestoredToday)
         const auto owner = m_store->loadPatient(exam.patient);
         ASSERT_TRUE(owner && owner.value()) << what;
         EXPECT_EQ(owner.value()->id, patient);
+        // The patient as stored; the open exam keeps the name without its blanks.
         exam.patientData = *owner.value();
+        EXPECT_EQ(exam.patientData.name, QStringLiteral(" Maria Silva "));
+        EXPECT_EQ(record.Nome.text(), QStringLiteral("Maria Silva"));
+        EXPECT_EQ(texts.txtNome, QStringLiteral(" Maria Silva"));
+        exam.patientData.name = exam.patientData.name.trimmed();
         exam.patientData.id = {};
         exam.id = {};
         EXPECT_EQ(exam.patientData, expected.patientData) << what;
