@@ -229,7 +229,7 @@ FilingResult ExamStore::importExam()
     const ResultOf<SavedExam, StorageFailure> saved = m_store.importExam(request, m_messages, patient);
     m_exam.idPaciente = patient.valid() ? std::int32_t(patient.value) : -1;
     // The patients' table shows the exam's patient.
-    if (patient.valid() && !(!saved && saved.reason() == StorageFailure::PatientSearch))
+    if (patient.valid())
         follow(m_data.TPaciente(), patient.value);
     return filed(saved);
 }
