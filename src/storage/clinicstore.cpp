@@ -136,13 +136,8 @@ ResultOf<SamePatient, StorageFailure> ClinicStore::samePatient(const domain::Pat
         same.match = PatientMatch::Undecided;
         return same;
     }
-    const auto found = m_patients.loadPatient(best);
-    if (!found)
-        return found.status();
-    if (found.value()) {
-        same.match = PatientMatch::Found;
-        same.patient = best;
-    }
+    same.match = PatientMatch::Found;
+    same.patient = best;
     return same;
 }
 
@@ -247,11 +242,6 @@ ResultOf<SavedExam, StorageFailure> ClinicStore::importExam(const FilingRequest&
             if (!written)
                 return abandon(written.status());
             // The row just written, not the first of that name: a namesake may stand before it.
-            const auto stored = m_patients.loadPatient(written.value());
-            if (!stored)
-                return abandon(stored.status());
-            if (!stored.value())
-                return abandon(StorageFailure::SavedPatientLost);
             patient = written.value();
             // A new patient has no exams yet.
             auto filed = fileExam(request, std::nullopt, patient, ReportMoment::AsRead, agreed, dialogue);
