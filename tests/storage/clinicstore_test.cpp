@@ -1,9 +1,13 @@
 #include "capture/leadsamples.h"
 #include "databasefixture.h"
 #include "fakes/fakemessagesink.h"
+#include "format/examtexts.h"
+#include "format/parsers.h"
 #include "measurement/measurementset.h"
 #include "storage/clinicstore.h"
+#include "storage/curveimage.h"
 #include "storage/examdata.h"
+#include "storage/examfield.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 #include "storage/recordadapter.h"
@@ -391,6 +395,85 @@ TEST_P(ClinicStoreLoadTest, LoadedExamIsTheExamRestoredToday)
     const auto missing = m_store->loadExam(domain::ExamId{id.value + 100});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.reason(), StorageFailure::NoExam);
+}
+
+// An exam saved through the store comes back as it went, but for what the row takes from elsewhere:
+// the moment of the report, and a report shorter than 11 characters, which is no report.
+TEST_P(ClinicStoreTest, SavedExamLoadsBackAsItWent)
+{
+    FakeMessageSink dialogue;
+    domain::Patient ana;
+    ana.name = QStringLiteral("Ana");
+    const auto patient = m_store->insertPatient(ana, dialogue);
+    ASSERT_TRUE(patient) << storageMessage(patient).toStdString();
+
+    domain::Exam exam;
+    exam.patient = patient.value();
+    const struct
+    {
+        domain::ExamFieldId field;
+        const char* text;
+    } fields[] = {
+        {domain::ExamFieldId::Exame, "202400001"},
+        {domain::ExamFieldId::Idade, "64"},
+        {domain::ExamFieldId::Peso, "70"},
+        {domain::ExamFieldId::Altura, "165"},
+        {domain::ExamFieldId::Dados, "Dor torácica"},
+        {domain::ExamFieldId::DataColeta, "04/03/2024"},
+        {domain::ExamFieldId::HoraColeta, "09:15:42"},
+        {domain::ExamFieldId::NomeColeta, "Joana"},
+        {domain::ExamFieldId::Laudo, "Ritmo sinusal normal."},
+        {domain::ExamFieldId::MedLaudo, "Dra. Lia"},
+    };
+    for (const auto& f : fields)
+        format::setFieldText(exam, f.field, QString::fromUtf8(f.text));
+    exam.gain = 1;
+    exam.filter = 2;
+    for (int i = 0; i < domain::kIntervalCount; ++i)
+        exam.measurements.intervals[i] =
+            format::result(domain::Interval(i), QStringLiteral("0.%1s").arg(100 + i));
+    for (int k = 0; k < kLeadCount; ++k)
+        exam.measurements.st[k] = format::level(QStringLiteral("+ 0.%1").arg(k, 2, 10, QLatin1Char('0')));
+    for (int slot : kStoredPointSlots)
+        exam.measurements.points.v[PointTable::X][std::size_t(slot)] = 100 + slot;
+    domain::Recording recording;
+    for (int i = 0; i < 300; ++i)
+        recording.bytes.append(char(i * 3));
+    const QByteArray picture = CurveImage::fromRecording(recording, false);
+
+    for (const bool withReport : {true, false}) {
+        if (!withReport)
+            format::setFieldText(exam, domain::ExamFieldId::Laudo, QStringLiteral("Sem laudo."));
+        const FilingRequest request{exam,    QStringLiteral("202400001"), patient.value(),
+                                    picture, QStringLiteral("09:15:42"),  QStringLiteral("Dr. Revisor"),
+                                    kNow};
+        const auto saved = m_store->saveExam(request, dialogue);
+        ASSERT_TRUE(saved) << storageMessage(saved).toStdString();
+        EXPECT_EQ(saved.value().filing, ExamFiling::Stored);
+        // The second save writes over the first, after the question.
+        EXPECT_EQ(dialogue.questions.size(), withReport ? 0 : 1);
+
+        const auto loaded = m_store->loadExam(saved.value().exam);
+        ASSERT_TRUE(loaded) << storageMessage(loaded).toStdString();
+        domain::Exam expected = exam;
+        expected.id = saved.value().exam;
+        format::setFieldText(expected, domain::ExamFieldId::IMC,
+                             format::fieldText(loaded.value().exam, domain::ExamFieldId::IMC));
+        if (withReport) {
+            format::setFieldText(expected, domain::ExamFieldId::DataLaudo, QStringLiteral("05/03/2024"));
+            format::setFieldText(expected, domain::ExamFieldId::HoraLaudo, QStringLiteral("10:20:30"));
+        } else {
+            expected.report = domain::Report();
+        }
+        EXPECT_EQ(loaded.value().exam, expected) << withReport;
+        EXPECT_EQ(loaded.value().recording, CurveImage::toRecording(picture));
+    }
+    const SqlResult rows =
+        db().exec(QStringLiteral("SELECT \"UsuarioModificacao\", \"DataModificacao\" FROM \"Paciente\""));
+    ASSERT_TRUE(rows.ok);
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows.first().value(0).toString(), QStringLiteral("Dr. Revisor"));
+    EXPECT_EQ(rows.rows.first().value(1).toString().left(10), QStringLiteral("2024-03-05"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClinicStoreTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
