@@ -29,6 +29,11 @@ using FilingResult = ResultOf<ExamFiling, StorageFailure>;
 // it fails the stored row stays as it was and the user is told. The searches that decide
 // whether a patient or an exam is new run inside that transaction, under a lock that every
 // workstation's saves and imports take, so that two of them never both file the same exam.
+//
+// The rows are read and written by the clinic store (ClinicStore) as domain values, through the
+// record adapter. While the registry still shows the data module's tables, the current patient and
+// exam are those tables' current rows: the operations take them from there, and those that find or
+// write a row make it current as they always have.
 class ExamStore
 {
 public:
