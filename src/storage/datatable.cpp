@@ -2,6 +2,8 @@
 
 #include "platform/database.h"
 #include "storage/examdata.h"
+#include "storage/keysetpage.h"
+#include "storage/rowwrite.h"
 
 #include <QDate>
 #include <QTime>
@@ -9,23 +11,6 @@
 namespace quorvex {
 
 namespace {
-
-// The smallest text greater than every text that begins with `prefix` (code point order, which
-// is the order of both engines' byte-wise comparison); empty when there is none.
-QString prefixUpperBound(const QString& prefix)
-{
-    QList<uint> points = prefix.toUcs4();
-    while (!points.isEmpty()) {
-        uint last = points.takeLast() + 1;
-        if (last >= 0xD800 && last <= 0xDFFF)
-            last = 0xE000;
-        if (last <= 0x10FFFF) {
-            points.append(last);
-            return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
-        }
-    }
-    return {};
-}
 
 QString dateText(const QVariant& v)
 {
@@ -336,14 +321,10 @@ DataTable::Lookup DataTable::locateBeginsWith(const QString& field, const QStrin
     }
     if (prefix.isEmpty())
         return first() ? Lookup::Found : (m_lastError.isEmpty() ? Lookup::NotFound : Lookup::Failed);
-    if (prefix.contains(QChar(0)))
-        return isActive() ? Lookup::NotFound : Lookup::Failed; // no stored text holds one
-    // A range on the column, so that its index finds the first match without reading the table.
-    const QString upper = prefixUpperBound(prefix);
-    const QString name = quotedName(field);
-    if (upper.isEmpty())
-        return fetchOne(name + QStringLiteral(" >= ?"), {prefix});
-    return fetchOne(name + QStringLiteral(" >= ? AND ") + name + QStringLiteral(" < ?"), {prefix, upper});
+    const std::optional<PrefixRange> range = prefixRange(quotedName(field), prefix);
+    if (!range)
+        return isActive() ? Lookup::NotFound : Lookup::Failed;
+    return fetchOne(range->condition, range->values);
 }
 
 DataTable::Lookup DataTable::moveToKey(qint64 key)
@@ -411,9 +392,7 @@ bool DataTable::gridRows(const QStringList& fields, const std::optional<RowPosit
     if (!isActive())
         return fail(QStringLiteral("tabela %1 fechada").arg(m_def.name));
     settle();
-    QStringList columns;
-    GridQuery q;
-    q.forward = forward;
+    std::vector<ColumnKind> kinds;
     for (const QString& f : fields) {
         const int i = columnOrFail(f);
         if (i < 0)
@@ -421,84 +400,33 @@ bool DataTable::gridRows(const QStringList& fields, const std::optional<RowPosit
         const ColumnKind kind = m_def.columns[std::size_t(i)].kind;
         if (kind == ColumnKind::Bytes)
             return fail(QStringLiteral("campo %1 não é mostrado em grade").arg(f));
-        columns.append(quotedName(f));
-        q.kinds.push_back(kind);
+        kinds.push_back(kind);
     }
-    const QString key = quotedName(m_def.key);
-    const bool sorted = m_sortColumn >= 0;
-    const QString sort = sorted ? quotedName(m_def.columns[std::size_t(m_sortColumn)].name) : QString();
-    columns.append(sorted ? sort : QStringLiteral("NULL"));
-    columns.append(key);
-    q.select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-               quotedName(m_def.name);
-    const QString op = forward ? (from && from->inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
-                               : (from && from->inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
-    if (!sorted) {
-        if (!from)
-            return appendGridRows(q, {}, {}, false, count, out);
-        return appendGridRows(q, key + QLatin1Char(' ') + op + QStringLiteral(" ?"), {from->key}, false,
-                              count, out);
+    KeysetSource source;
+    source.table = m_def.name;
+    source.key = m_def.key;
+    if (m_sortColumn >= 0)
+        source.sortColumn = m_def.columns[std::size_t(m_sortColumn)].name;
+    source.columns = fields;
+    if (!m_masterField.isEmpty()) {
+        source.filterColumn = m_masterField;
+        source.filterValue = masterValues().constFirst();
     }
-    // Rows whose sort value is null come first in some engines' order and last in others': they
-    // are read as a run of their own, before or after the others in the direction of travel.
-    const bool nullsFirstInOrder = m_db.dialect().nullsFirst();
-    const bool nullsAhead = nullsFirstInOrder == forward;
-    if (!from) {
-        if (nullsAhead)
-            return appendGridRows(q, {}, {}, true, count, out) &&
-                   appendGridRows(q, {}, {}, false, count, out);
-        return appendGridRows(q, {}, {}, false, count, out) && appendGridRows(q, {}, {}, true, count, out);
-    }
-    if (from->sortValue.isNull()) {
-        const bool ok = appendGridRows(q, key + QLatin1Char(' ') + op + QStringLiteral(" ?"), {from->key},
-                                       true, count, out);
-        return ok && (!nullsAhead || appendGridRows(q, {}, {}, false, count, out));
-    }
-    // A row value, so that both engines read the order's index from the position on.
-    const bool ok = appendGridRows(q, QStringLiteral("(%1, %2) %3 (?, ?)").arg(sort, key, op),
-                                   {from->sortValue, from->key}, false, count, out);
-    return ok && (nullsAhead || appendGridRows(q, {}, {}, true, count, out));
-}
-
-bool DataTable::appendGridRows(const GridQuery& query, const QString& condition, QVariantList values,
-                               bool nullsOnly, int count, std::vector<GridRow>& out)
-{
-    const QString& select = query.select;
-    const bool forward = query.forward;
-    const std::vector<ColumnKind>& kinds = query.kinds;
-    const int wanted = count - int(out.size());
-    if (wanted <= 0)
-        return true;
-    const bool sorted = m_sortColumn >= 0;
-    const QString sort = sorted ? quotedName(m_def.columns[std::size_t(m_sortColumn)].name) : QString();
-    const QString key = quotedName(m_def.key);
-    QStringList conditions;
-    if (!m_masterField.isEmpty())
-        conditions.append(masterCondition());
-    if (sorted)
-        conditions.append(sort + (nullsOnly ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL")));
-    if (!condition.isEmpty())
-        conditions.append(condition);
-    QString sql = select;
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    const QString direction = forward ? QString() : QStringLiteral(" DESC");
-    sql += QStringLiteral(" ORDER BY ");
-    if (sorted && !nullsOnly)
-        sql += sort + direction + QStringLiteral(", ");
-    sql += key + direction + QStringLiteral(" LIMIT ") + QString::number(wanted);
-    QVariantList bound = masterValues();
-    bound.append(values);
-    const SqlResult r = m_db.exec(sql, bound);
-    if (!r.ok)
-        return fail(m_db.lastError());
-    const auto fieldCount = qsizetype(kinds.size());
-    for (const QVariantList& row : r.rows) {
+    PageRequest request;
+    if (from)
+        request.from = RowKey{from->sortValue, from->key};
+    request.forward = forward;
+    request.inclusive = from && from->inclusive;
+    request.count = count;
+    const ResultOf<std::vector<PageRow>, StorageFailure> page = readPage(m_db, source, request);
+    if (!page)
+        return fail(page.detail());
+    for (const PageRow& row : page.value()) {
         GridRow g;
-        g.key = row.value(int(fieldCount) + 1).toLongLong();
-        g.sortValue = row.value(int(fieldCount));
-        for (qsizetype i = 0; i < fieldCount; ++i)
-            g.texts.append(shownText(kinds[std::size_t(i)], row.value(int(i))));
+        g.key = row.key.id;
+        g.sortValue = row.key.sortValue;
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            g.texts.append(shownText(kinds[i], row.values.value(qsizetype(i))));
         out.push_back(std::move(g));
     }
     return true;
@@ -548,55 +476,7 @@ bool DataTable::isNull(const QString& field)
 
 QVariant DataTable::storageValue(const ColumnDef& column, const QString& text, QString* why) const
 {
-    why->clear();
-    const auto refuse = [&](const QString& reason) {
-        *why = reason;
-        return QVariant();
-    };
-    const auto invalid = [&] {
-        return refuse(QStringLiteral("valor inválido \"%1\" para o campo %2").arg(text, column.name));
-    };
-    // Neither engine keeps a null character alike (one stores it, the other refuses the text).
-    if (text.contains(QChar(0)))
-        return refuse(QStringLiteral("o campo %1 contém um caractere nulo").arg(column.name));
-    switch (column.kind) {
-    case ColumnKind::Text:
-        // A text longer than its column is refused rather than cut short.
-        if (text.size() > column.width)
-            return invalid();
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    case ColumnKind::Memo:
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    case ColumnKind::Date: {
-        if (text.trimmed().isEmpty())
-            return {};
-        const QDate d = dateFromShortText(text);
-        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : invalid();
-    }
-    case ColumnKind::Time: {
-        const QString t = text.trimmed();
-        if (t.isEmpty())
-            return {};
-        QTime time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
-        if (!time.isValid())
-            time = QTime::fromString(t, QStringLiteral("H:mm"));
-        return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : invalid();
-    }
-    case ColumnKind::Counter:
-    case ColumnKind::Integer: {
-        if (text.trimmed().isEmpty())
-            return {};
-        bool ok = false;
-        const qint64 n = text.trimmed().toLongLong(&ok);
-        // Integer columns hold 32 bits on the server; the embedded file is held to the same.
-        if (!ok || n < INT32_MIN || n > INT32_MAX)
-            return invalid();
-        return QVariant(n);
-    }
-    case ColumnKind::Bytes:
-        return text.isEmpty() ? QVariant() : QVariant(text.toLatin1());
-    }
-    return {};
+    return storedValue(column, text, why);
 }
 
 bool DataTable::setText(const QString& field, const QString& value)
@@ -700,16 +580,8 @@ bool DataTable::post()
         if (!m_modified[i])
             continue;
         names.append(quotedName(m_def.columns[i].name));
-        const QVariant& v = m_values[i];
-        if (v.isNull() && !v.metaType().isValid()) {
-            // A typed null, so that every driver binds it whatever the column.
-            const ColumnKind kind = m_def.columns[i].kind;
-            values.append(kind == ColumnKind::Integer ? QVariant(QMetaType(QMetaType::LongLong))
-                          : kind == ColumnKind::Bytes ? QVariant(QMetaType(QMetaType::QByteArray))
-                                                      : QVariant(QMetaType(QMetaType::QString)));
-        } else {
-            values.append(v);
-        }
+        // A typed null, so that every driver binds it whatever the column.
+        values.append(boundValue(m_def.columns[i].kind, m_values[i]));
     }
     const QString table = quotedName(m_def.name);
     const QString key = quotedName(m_def.key);

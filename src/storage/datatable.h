@@ -133,6 +133,8 @@ public:
     bool remove();
 
     QString lastError() const { return m_lastError; }
+    // The master's value the visible rows share (null: none are visible).
+    const QVariant& masterValue() const { return m_masterValue; }
 
 private:
     int columnOrFail(const QString& field);
@@ -140,15 +142,6 @@ private:
     QVariantList masterValues() const;
     QString masterCondition() const;
     QString orderBy() const;
-    struct GridQuery
-    {
-        QString select;
-        std::vector<ColumnKind> kinds;
-        bool forward = true;
-    };
-    // One run of gridRows: rows whose sort value is null, or rows past a position among the others.
-    bool appendGridRows(const GridQuery& query, const QString& condition, QVariantList values, bool nullsOnly,
-                        int count, std::vector<GridRow>& out);
     Lookup fetchOne(const QString& condition, QVariantList values, bool clearWhenNone = false);
     void clearCurrent();
     // Fetches the first row when a new master value is waiting for it.

@@ -1,6 +1,8 @@
 #include "storage/examstore.h"
 
 #include "capture/leadsamples.h"
+#include "format/examtexts.h"
+#include "format/parsers.h"
 #include "measurement/measurementset.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
@@ -11,14 +13,10 @@
 #include "storage/examfield.h"
 #include "storage/examfile.h"
 #include "storage/examwindowtexts.h"
-
-#include <QElapsedTimer>
-#include <QRandomGenerator>
+#include "storage/recordadapter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 namespace quorvex {
 
@@ -26,36 +24,9 @@ namespace {
 
 const QString kPatientMenu = QStringLiteral("    Paciente  :  ");
 
-// The pauses between tries for the filing lock: doubled after each try, up to the longest; a
-// random part keeps workstations that failed together from trying together again.
-constexpr int kFirstPauseMs = 100;
-constexpr int kLongestPauseMs = 2000;
-
-// The digits of a CPF; none when it was not given (an empty mask, say).
-QString cpfDigits(const QString& cpf)
+domain::ExamFieldId domainId(ExamFieldId id)
 {
-    QString digits;
-    for (const QChar c : cpf) {
-        if (c.isDigit())
-            digits.append(c);
-    }
-    return digits;
-}
-
-// A date of birth as one text whatever its form; none when it was not given or is no date.
-QString birthDate(const QString& text)
-{
-    const QDate d = dateFromShortText(text.trimmed());
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
-}
-
-// How a stored patient's CPF or date of birth compares with the exam's: -1 both given and
-// different, 0 one of them not given, 1 both given and the same.
-int agreement(const QString& stored, const QString& exam)
-{
-    if (stored.isEmpty() || exam.isEmpty())
-        return 0;
-    return stored == exam ? 1 : -1;
+    return domain::ExamFieldId(int(id));
 }
 
 QString withoutTrailingBlanks(QString s)
@@ -65,40 +36,27 @@ QString withoutTrailingBlanks(QString s)
     return s;
 }
 
-QString columnNamed(const char* name)
+// A patient's field as stored.
+QString patientText(const domain::Patient& patient, ExamFieldId field)
 {
-    return QString::fromUtf8(name);
+    domain::Exam exam;
+    exam.patientData = patient;
+    return format::fieldText(exam, domainId(field));
 }
 
-// Today's date or the current time, for a date or time field.
-QString stampText(const ExamField& f, const QDateTime& stamp)
+// Makes the row of `key` the table's current one, as a search that found it does; false with the
+// table's reason when the table cannot be read.
+bool follow(DataTable& table, qint64 key)
 {
-    return f.kind == ColumnKind::Time ? longTimeText(stamp.time()) : shortDateText(stamp.date());
+    return table.open() && table.moveToKey(key) != DataTable::Lookup::Failed;
 }
 
-// What saveExamRecord stores in the exam row for a text field; nothing when the column keeps its
-// value. An exam filed from an exam file keeps the moment of its report as the file holds it.
-std::optional<QString> rowText(const ExamField& f, const ExamData& exam, const ExamWindowTexts& texts,
-                               const QDateTime& stamp, ReportMoment moment)
+// A failed search closes its table, as a failed read of it always has.
+template <typename Failed>
+Failed closing(DataTable& table, Failed failure)
 {
-    const RowSource source =
-        f.rowSource == RowSource::Now && moment == ReportMoment::AsRead ? RowSource::Exam : f.rowSource;
-    switch (source) {
-    case RowSource::Control:
-        return texts.*f.controlText;
-    case RowSource::ControlTrimmed:
-        return (texts.*f.controlText).trimmed();
-    case RowSource::Now:
-        return stampText(f, stamp);
-    case RowSource::Exam:
-        break;
-    }
-    const QString& value = f.text(exam);
-    // A date or time that is no date or time leaves the stored one as it was.
-    const bool dateOrTime = f.kind == ColumnKind::Date || f.kind == ColumnKind::Time;
-    if (dateOrTime && (value.isEmpty() || !value.front().isDigit()))
-        return std::nullopt;
-    return value;
+    table.close();
+    return failure;
 }
 
 } // namespace
@@ -106,7 +64,7 @@ std::optional<QString> rowText(const ExamField& f, const ExamData& exam, const E
 ExamStore::ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement,
                      const LeadSamples& samples, ExamWindowTexts& texts, MessageSink& messages)
     : m_data(data), m_exam(exam), m_measurement(measurement), m_samples(samples), m_texts(texts),
-      m_messages(messages)
+      m_messages(messages), m_store(data.database())
 {}
 
 QDateTime ExamStore::now() const
@@ -114,353 +72,139 @@ QDateTime ExamStore::now() const
     return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
-ResultOf<DataTable::Lookup, StorageFailure> ExamStore::locate(DataTable& table, const QString& field,
-                                                              const QString& value, StorageFailure failure,
-                                                              DataTable::EmptyText empty)
+domain::Exam ExamStore::rowExam() const
 {
-    const DataTable::Lookup found =
-        table.open() ? table.locate(field, value, empty) : DataTable::Lookup::Failed;
-    if (found != DataTable::Lookup::Failed)
-        return found;
-    const QString why = table.lastError();
-    table.close();
-    return {failure, why};
+    return examFrom(m_exam, m_measurement, &m_texts);
+}
+
+QByteArray ExamStore::picture() const
+{
+    return CurveImage::fromRecording(recordingOf(m_samples), m_samples.historyWrapped());
+}
+
+domain::PatientId ExamStore::shownPatient() const
+{
+    const QVariant& master = m_data.TExames().masterValue();
+    return master.isNull() ? domain::PatientId{} : domain::PatientId{master.toLongLong()};
 }
 
 ResultOf<int, StorageFailure> ExamStore::findPatientByName()
 {
     DataTable& patients = m_data.TPaciente();
     m_exam.idPaciente = -1;
-    const auto found = locate(patients, ExamField::of(ExamFieldId::Nome).columnName(), m_exam.Nome,
-                              StorageFailure::PatientSearch);
+    if (!patients.open())
+        return closing(patients,
+                       ResultOf<int, StorageFailure>(StorageFailure::PatientSearch, patients.lastError()));
+    const auto found = m_store.firstPatientNamed(m_exam.Nome);
     if (!found)
-        return found.status();
-    if (found.value() == DataTable::Lookup::Found)
-        m_exam.idPaciente = std::int32_t(patients.currentKey());
+        return closing(patients, ResultOf<int, StorageFailure>(found.status()));
+    if (found.value()) {
+        if (!follow(patients, found.value()->id.value))
+            return closing(
+                patients, ResultOf<int, StorageFailure>(StorageFailure::PatientSearch, patients.lastError()));
+        m_exam.idPaciente = std::int32_t(found.value()->id.value);
+    }
     return int(m_exam.idPaciente);
 }
 
 ResultOf<std::vector<qint64>, StorageFailure> ExamStore::patientsNamed()
 {
     DataTable& patients = m_data.TPaciente();
+    using Keys = ResultOf<std::vector<qint64>, StorageFailure>;
+    if (!patients.open())
+        return closing(patients, Keys(StorageFailure::PatientSearch, patients.lastError()));
+    const auto named = m_store.patientsNamed(m_exam.Nome);
+    if (!named)
+        return closing(patients, Keys(named.status()));
     std::vector<qint64> keys;
-    if (patients.open() &&
-        patients.keysWhere(ExamField::of(ExamFieldId::Nome).columnName(), m_exam.Nome, keys))
-        return keys;
-    const QString why = patients.lastError();
-    patients.close();
-    return {StorageFailure::PatientSearch, why};
+    for (const domain::PatientId id : named.value())
+        keys.push_back(id.value);
+    return keys;
 }
 
 ResultOf<int, StorageFailure> ExamStore::findPatientById(qint64 id)
 {
     DataTable& patients = m_data.TPaciente();
     m_exam.idPaciente = -1;
-    const DataTable::Lookup found = patients.open() ? patients.moveToKey(id) : DataTable::Lookup::Failed;
-    if (found == DataTable::Lookup::Failed) {
-        const QString why = patients.lastError();
-        patients.close();
-        return {StorageFailure::PatientSearch, why};
-    }
-    if (found == DataTable::Lookup::Found)
+    using Found = ResultOf<int, StorageFailure>;
+    if (!patients.open())
+        return closing(patients, Found(StorageFailure::PatientSearch, patients.lastError()));
+    const auto loaded = m_store.loadPatient(domain::PatientId{id});
+    if (!loaded)
+        return closing(patients, Found(loaded.status()));
+    if (loaded.value()) {
+        if (!follow(patients, id))
+            return closing(patients, Found(StorageFailure::PatientSearch, patients.lastError()));
         m_exam.idPaciente = std::int32_t(id);
+    }
     return int(m_exam.idPaciente);
 }
 
 ResultOf<PatientMatch, StorageFailure> ExamStore::findSamePatient()
 {
-    m_exam.idPaciente = -1;
-    const ResultOf<std::vector<qint64>, StorageFailure> named = patientsNamed();
-    if (!named)
-        return named.status();
-    if (named.value().empty())
-        return PatientMatch::NoNamesake;
     DataTable& patients = m_data.TPaciente();
-    const QString cpfColumn = ExamField::of(ExamFieldId::CPF).columnName();
-    const QString birthColumn = ExamField::of(ExamFieldId::Nascimento).columnName();
-    const QString cpf = cpfDigits(m_exam.CPF);
-    const QString birth = birthDate(m_exam.Nascimento);
-    // The namesake that agrees most (the CPF counting more than the date of birth), the first in
-    // the table's order among equals.
-    qint64 best = -1;
-    int bestScore = -1;
-    int atBest = 0;
-    for (const qint64 key : named.value()) {
-        const DataTable::Lookup found = patients.moveToKey(key);
-        if (found == DataTable::Lookup::Failed) {
-            const QString why = patients.lastError();
-            patients.close();
-            return {StorageFailure::PatientSearch, why};
-        }
-        if (found != DataTable::Lookup::Found)
-            continue;
-        const int byCpf = agreement(cpfDigits(patients.text(cpfColumn)), cpf);
-        const int byBirth = agreement(birthDate(patients.text(birthColumn)), birth);
-        if (byCpf < 0 || byBirth < 0)
-            continue;
-        const int score = 2 * byCpf + byBirth;
-        if (score > bestScore) {
-            best = key;
-            bestScore = score;
-            atBest = 1;
-        } else if (score == bestScore) {
-            ++atBest;
-        }
-    }
-    if (best < 0)
-        return PatientMatch::OnlyHomonyms;
-    // Namesakes that only the name ties to the exam: none of them is more its patient than another.
-    if (atBest > 1 && bestScore == 0)
-        return PatientMatch::Undecided;
-    const ResultOf<int, StorageFailure> current = findPatientById(best);
-    if (!current)
-        return current.status();
-    return current.value() < 0 ? PatientMatch::OnlyHomonyms : PatientMatch::Found;
+    m_exam.idPaciente = -1;
+    using Match = ResultOf<PatientMatch, StorageFailure>;
+    if (!patients.open())
+        return closing(patients, Match(StorageFailure::PatientSearch, patients.lastError()));
+    const auto same = m_store.samePatient(examFrom(m_exam).patientData);
+    if (!same)
+        return closing(patients, Match(same.status()));
+    // The table shows the patient found, or the last namesake looked at.
+    if (same.value().patient.valid() && !follow(patients, same.value().patient.value))
+        return closing(patients, Match(StorageFailure::PatientSearch, patients.lastError()));
+    if (same.value().match == PatientMatch::Found)
+        m_exam.idPaciente = std::int32_t(same.value().patient.value);
+    return same.value().match;
 }
 
 ResultOf<int, StorageFailure> ExamStore::findExamByNumber(const QString& number)
 {
     DataTable& exams = m_data.TExames();
-    const QString column = ExamField::of(ExamFieldId::Exame).columnName();
-    // An exam without a number is found like any other: its "Exame" is empty (stored as null).
-    const auto found =
-        locate(exams, column, number, StorageFailure::ExamSearch, DataTable::EmptyText::MatchesEmpty);
+    using Found = ResultOf<int, StorageFailure>;
+    if (!exams.open())
+        return closing(exams, Found(StorageFailure::ExamSearch, exams.lastError()));
+    // The exams of the patient the exams' table shows; one without a number is found like any other.
+    const auto found = m_store.findExam(shownPatient(), number);
     if (!found)
-        return found.status();
-    if (found.value() != DataTable::Lookup::Found)
+        return closing(exams, Found(found.status()));
+    if (!found.value())
         return -1;
+    if (!follow(exams, found.value()->id.value))
+        return closing(exams, Found(StorageFailure::ExamSearch, exams.lastError()));
     // A stored number that is not a number still counts as found.
-    return std::max(0, exams.text(column).trimmed().toInt());
+    return std::max(0, found.value()->number.trimmed().toInt());
 }
 
-bool ExamStore::beginInTurn(bool filing)
+FilingResult ExamStore::filed(const ResultOf<SavedExam, StorageFailure>& saved)
 {
-    Database& db = m_data.database();
-    QElapsedTimer waited;
-    waited.start();
-    int pause = kFirstPauseMs;
-    bool told = false;
-    for (;;) {
-        const bool began = filing ? db.beginExclusive(kFilingLock) : db.begin();
-        // Another workstation holds the lock past the engine's timeout: its save ends soon, and
-        // this one waits its turn rather than fail.
-        const bool busy = !began && db.lastFailureWasBusy();
-        if (!busy || waited.elapsed() + pause > m_turnWaitMs) {
-            if (told)
-                m_messages.notice({});
-            return began;
-        }
-        told = true;
-        m_messages.notice(
-            QStringLiteral("Aguardando a vez de gravar: outra estação está gravando no banco de "
-                           "dados (%1 s de no máximo %2 s)")
-                .arg(waited.elapsed() / 1000)
-                .arg(m_turnWaitMs / 1000));
-        const int jitter = int(QRandomGenerator::global()->bounded(pause / 2 + 1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause + jitter));
-        pause = std::min(2 * pause, kLongestPauseMs);
+    if (!saved) {
+        m_exam.SaveAborted = true;
+        // A failed search closes its table.
+        if (saved.reason() == StorageFailure::ExamSearch)
+            m_data.TExames().close();
+        else if (saved.reason() == StorageFailure::PatientSearch)
+            m_data.TPaciente().close();
+        return saved.status();
     }
-}
-
-Result<StorageFailure> ExamStore::abandon(Result<StorageFailure> failure)
-{
-    m_data.database().rollback();
-    m_exam.SaveAborted = true;
-    return failure;
+    const SavedExam& s = saved.value();
+    if (s.filing != ExamFiling::AlreadyReported)
+        m_exam.SaveAborted = s.filing != ExamFiling::Stored;
+    // The exams' table shows the exam found or written.
+    if (s.exam.valid())
+        follow(m_data.TExames(), s.exam.value);
+    return s.filing;
 }
 
 FilingResult ExamStore::saveExamRecord()
 {
-    DataTable& exams = m_data.TExames();
-    if (!exams.isActive())
+    if (!m_data.TExames().isActive())
         return StorageFailure::ExamTableClosed;
     m_exam.SaveAborted = false;
-    Database& db = m_data.database();
-    bool agreed = false;
-    for (;;) {
-        if (!beginInTurn()) {
-            m_exam.SaveAborted = true;
-            return {StorageFailure::ExamWrite, db.lastError()};
-        }
-        const ResultOf<int, StorageFailure> found = findExamByNumber(m_exam.Exame);
-        // Without the search a second row of the same exam could appear.
-        if (!found)
-            return abandon(found.status());
-        if (std::optional<FilingResult> filed = fileExam(found.value() != -1, agreed, ReportMoment::Now))
-            return *filed;
-    }
-}
-
-std::optional<FilingResult> ExamStore::fileExam(bool exists, bool& agreed, ReportMoment moment)
-{
-    if (m_exam.CarimboColeta.size() <= 3)
-        return abandon(StorageFailure::NoEcg);
-    if (exists && !agreed) {
-        // No lock is held while the user decides.
-        m_data.database().rollback();
-        if (!m_messages.confirm(QStringLiteral("Confirmação de Regravação"),
-                                QStringLiteral("Exame já existe , regravar exame ?"))) {
-            m_exam.SaveAborted = true;
-            return ExamFiling::ResaveDeclined;
-        }
-        agreed = true;
-        return std::nullopt;
-    }
-    return writeExamRow(exists, moment);
-}
-
-FilingResult ExamStore::writeExamRow(bool exists, ReportMoment moment)
-{
-    DataTable& exams = m_data.TExames();
-    Database& db = m_data.database();
-    const QDateTime stamp = now();
-    bool ok = true;
-    if (!exists) {
-        ok = exams.insert();
-    } else {
-        ok = exams.edit() && exams.setText(QStringLiteral("DataModificacao"), shortDateText(stamp.date())) &&
-             exams.setText(QStringLiteral("HoraModificacao"), longTimeText(stamp.time())) &&
-             exams.setText(QStringLiteral("UsuarioModificacao"), m_texts.registryUserName);
-    }
-    ok = ok && exams.setInteger(QStringLiteral("idPaciente"), m_exam.idPaciente);
-    if (ok) {
-        // The rest of the row is stored even without its recording.
-        if (const Result<StorageFailure> curve = curveToImage(); !curve)
-            m_messages.show(storageMessage(curve));
-    }
-
-    // The report is stored only when there is one: a report memo of 11 characters or more.
-    const bool withReport = m_texts.Memo2.size() >= 11;
-    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
-        if (!ok)
-            break;
-        if (f->byte) {
-            ok = exams.setInteger(f->columnName(), m_exam.*f->byte);
-        } else if (f->report && !withReport) {
-            ok = exams.setText(f->columnName(), QString());
-        } else if (const std::optional<QString> value = rowText(*f, m_exam, m_texts, stamp, moment)) {
-            ok = exams.setText(f->columnName(), *value);
-        }
-    }
-    for (int i = 0; i < kIntervalCount && ok; ++i)
-        ok = exams.setText(columnNamed(kIntervalColumns[i]),
-                           m_measurement.intervals[std::size_t(i)].trimmed());
-    for (int k = 0; k < kLeadCount && ok; ++k)
-        ok = exams.setText(columnNamed(kStColumns[k]), m_measurement.st[std::size_t(k)].trimmed());
-    for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
-        for (int slot : kStoredPointSlots) {
-            ok = ok && exams.setInteger(columnNamed(PointTable::slotName(row, slot)),
-                                        m_measurement.points.v[row][std::size_t(slot)]);
-        }
-    }
-    ok = ok && exams.post();
-    QString why = ok ? QString() : (exams.lastError().isEmpty() ? db.lastError() : exams.lastError());
-    if (ok && db.commit())
-        return ExamFiling::Stored;
-    if (ok) {
-        // The commit failed: the row on disk is the previous one, so show that one again.
-        why = db.lastError();
-        exams.cancel();
-        exams.moveToKey(exams.currentKey());
-    } else {
-        db.rollback();
-        exams.cancel();
-    }
-    m_exam.SaveAborted = true;
-    return {StorageFailure::ExamWrite, why};
-}
-
-Result<StorageFailure> ExamStore::curveToImage()
-{
-    DataTable& exams = m_data.TExames();
-    if (!exams.isActive())
-        return StorageFailure::ExamTableClosed;
-    const QByteArray picture = CurveImage::fromRecording(recordingOf(m_samples), m_samples.historyWrapped());
-    const QString column = QStringLiteral("Curva");
-    if (exams.isEditing()) {
-        if (!exams.setBytes(column, picture))
-            return {StorageFailure::CurveNotSaved, exams.lastError()};
-        return {};
-    }
-    if (!exams.hasCurrent())
-        return StorageFailure::CurveNotSaved;
-    Database& db = m_data.database();
-    if (db.begin() && exams.edit() && exams.setBytes(column, picture) && exams.post()) {
-        if (db.commit())
-            return {};
-        const QString why = db.lastError();
-        exams.moveToKey(exams.currentKey());
-        return {StorageFailure::CurveNotSaved, why};
-    }
-    const QString why = exams.lastError().isEmpty() ? db.lastError() : exams.lastError();
-    db.rollback();
-    exams.cancel();
-    return {StorageFailure::CurveNotSaved, why};
-}
-
-Result<StorageFailure> ExamStore::restoreExamRecord()
-{
-    DataTable& exams = m_data.TExames();
-    if (!exams.isActive())
-        return StorageFailure::ExamTableClosed;
-    if (!exams.hasCurrent())
-        return StorageFailure::NoExam;
-
-    // 1. The recording; without it the exam is shown without its traces.
-    const QByteArray picture = exams.bytes(QStringLiteral("Curva"));
-    const std::optional<domain::Recording> recording =
-        picture.size() < 10 ? std::nullopt : CurveImage::toRecording(picture);
-    if (!recording)
-        m_messages.show(storageMessage(StorageFailure::NoCurve));
-
-    // 2. The fields, into the open exam and the patient window.
-    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
-        if (f->byte) {
-            m_exam.*f->byte = std::uint8_t(exams.integer(f->columnName()));
-            continue;
-        }
-        // A time keeps its seconds: the report and the exports print the time it was taken.
-        const QString stored = f->kind == ColumnKind::Time ? exams.timeWithSeconds(f->columnName())
-                                                           : exams.text(f->columnName());
-        const QString trimmed = f->trimmedFromRow ? stored.trimmed() : stored;
-        const QString value = f->measure ? measureText(trimmed) : trimmed;
-        f->setText(m_exam, value);
-        if (f->controlText)
-            m_texts.*f->controlText = value;
-        // The stamp takes the date, then the time: it ends as the time.
-        if (f->collectionStamp)
-            m_exam.CarimboColeta = value;
-    }
-    // The body-mass index is not stored: it follows from the weight and height restored.
-    m_exam.IMC = bodyMassIndexText(m_exam.Peso, m_exam.Altura);
-    m_texts.Edit19 = m_exam.IMC;
-    m_texts.uncheckReportPhrases = true;
-
-    // 3. Measured values and points.
-    auto& intervalRow = m_exam.TabelaValores[5];
-    for (int i = 0; i < kIntervalCount; ++i) {
-        m_measurement.intervals[std::size_t(i)] = exams.text(columnNamed(kIntervalColumns[i]));
-        intervalRow[std::size_t(i)] = m_measurement.intervals[std::size_t(i)];
-    }
-    intervalRow[10] = m_measurement.intervals[Interval::SAT];
-    intervalRow[11] = m_measurement.intervals[Interval::SAT];
-    for (int k = 0; k < kLeadCount; ++k) {
-        m_measurement.st[std::size_t(k)] = exams.text(columnNamed(kStColumns[k]));
-        m_exam.TabelaValores[4][std::size_t(k)] = m_measurement.st[std::size_t(k)];
-    }
-    for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
-        for (int slot : kStoredPointSlots)
-            m_measurement.points.v[row][std::size_t(slot)] =
-                std::int32_t(exams.integer(columnNamed(PointTable::slotName(row, slot))));
-    }
-
-    // 4. to 8.
-    m_texts.patientMenuCaption = kPatientMenu + m_exam.Nome.text();
-    if (m_loadRecording)
-        m_loadRecording(recording);
-    if (m_afterRestore)
-        m_afterRestore();
-    return {};
+    const domain::Exam exam = rowExam();
+    const FilingRequest request{
+        exam, m_exam.Exame, shownPatient(), picture(), m_exam.CarimboColeta, m_texts.registryUserName, now()};
+    return filed(m_store.saveExam(request, m_messages));
 }
 
 FilingResult ExamStore::importExam()
@@ -476,85 +220,94 @@ FilingResult ExamStore::importExam()
         m_exam.SaveAborted = true;
         return StorageFailure::NoEcg;
     }
-    Database& db = m_data.database();
-    // A message already shown in an earlier round (before the re-save question) is not repeated.
-    QStringList said;
-    const auto say = [&](const QString& text) {
-        if (said.contains(text))
-            return;
-        said.append(text);
-        m_messages.show(text);
-    };
-    bool agreed = false;
-    for (;;) {
-        // The searches run under the filing lock, so that of several workstations importing the
-        // same file one files it and the others find it.
-        if (!beginInTurn()) {
-            m_exam.SaveAborted = true;
-            return {StorageFailure::ExamWrite, db.lastError()};
-        }
-        const ResultOf<PatientMatch, StorageFailure> patient = findSamePatient();
-        if (!patient)
-            return abandon(patient.status());
-        if (patient.value() == PatientMatch::Undecided)
-            return abandon(StorageFailure::PatientUndecided);
-        if (patient.value() != PatientMatch::Found) {
-            // A namesake whose CPF or date of birth is another's is another person.
-            say(patient.value() == PatientMatch::NoNamesake
-                    ? QStringLiteral("Novo paciente")
-                    : QStringLiteral("Homônimo: outro CPF ou data de nascimento; novo cadastro"));
-            const FilingResult filed = fileNewPatient(agreed);
-            if (!filed)
-                m_exam.idPaciente = -1;
-            return filed;
-        }
-        say(QStringLiteral("Paciente já existe"));
-        const ResultOf<int, StorageFailure> exam = findExamByNumber(m_exam.Exame);
-        if (!exam)
-            return abandon(exam.status());
-        const bool exists = exam.value() != -1;
-        if (!exists) {
-            say(QStringLiteral("Novo exame"));
-        } else {
-            say(QStringLiteral("Exame já existe"));
-            if (m_data.TExames().text(ExamField::of(ExamFieldId::Laudo).columnName()).size() >= 11) {
-                db.rollback();
-                say(QStringLiteral("Já foi Laudado"));
-                return ExamFiling::AlreadyReported;
-            }
-        }
-        m_exam.SaveAborted = false;
-        if (std::optional<FilingResult> filed = fileExam(exists, agreed, ReportMoment::AsRead))
-            return *filed;
-    }
+    domain::Exam exam = rowExam();
+    // The patient is the exam file's, whatever the patient window shows.
+    exam.patientData = examFrom(m_exam).patientData;
+    const FilingRequest request{
+        exam, m_exam.Exame, {}, picture(), m_exam.CarimboColeta, m_texts.registryUserName, now()};
+    domain::PatientId patient{m_exam.idPaciente};
+    const ResultOf<SavedExam, StorageFailure> saved = m_store.importExam(request, m_messages, patient);
+    m_exam.idPaciente = patient.valid() ? std::int32_t(patient.value) : -1;
+    // The patients' table shows the exam's patient.
+    if (patient.valid())
+        follow(m_data.TPaciente(), patient.value);
+    return filed(saved);
 }
 
-FilingResult ExamStore::fileNewPatient(bool& agreed)
+Result<StorageFailure> ExamStore::curveToImage()
 {
-    // The new patient and its exam are filed together or not at all.
-    Database& db = m_data.database();
-    DataTable& patients = m_data.TPaciente();
-    bool ok = patients.insert();
-    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients))
-        ok = ok && patients.setText(f->columnName(), f->text(m_exam));
-    ok = ok && patients.post();
-    if (!ok) {
-        const QString why = patients.lastError().isEmpty() ? db.lastError() : patients.lastError();
-        patients.cancel();
-        patients.close();
-        return abandon({StorageFailure::PatientWrite, why});
+    DataTable& exams = m_data.TExames();
+    if (!exams.isActive())
+        return StorageFailure::ExamTableClosed;
+    if (!exams.hasCurrent())
+        return StorageFailure::CurveNotSaved;
+    const qint64 key = exams.currentKey();
+    const Result<StorageFailure> saved = m_store.saveRecording(domain::ExamId{key}, picture());
+    exams.moveToKey(key);
+    return saved;
+}
+
+Result<StorageFailure> ExamStore::restoreExamRecord()
+{
+    DataTable& exams = m_data.TExames();
+    if (!exams.isActive())
+        return StorageFailure::ExamTableClosed;
+    if (!exams.hasCurrent())
+        return StorageFailure::NoExam;
+    const ResultOf<StoredExam, StorageFailure> loaded = m_store.loadExam(domain::ExamId{exams.currentKey()});
+    if (!loaded)
+        return loaded.status();
+    const domain::Exam& exam = loaded.value().exam;
+
+    // 1. The recording; without it the exam is shown without its traces.
+    const std::optional<domain::Recording>& recording = loaded.value().recording;
+    if (!recording)
+        m_messages.show(storageMessage(StorageFailure::NoCurve));
+
+    // 2. The fields, into the open exam and the patient window.
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
+        if (f->byte) {
+            m_exam.*f->byte = f->id == ExamFieldId::Ganho ? exam.gain : exam.filter;
+            continue;
+        }
+        const QString value = format::fieldText(exam, domainId(f->id));
+        f->setText(m_exam, value);
+        if (f->controlText)
+            m_texts.*f->controlText = value;
+        // The stamp takes the date, then the time: it ends as the time.
+        if (f->collectionStamp)
+            m_exam.CarimboColeta = value;
     }
-    // The row just written, not the first of that name: a namesake may stand before it.
-    const qint64 written = patients.currentKey();
-    patients.close();
-    const ResultOf<int, StorageFailure> found = findPatientById(written);
-    if (!found)
-        return abandon(found.status());
-    if (found.value() < 0)
-        return abandon(StorageFailure::SavedPatientLost);
-    // A new patient has no exams yet.
-    m_exam.SaveAborted = false;
-    return *fileExam(false, agreed, ReportMoment::AsRead);
+    // The body-mass index is not stored: it follows from the weight and height restored.
+    m_exam.IMC = bodyMassIndexText(m_exam.Peso, m_exam.Altura);
+    m_texts.Edit19 = m_exam.IMC;
+    m_texts.uncheckReportPhrases = true;
+
+    // 3. Measured values and points.
+    const domain::Measurements& m = exam.measurements;
+    auto& intervalRow = m_exam.TabelaValores[5];
+    for (int i = 0; i < kIntervalCount; ++i) {
+        m_measurement.intervals[std::size_t(i)] = format::resultText(domain::Interval(i), m.intervals[i]);
+        intervalRow[std::size_t(i)] = m_measurement.intervals[std::size_t(i)];
+    }
+    intervalRow[10] = m_measurement.intervals[Interval::SAT];
+    intervalRow[11] = m_measurement.intervals[Interval::SAT];
+    for (int k = 0; k < kLeadCount; ++k) {
+        m_measurement.st[std::size_t(k)] = format::levelText(m.st[k]);
+        m_exam.TabelaValores[4][std::size_t(k)] = m_measurement.st[std::size_t(k)];
+    }
+    for (const PointTable::Row row : {PointTable::X, PointTable::Y}) {
+        for (int slot : kStoredPointSlots)
+            m_measurement.points.v[row][std::size_t(slot)] = m.points.v[row][std::size_t(slot)];
+    }
+
+    // 4. to 8.
+    m_texts.patientMenuCaption = kPatientMenu + m_exam.Nome.text();
+    if (m_loadRecording)
+        m_loadRecording(recording);
+    if (m_afterRestore)
+        m_afterRestore();
+    return {};
 }
 
 Result<StorageFailure> ExamStore::saveReport()
@@ -565,27 +318,12 @@ Result<StorageFailure> ExamStore::saveReport()
         return StorageFailure::ExamTableClosed;
     if (!exams.hasCurrent())
         return StorageFailure::NoExam;
-    Database& db = m_data.database();
-    bool ok = beginInTurn(false) && exams.edit();
-    // The report fields as typed, and the moment of the report.
-    for (const ExamField* f : ExamField::storedIn(ExamTable::Exams)) {
-        if (!f->report || !ok)
-            continue;
-        ok = exams.setText(f->columnName(),
-                           f->rowSource == RowSource::Now ? stampText(*f, stamp) : m_texts.*f->controlText);
-    }
-    ok = ok && exams.post();
-    if (ok && db.commit())
-        return {};
-    // Either the commit failed (the engine says why) or a step before it.
-    const QString why = ok || exams.lastError().isEmpty() ? db.lastError() : exams.lastError();
-    if (ok) {
-        exams.moveToKey(exams.currentKey());
-    } else {
-        db.rollback();
-        exams.cancel();
-    }
-    return {StorageFailure::ReportWrite, why};
+    const qint64 key = exams.currentKey();
+    const Result<StorageFailure> saved =
+        m_store.saveReport(domain::ExamId{key}, rowExam(), stamp, m_messages);
+    // The table shows the row as stored, with the report or without it.
+    exams.moveToKey(key);
+    return saved;
 }
 
 void ExamStore::loadPatient()
@@ -593,10 +331,14 @@ void ExamStore::loadPatient()
     DataTable& patients = m_data.TPaciente();
     if (!patients.isActive() || !patients.hasCurrent())
         return;
+    const auto loaded = m_store.loadPatient(domain::PatientId{patients.currentKey()});
+    if (!loaded || !loaded.value())
+        return;
+    const domain::Patient& patient = *loaded.value();
     const QString today = shortDateText(now().date());
     QString name;
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
-        const QString stored = patients.text(f->columnName());
+        const QString stored = patientText(patient, f->id);
         f->setText(m_exam, f->trimmedFromRow ? stored.trimmed() : stored);
         // The windows show the name without its trailing blanks, and a missing date of birth as
         // today in the patient window.
@@ -622,29 +364,34 @@ Result<StorageFailure> ExamStore::updatePatient()
 Result<StorageFailure> ExamStore::writePatient(bool insert)
 {
     DataTable& patients = m_data.TPaciente();
-    Database& db = m_data.database();
-    bool ok = patients.open() && beginInTurn(false);
-    const bool began = ok;
-    ok = ok && (insert ? patients.insert() : patients.edit());
-    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
-        const QString& typed = m_texts.*f->registrationText;
-        // A date still showing the empty mask is left as it was.
-        if (ok && !(f->kind == ColumnKind::Date && typed == QLatin1String("  /  /    ")))
-            ok = patients.setText(f->columnName(), typed);
-    }
-    ok = ok && patients.post();
-    if (ok && db.commit()) {
+    const StorageFailure failure = insert ? StorageFailure::PatientWrite : StorageFailure::PatientRewrite;
+    if (!patients.open())
+        return closing(patients, Result<StorageFailure>(failure, patients.lastError()));
+    // The registration window's texts; a date still showing the empty mask is left as it was.
+    domain::Exam typed;
+    for (const ExamField* f : ExamField::storedIn(ExamTable::Patients))
+        format::setFieldText(typed, domainId(f->id), m_texts.*f->registrationText);
+    domain::Patient patient = typed.patientData;
+    if (insert) {
+        const auto written = m_store.insertPatient(patient, m_messages);
+        if (!written)
+            return closing(patients, Result<StorageFailure>(written.status()));
         // The patient written is the open exam's, whoever else bears the name.
-        m_exam.idPaciente = std::int32_t(patients.currentKey());
+        m_exam.idPaciente = std::int32_t(written.value().value);
         patients.close();
         return {};
     }
-    const QString why = patients.lastError().isEmpty() || ok ? db.lastError() : patients.lastError();
-    if (began && !ok)
-        db.rollback();
-    patients.cancel();
+    // Over the patient the table shows.
+    if (!patients.hasCurrent())
+        return closing(patients,
+                       Result<StorageFailure>(
+                           failure, QStringLiteral("tabela %1 sem registro").arg(patients.def().name)));
+    patient.id = domain::PatientId{patients.currentKey()};
+    if (const Result<StorageFailure> written = m_store.updatePatient(patient, m_messages); !written)
+        return closing(patients, written);
+    m_exam.idPaciente = std::int32_t(patient.id.value);
     patients.close();
-    return {insert ? StorageFailure::PatientWrite : StorageFailure::PatientRewrite, why};
+    return {};
 }
 
 void ExamStore::showExamData()

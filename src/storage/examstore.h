@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/recording.h"
+#include "storage/clinicstore.h"
 #include "storage/datatable.h"
 #include "storage/storagefailure.h"
 
@@ -20,38 +21,7 @@ struct ExamData;
 struct ExamWindowTexts;
 struct MeasurementSet;
 
-// What became of a save or an import of the open exam that did not fail.
-enum class ExamFiling
-{
-    Stored,
-    // Not stored: the user declined to store the exam over its earlier row.
-    ResaveDeclined,
-    // Not stored: the exam file's exam is already stored with its report.
-    AlreadyReported
-};
 using FilingResult = ResultOf<ExamFiling, StorageFailure>;
-
-// Which stored patient an exam belongs to. A stored patient is the exam's patient when the name is
-// the same and neither the CPF nor the date of birth says otherwise (both given, and different).
-enum class PatientMatch
-{
-    // The patient is found (now current, in ExamData.idPaciente).
-    Found,
-    // No patient bears the name.
-    NoNamesake,
-    // Patients bear the name, and the CPF or date of birth tells each of them apart from the exam's.
-    OnlyHomonyms,
-    // Several patients bear the name and nothing tells which one is the exam's.
-    Undecided,
-};
-
-// The date and time a filed report gets: the moment of the save, or, for an exam read from an exam
-// file, the ones the file holds (filing a file changes none of its values).
-enum class ReportMoment
-{
-    Now,
-    AsRead
-};
 
 // Moves the open exam between memory and the database: stores it as one row of "Paciente",
 // restores a stored row, stores the report alone, files an exam read from an exam file, finds
@@ -59,14 +29,19 @@ enum class ReportMoment
 // it fails the stored row stays as it was and the user is told. The searches that decide
 // whether a patient or an exam is new run inside that transaction, under a lock that every
 // workstation's saves and imports take, so that two of them never both file the same exam.
+//
+// The rows are read and written by the clinic store (ClinicStore) as domain values, through the
+// record adapter. While the registry still shows the data module's tables, the current patient and
+// exam are those tables' current rows: the operations take them from there, and those that find or
+// write a row make it current as they always have.
 class ExamStore
 {
 public:
     // The lock under which saves and imports search and write exams, on every workstation.
-    static constexpr int kFilingLock = 0x45584d45;
+    static constexpr int kFilingLock = ClinicStore::kFilingLock;
     // How long a save or an import waits its turn while other workstations hold that lock, trying
     // again, before it fails.
-    static constexpr int kTurnWaitMs = 60000;
+    static constexpr int kTurnWaitMs = ClinicStore::kTurnWaitMs;
 
     ExamStore(DataModule& data, ExamData& exam, MeasurementSet& measurement, const LeadSamples& samples,
               ExamWindowTexts& texts, MessageSink& messages);
@@ -82,7 +57,7 @@ public:
     using RecordingLoader = std::function<void(const std::optional<domain::Recording>&)>;
     void setRecordingLoader(RecordingLoader loader) { m_loadRecording = std::move(loader); }
     // How long a save or an import waits its turn (tests shorten it).
-    void setTurnWait(int ms) { m_turnWaitMs = ms; }
+    void setTurnWait(int ms) { m_store.setTurnWait(ms); }
 
     // The operations below give back why they failed; the caller shows it (storageMessage). The
     // questions and notices of their dialogue ("Novo paciente", the re-save question), and the
@@ -129,24 +104,15 @@ public:
 
 private:
     Result<StorageFailure> writePatient(bool insert);
-    // Begins a transaction (under the filing lock when `filing`), trying again while another
-    // workstation holds the lock (told through the message sink's notice) for up to the turn wait;
-    // false with the engine's reason when the turn never came or the failure is no wait.
-    bool beginInTurn(bool filing = true);
-    // With the filing lock held, after the exam search: the ECG check, the re-save question and
-    // the row itself, committed. When the question is due the lock is released and the user
-    // asked; nothing when they agree (the caller searches again, with `agreed` now true).
-    std::optional<FilingResult> fileExam(bool exists, bool& agreed, ReportMoment moment);
-    // With the filing lock held: a patient row for the open exam, then the exam.
-    FilingResult fileNewPatient(bool& agreed);
-    // Writes the exam row (new, or over the current one) and commits.
-    FilingResult writeExamRow(bool exists, ReportMoment moment);
-    // Rolls the filing transaction back and marks the save as aborted.
-    Result<StorageFailure> abandon(Result<StorageFailure> failure);
-    // Opens the table and locates the value; a failure closes the table.
-    ResultOf<DataTable::Lookup, StorageFailure>
-    locate(DataTable& table, const QString& field, const QString& value, StorageFailure failure,
-           DataTable::EmptyText empty = DataTable::EmptyText::MatchesNothing);
+    // The open exam as its row is written: the patient window's texts over the open exam's fields,
+    // the measurement's results and marked points.
+    domain::Exam rowExam() const;
+    // The recording of the capture store as the row keeps it.
+    QByteArray picture() const;
+    // The patient whose exams the exams' table shows (none: no exam is shown).
+    domain::PatientId shownPatient() const;
+    // What a filing became, into the open exam and the tables' current rows.
+    FilingResult filed(const ResultOf<SavedExam, StorageFailure>& saved);
     QDateTime now() const;
 
     DataModule& m_data;
@@ -158,7 +124,7 @@ private:
     std::function<QDateTime()> m_clock;
     std::function<void()> m_afterRestore;
     RecordingLoader m_loadRecording;
-    int m_turnWaitMs = kTurnWaitMs;
+    ClinicStore m_store;
 };
 
 } // namespace quorvex

@@ -854,6 +854,78 @@ TEST_P(ExamStoreTest, ExamWithoutNumberIsFoundLikeAnyOther)
     EXPECT_EQ(m_store->findExamByNumber(QString()).value(), 0);
 }
 
+// The patient a name search makes current is the first of that name in the table's order, and the
+// exam searches look among the exams of the patient the tables show, whatever the open exam's key.
+TEST_P(ExamStoreTest, ExamSearchesLookAmongTheShownPatientsExams)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"));
+    const qint64 ana = m_exam.idPaciente;
+    fileNewExam(QStringLiteral("Bia"), QStringLiteral("202400002"));
+    m_texts.txtNome = QStringLiteral("Ana");
+    m_texts.txtNascimento = QStringLiteral("  /  /    ");
+    ASSERT_TRUE(m_store->insertPatient());
+    const qint64 namesake = m_exam.idPaciente;
+    ASSERT_NE(namesake, ana);
+
+    m_exam.Nome = QStringLiteral("Ana");
+    EXPECT_EQ(m_store->findPatientByName().value(), ana);
+    EXPECT_EQ(m_module->TPaciente().currentKey(), ana);
+    EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400002")).value(), -1);
+    // A name nobody bears leaves the shown patient, and his exams, where they were.
+    m_exam.Nome = QStringLiteral("Nobody");
+    EXPECT_EQ(m_store->findPatientByName().value(), -1);
+    EXPECT_EQ(m_exam.idPaciente, -1);
+    EXPECT_EQ(m_module->TPaciente().currentKey(), ana);
+    EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    EXPECT_EQ(m_module->TExames().text(QStringLiteral("Exame")), QStringLiteral("202400001"));
+    // The namesake found by his key has no exams.
+    ASSERT_EQ(m_store->findPatientById(namesake).value(), namesake);
+    EXPECT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), -1);
+}
+
+// A patient's exams are shown in number order, the exam without a number first on one engine and
+// last on the other: restoring after choosing the patient restores the first of them.
+TEST_P(ExamStoreTest, RestoreAfterChoosingAPatientTakesHisFirstExamInNumberOrder)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400002"), 2);
+    fileNewExam(QStringLiteral("Ana"), QString(), 3);
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"), 4);
+    const qint64 ana = m_exam.idPaciente;
+    m_exam = ExamData();
+    m_texts = ExamWindowTexts();
+    ASSERT_EQ(m_store->findPatientById(ana).value(), ana);
+    ASSERT_TRUE(m_store->restoreExamRecord());
+    const bool nullsFirst = m_module->database().dialect().nullsFirst();
+    EXPECT_EQ(m_exam.Exame.text(), nullsFirst ? QString() : QStringLiteral("202400001"));
+    EXPECT_EQ(m_texts.Edit02, m_exam.Exame.text());
+    EXPECT_EQ(m_exam.CarimboColeta, QStringLiteral("09:15:42"));
+}
+
+// "ECG -> Image": the capture store's recording into the row of the shown exam, and nothing else.
+TEST_P(ExamStoreTest, RecordingGoesIntoTheShownExamAlone)
+{
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400001"), 1);
+    fileNewExam(QStringLiteral("Ana"), QStringLiteral("202400002"), 2);
+    ASSERT_EQ(m_store->findExamByNumber(QStringLiteral("202400001")).value(), 202400001);
+    const QByteArray other = stored(QStringLiteral("Curva"), QStringLiteral("202400002")).toByteArray();
+    prepareExam(QStringLiteral("Ana"), QStringLiteral("202400009"), 7);
+    m_texts.Edit06 = QStringLiteral("99");
+    ASSERT_TRUE(m_store->curveToImage());
+    EXPECT_EQ(stored(QStringLiteral("Curva"), QStringLiteral("202400001")).toByteArray(),
+              CurveImage::fromRecording(recordingOf(m_samples), m_samples.historyWrapped()));
+    EXPECT_EQ(stored(QStringLiteral("Curva"), QStringLiteral("202400002")).toByteArray(), other);
+    EXPECT_EQ(stored(QStringLiteral("Peso"), QStringLiteral("202400001")).toString(), QStringLiteral("70"));
+    EXPECT_EQ(count("Paciente"), 2);
+    // Without a shown exam there is nowhere to put it.
+    ASSERT_EQ(m_store->findPatientById(-5).value(), -1);
+    m_module->TPaciente().close();
+    m_module->TExames().setMasterValue(QVariant());
+    EXPECT_EQ(m_store->curveToImage().reason(), StorageFailure::CurveNotSaved);
+    m_module->TExames().close();
+    EXPECT_EQ(m_store->curveToImage().reason(), StorageFailure::ExamTableClosed);
+}
+
 // Workstations importing the same exam files at once: each patient and each exam is filed once,
 // and the others find it and get the re-save question.
 TEST_P(ExamStoreTest, ConcurrentImportsFileEachPatientAndExamOnce)
