@@ -121,6 +121,8 @@ endfunction()
 # tests/ (`<folder>_suite`, e.g. `storage_suite`), or into `gui_suite` when its sources list
 # tests/support/guitestmain.cpp (tests that need a Qt application). A test with its own `main`
 # keeps a program of its own named NAME. ctest lists every test case by its own name either way.
+# Every test program hashes passwords at the tests' small cost (quorvex_password_cost_test); the
+# command-line tests run the real quorvex-cli, which hashes at the installed programs' cost.
 # Fewer programs: fewer sanitized links, the costliest steps of the build.
 set(QUORVEX_GUI_TEST_MAIN ${PROJECT_SOURCE_DIR}/tests/support/guitestmain.cpp)
 function(quorvex_test name)
@@ -147,7 +149,8 @@ function(quorvex_test name)
 
     if(kind STREQUAL own)
         add_executable(${name} ${ARG_SOURCES})
-        target_link_libraries(${name} PRIVATE quorvex_options GTest::gtest GTest::gtest_main ${ARG_DEPENDS})
+        target_link_libraries(${name} PRIVATE quorvex_options GTest::gtest GTest::gtest_main ${ARG_DEPENDS}
+                                              quorvex_password_cost_test)
         target_compile_definitions(${name} PRIVATE QUORVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
         quorvex_discover_tests(${name} ${CMAKE_CURRENT_BINARY_DIR})
         return()
@@ -207,7 +210,7 @@ function(quorvex_add_test_suites)
             add_executable(${suite})
             target_link_libraries(${suite} PRIVATE GTest::gtest_main)
         endif()
-        target_link_libraries(${suite} PRIVATE quorvex_options GTest::gtest ${parts})
+        target_link_libraries(${suite} PRIVATE quorvex_options GTest::gtest ${parts} quorvex_password_cost_test)
         set_target_properties(${suite} PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
         quorvex_discover_tests(${suite} ${dir})
     endforeach()

@@ -39,6 +39,15 @@ TEST(CliHashPassword, PrintsTheSettingsValueForThePasswordOnStandardInput)
     EXPECT_TRUE(PasswordHash::verify(hashPassword("Coração\n").out.chopped(1), QString::fromUtf8("Coração")));
 }
 
+// The installed program hashes at the interactive cost (64 MiB, two passes), not at the tests' small one.
+TEST(CliHashPassword, HashesAtTheInstalledProgramsCost)
+{
+    const CliRun run = hashPassword("Nova senha\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.out.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << run.out.constData();
+    EXPECT_FALSE(PasswordHash::needsRehash(run.out.chopped(1)));
+}
+
 TEST(CliHashPassword, RefusesAnEmptyPasswordAndArguments)
 {
     for (const QByteArray& input : {QByteArray(), QByteArray("\n"), QByteArray("\r\n")}) {

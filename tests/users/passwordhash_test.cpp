@@ -1,3 +1,4 @@
+#include "users/passwordcost.h"
 #include "users/passwordhash.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,58 @@ TEST(PasswordHash, AWeakerHashStillVerifiesButAsksForANewOne)
               0);
     EXPECT_TRUE(PasswordHash::verify(QByteArray(weaker), QStringLiteral("senha")));
     EXPECT_TRUE(PasswordHash::needsRehash(QByteArray(weaker)));
+}
+
+// A stored hash at other costs than a new hash's, in passes and memory relative to them.
+struct StoredCosts
+{
+    const char* name;
+    int passes;    // added to the cost's passes
+    double memory; // times the cost's memory
+    bool needsRehash;
+};
+
+void PrintTo(const StoredCosts& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PasswordHashCosts : public testing::TestWithParam<StoredCosts>
+{};
+
+TEST_P(PasswordHashCosts, OnlyAHashWeakerThanTodaysAsksForANewOne)
+{
+    ASSERT_GE(sodium_init(), 0);
+    const PasswordCost cost = passwordCost();
+    // The tests' cost leaves room below it in both passes and memory.
+    ASSERT_GT(cost.opsLimit, crypto_pwhash_OPSLIMIT_MIN);
+    ASSERT_GE(cost.memLimit, 2 * crypto_pwhash_MEMLIMIT_MIN);
+    const StoredCosts& c = GetParam();
+    char stored[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(
+        crypto_pwhash_str(stored, "senha", 5, cost.opsLimit + c.passes, size_t(cost.memLimit * c.memory)), 0);
+    EXPECT_TRUE(PasswordHash::verify(QByteArray(stored), QStringLiteral("senha"))) << stored;
+    EXPECT_EQ(PasswordHash::needsRehash(QByteArray(stored)), c.needsRehash) << stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costs, PasswordHashCosts,
+    testing::Values(StoredCosts{"Same", 0, 1, false}, StoredCosts{"MorePasses", 1, 1, false},
+                    StoredCosts{"MoreMemory", 0, 2, false}, StoredCosts{"MoreOfBoth", 1, 2, false},
+                    StoredCosts{"FewerPasses", -1, 1, true}, StoredCosts{"LessMemory", 0, 0.5, true},
+                    StoredCosts{"FewerPassesMoreMemory", -1, 2, true},
+                    StoredCosts{"MorePassesLessMemory", 1, 0.5, true}),
+    [](const testing::TestParamInfo<StoredCosts>& info) { return info.param.name; });
+
+TEST(PasswordHash, AnArgon2iHashAsksForAnArgon2idOne)
+{
+    ASSERT_GE(sodium_init(), 0);
+    char older[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_argon2i_str(older, "senha", 5, crypto_pwhash_argon2i_OPSLIMIT_MIN,
+                                        passwordCost().memLimit * 2),
+              0);
+    EXPECT_TRUE(PasswordHash::verify(QByteArray(older), QStringLiteral("senha")));
+    EXPECT_TRUE(PasswordHash::needsRehash(QByteArray(older)));
 }
 
 } // namespace
