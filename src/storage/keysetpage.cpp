@@ -166,7 +166,8 @@ ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const
         return page;
     const RowKey match{found.rows.first().value(0), found.rows.first().value(1).toLongLong()};
 
-    const auto earlier = readWithOneMore(db, source, PageRequest{match, false, false, std::max(0, count / 2)});
+    const auto earlier =
+        readWithOneMore(db, source, PageRequest{match, false, false, std::max(0, count / 2)});
     if (!earlier)
         return earlier.status();
     const int afterCount = std::max(1, count - int(earlier.value().rows.size()));

@@ -175,7 +175,8 @@ void appendInOrder(std::vector<UserRow>& out, const std::vector<PageRow>& rows, 
 
 } // namespace
 
-ResultOf<Page<UserRow>, StorageFailure> UserRecords::findUsers(const QString& prefix, const PageRequest& request)
+ResultOf<Page<UserRow>, StorageFailure> UserRecords::findUsers(const QString& prefix,
+                                                               const PageRequest& request)
 {
     const KeysetSource source = gridSource();
     Page<UserRow> page;

@@ -239,14 +239,14 @@ TEST_P(UserRecordsTest, UsersArePagedInNameOrderAroundTheFirstNameBeginningWithT
         const char* prefix;
         const char* match; // nullptr: none, and no rows
     } cases[] = {
-        {"", "50%_off"}, {"A", "Ana"},   {"Anab", "Anabela"}, {"And", "André"}, {"a", "ana"},
-        {"Z", "Zeca"},   {"Zé", "Zé"},   {"50%", "50%_off"},  {"5_", nullptr},  {"%", nullptr},
-        {"C", nullptr},  {"anA", nullptr},
+        {"", "50%_off"}, {"A", "Ana"},   {"Anab", "Anabela"}, {"And", "André"},
+        {"a", "ana"},    {"Z", "Zeca"},  {"Zé", "Zé"},        {"50%", "50%_off"},
+        {"5_", nullptr}, {"%", nullptr}, {"C", nullptr},      {"anA", nullptr},
     };
     for (const int count : {40, 3, 1}) {
         for (const auto& c : cases) {
-            const auto page =
-                m_users->findUsers(QString::fromUtf8(c.prefix), PageRequest{std::nullopt, true, false, count});
+            const auto page = m_users->findUsers(QString::fromUtf8(c.prefix),
+                                                 PageRequest{std::nullopt, true, false, count});
             ASSERT_TRUE(page) << page.detail().toStdString();
             const Page<UserRow>& p = page.value();
             if (!c.match) {

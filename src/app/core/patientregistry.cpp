@@ -68,6 +68,61 @@ DataTable* PatientRegistry::users() const
     return m_data ? &m_data->TUsuario() : nullptr;
 }
 
+Database* PatientRegistry::database() const
+{
+    return m_data ? &m_data->database() : nullptr;
+}
+
+namespace {
+
+std::optional<RowKey> currentRow(DataTable* table)
+{
+    if (!table || !table->isActive() || !table->hasCurrent())
+        return std::nullopt;
+    const std::optional<DataTable::RowPosition> p = table->currentPosition(true);
+    if (!p)
+        return std::nullopt;
+    return RowKey{p->sortValue, p->key};
+}
+
+void moveTo(DataTable* table, qint64 key)
+{
+    if (table && table->isActive())
+        (void)table->moveToKey(key);
+}
+
+} // namespace
+
+std::optional<RowKey> PatientRegistry::selectedPatientRow()
+{
+    return currentRow(patients());
+}
+
+std::optional<RowKey> PatientRegistry::selectedExamRow()
+{
+    return currentRow(exams());
+}
+
+std::optional<RowKey> PatientRegistry::selectedUserRow()
+{
+    return currentRow(users());
+}
+
+void PatientRegistry::selectPatient(domain::PatientId patient)
+{
+    moveTo(patients(), patient.value);
+}
+
+void PatientRegistry::selectExam(domain::ExamId exam)
+{
+    moveTo(exams(), exam.value);
+}
+
+void PatientRegistry::selectUser(domain::UserId user)
+{
+    moveTo(users(), user.value);
+}
+
 QDate PatientRegistry::today() const
 {
     return (m_clock ? m_clock() : QDateTime::currentDateTime()).date();

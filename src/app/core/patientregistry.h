@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/id.h"
+#include "storage/keysetpage.h"
 #include "storage/storagefailure.h"
 #include "storage/userrecords.h"
 #include "users/profilelevel.h"
@@ -18,6 +19,7 @@ namespace quorvex {
 
 class DataModule;
 class DataTable;
+class Database;
 class ExamStore;
 class LeadSamples;
 class MessageSink;
@@ -62,6 +64,18 @@ public:
     DataTable* patients() const;
     DataTable* exams() const;
     DataTable* users() const;
+    // The clinic's database; null without one.
+    Database* database() const;
+
+    // The patient, exam and user the operations act on, as the grids select them, and where each
+    // stands in its grid's order (none without one). Selecting a patient makes his first exam, in
+    // number order, the selected exam.
+    std::optional<RowKey> selectedPatientRow();
+    std::optional<RowKey> selectedExamRow();
+    std::optional<RowKey> selectedUserRow();
+    void selectPatient(domain::PatientId patient);
+    void selectExam(domain::ExamId exam);
+    void selectUser(domain::UserId user);
 
     // onRegistryActivate: the patients table (ordered by name) and the exams table (ordered by
     // number) opened when closed, a failure told; the close reason back to leaving the program.
