@@ -47,8 +47,10 @@ PatientRegistry::PatientRegistry(DataModule* data, ExamStore* store, OpenExam& e
     : QObject(parent), m_data(data), m_store(store), m_exam(exam), m_samples(samples), m_session(session),
       m_navigation(navigation), m_texts(texts), m_messages(messages)
 {
-    if (data)
+    if (data) {
         m_users.emplace(data->database());
+        m_clinic.emplace(data->database());
+    }
 }
 
 PatientRegistry::~PatientRegistry() = default;
@@ -225,53 +227,36 @@ Result<UsersFailure> PatientRegistry::editPatient()
 
 Result<UsersFailure> PatientRegistry::deletePatient()
 {
-    DataTable* table = patients();
-    if (!table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!patient || !m_clinic)
         return UsersFailure::NoPatientToDelete;
     if (patientHasExams())
         return UsersFailure::PatientHasExams;
     if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Paciente ?")))
         return {};
-    // The count and the deletion run under the lock that filing exams takes, so that no
-    // workstation files an exam for the patient in between.
-    Database& db = m_data->database();
-    if (!db.beginExclusive(ExamStore::kFilingLock))
-        return {UsersFailure::PatientTable, db.lastError()};
-    const qint64 patient = table->currentKey();
-    const SqlResult count =
-        db.exec(QStringLiteral("SELECT count(*) FROM \"Paciente\" WHERE \"idPaciente\" = ?"), {patient});
-    if (!count.ok || count.rows.isEmpty()) {
-        const QString why = db.lastError();
-        db.rollback();
-        return {UsersFailure::PatientTable, why};
-    }
-    if (count.rows.first().value(0).toLongLong() > 0) {
-        db.rollback();
+    // Exams filed by another workstation while the question was open keep the patient.
+    const ResultOf<PatientDeletion, StorageFailure> deleted =
+        m_clinic->deletePatient(domain::PatientId{patient->id});
+    if (!deleted)
+        return {UsersFailure::PatientTable, deleted.detail()};
+    if (deleted.value() == PatientDeletion::HasExams)
         return UsersFailure::PatientHasExams;
-    }
-    if (!table->remove()) {
-        const QString why = table->lastError();
-        db.rollback();
-        table->moveToKey(patient);
-        return {UsersFailure::PatientTable, why};
-    }
-    if (!db.commit()) {
-        const QString why = db.lastError();
-        table->moveToKey(patient);
-        return {UsersFailure::PatientTable, why};
-    }
+    // The first patient is selected after a deletion.
+    (void)patients()->first();
     return {};
 }
 
 Result<UsersFailure> PatientRegistry::deleteExam()
 {
-    DataTable* table = exams();
-    if (!table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> exam = selectedExamRow();
+    if (!exam || !m_clinic)
         return UsersFailure::NoExamToDelete;
     if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Exame ?")))
         return {};
-    if (!table->remove())
-        return {UsersFailure::ExamTable, table->lastError()};
+    if (const Result<StorageFailure> deleted = m_clinic->deleteExam(domain::ExamId{exam->id}); !deleted)
+        return {UsersFailure::ExamTable, deleted.detail()};
+    // The patient's first exam is selected after a deletion.
+    (void)exams()->first();
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/id.h"
+#include "storage/clinicstore.h"
 #include "storage/keysetpage.h"
 #include "storage/storagefailure.h"
 #include "storage/userrecords.h"
@@ -176,8 +177,9 @@ private:
     QDate today() const;
 
     DataModule* m_data;
-    // The users of m_data's database; none without one.
+    // The users, patients and exams of m_data's database; none without one.
     std::optional<UserRecords> m_users;
+    std::optional<ClinicStore> m_clinic;
     ExamStore* m_store;
     OpenExam& m_exam;
     const LeadSamples& m_samples;
