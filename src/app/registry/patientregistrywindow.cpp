@@ -438,8 +438,10 @@ void PatientRegistryWindow::includePatient()
     }
     if (!m_patientRegistration)
         return;
+    const std::optional<RowKey> selected = m_registry.selectedPatientRow();
     m_patientRegistration->open(PatientMode::Inclusao, m_registry.showsMandatorySwitches(),
-                                m_session.profileLevel, false);
+                                m_session.profileLevel, false,
+                                selected ? std::optional(domain::PatientId{selected->id}) : std::nullopt);
     activate();
 }
 
