@@ -181,11 +181,19 @@ bool PatientRegistry::patientHasExams()
     return p && e && p->isActive() && p->hasCurrent() && e->isActive() && e->recordCount() > 0;
 }
 
-void PatientRegistry::loadCurrentPatient()
+void PatientRegistry::loadSelectedPatient(domain::PatientId patient)
 {
-    m_exam.data().idPaciente = std::int32_t(patients()->currentKey());
-    m_store->loadPatient();
+    m_exam.data().idPaciente = std::int32_t(patient.value);
+    m_store->loadPatient(patient);
     Q_EMIT patientMenuChanged(m_texts.patientMenuCaption);
+}
+
+Result<StorageFailure> PatientRegistry::restoreSelectedExam()
+{
+    const std::optional<RowKey> exam = selectedExamRow();
+    if (!exam)
+        return StorageFailure::NoExam;
+    return m_store->restoreExam(domain::ExamId{exam->id});
 }
 
 Result<UsersFailure> PatientRegistry::includePatient()
@@ -216,12 +224,12 @@ bool PatientRegistry::showsMandatorySwitches() const
 
 Result<UsersFailure> PatientRegistry::editPatient()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NoPatientToEdit;
     m_exam.setReturnToPatientData(true);
     m_texts.patientMenuCaption = kNewPatientCaption;
-    loadCurrentPatient();
+    loadSelectedPatient(domain::PatientId{patient->id});
     return {};
 }
 
@@ -287,13 +295,13 @@ void PatientRegistry::closeFor(RegistryCloseReason reason)
 
 Result<UsersFailure> PatientRegistry::includeExam()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NoPatientForExam;
     ExamData& exam = m_exam.data();
     m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
-    loadCurrentPatient();
+    loadSelectedPatient(domain::PatientId{patient->id});
     if (m_newExamStarter) {
         if (const Result<StorageFailure> started = m_newExamStarter(); !started)
             m_messages.show(storageMessage(started));
@@ -316,14 +324,14 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
 {
     if (!patientHasExams())
         return forEditing ? UsersFailure::NoExamToEdit : UsersFailure::NoExamToView;
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NoPatientRow;
     m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
-    loadCurrentPatient();
+    loadSelectedPatient(domain::PatientId{patient->id});
     m_exam.data().ViewOnly = !forEditing;
-    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+    if (const Result<StorageFailure> restored = restoreSelectedExam(); !restored) {
         m_messages.show(storageMessage(restored));
         return {};
     }
@@ -336,16 +344,16 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
 
 Result<UsersFailure> PatientRegistry::print()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NothingToPrint;
     // A patient without exams has no report to print.
     if (!patientHasExams())
         return UsersFailure::NothingToPrint;
     ExamData& exam = m_exam.data();
     m_exam.setReturnToPatientData(false);
-    loadCurrentPatient();
-    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+    loadSelectedPatient(domain::PatientId{patient->id});
+    if (const Result<StorageFailure> restored = restoreSelectedExam(); !restored) {
         m_messages.show(storageMessage(restored));
         return {};
     }
@@ -362,8 +370,8 @@ Result<UsersFailure> PatientRegistry::print()
 
 bool PatientRegistry::restoreForExport()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent()) {
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient) {
         m_messages.show(usersMessage(UsersFailure::NoPatientRow));
         return false;
     }
@@ -372,8 +380,8 @@ bool PatientRegistry::restoreForExport()
         m_messages.show(usersMessage(UsersFailure::NoExamToExport));
         return false;
     }
-    loadCurrentPatient();
-    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+    loadSelectedPatient(domain::PatientId{patient->id});
+    if (const Result<StorageFailure> restored = restoreSelectedExam(); !restored) {
         m_messages.show(storageMessage(restored));
         return false;
     }

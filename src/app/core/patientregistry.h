@@ -165,8 +165,10 @@ Q_SIGNALS:
     void userMenuChanged(const QString& caption);
 
 private:
-    // The current patient loaded into the open exam and the windows.
-    void loadCurrentPatient();
+    // The selected patient loaded into the open exam and the windows.
+    void loadSelectedPatient(domain::PatientId patient);
+    // The selected exam restored into the open exam and the windows.
+    Result<StorageFailure> restoreSelectedExam();
     // Restores the current exam for export; false (the user told) when there is none.
     bool restoreForExport();
     void closeFor(RegistryCloseReason reason);
