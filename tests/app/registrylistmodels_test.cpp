@@ -184,6 +184,102 @@ TEST_P(RegistryListModelsTest, TheUsersAreSearchedByTheBeginningOfTheName)
     EXPECT_EQ(model.showMatch(QStringLiteral("E")).value(), -1);
 }
 
+TEST_P(RegistryListModelsTest, AGridShowsARunOfRowsAroundTheCurrentOneAndGrowsAtBothEnds)
+{
+    // Thirty patients stored out of order.
+    std::vector<qint64> keys(30);
+    for (int i = 0; i < 30; ++i) {
+        const int n = (i * 7) % 30;
+        const SqlResult r = db().exec(
+            QStringLiteral(
+                "INSERT INTO \"Cadastro\" (\"Nome\", \"Sexo\") VALUES (?, ?) RETURNING \"idPaciente\""),
+            {QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("Fem.")});
+        ASSERT_TRUE(r.ok && !r.rows.isEmpty()) << db().lastError().toStdString();
+        keys[std::size_t(n)] = r.rows.first().value(0).toLongLong();
+    }
+    const ListColumn<PatientRow> columns[] = {
+        {"Nome", [](const PatientRow& r) { return r.name; }, 320},
+        {"Sexo", [](const PatientRow& r) { return r.sex; }, kViewWidth}};
+    PatientListModel model(*m_store, columns);
+    const ResultOf<int, StorageFailure> current = model.reloadAround(RowKey{QStringLiteral("P12"), keys[12]});
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current.value(), PatientListModel::kBefore);
+    EXPECT_EQ(name(model, 0), QStringLiteral("P02"));
+    EXPECT_EQ(model.index(current.value(), 1).data().toString(), QStringLiteral("Fem."));
+    EXPECT_EQ(model.rowCount(), 28);
+    EXPECT_FALSE(model.canFetchMore({}));
+
+    // A search that lands within the run reads nothing; one before it reads the run around it.
+    m_failing->failOn = QStringLiteral("SELECT");
+    const ResultOf<int, StorageFailure> within = model.showMatch(QStringLiteral("P15"));
+    EXPECT_FALSE(m_failing->failOn.isEmpty());
+    m_failing->failOn.clear();
+    ASSERT_TRUE(within);
+    EXPECT_EQ(name(model, within.value()), QStringLiteral("P15"));
+    EXPECT_EQ(model.fetchEarlier(), 2);
+    EXPECT_EQ(model.fetchEarlier(), 0);
+    EXPECT_EQ(name(model, 0), QStringLiteral("P00"));
+    EXPECT_EQ(model.rowCount(), 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(model.row(i)->id.value, keys[std::size_t(i)]) << i;
+}
+
+TEST_P(RegistryListModelsTest, EqualNamesAndMissingNamesKeepTheTablesOrder)
+{
+    // Patients without a name sort first on one engine and last on the other; either way the grid
+    // shows every row once, in the table's order, from wherever it starts.
+    for (const char* n : {"Bia", "", "Ana", "Bia", "", "Caio", "Bia"}) {
+        const QString text = QString::fromLatin1(n);
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO \"Cadastro\" (\"Nome\") VALUES (?)"),
+                              {text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text)})
+                        .ok);
+    }
+    const auto all = m_store->findPatients(QString(), PageRequest{std::nullopt, true, false, 100});
+    ASSERT_TRUE(all);
+    const std::vector<PatientRow>& order = all.value().rows;
+    ASSERT_EQ(order.size(), 7u);
+    PatientListModel model(*m_store, kNames);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        const ResultOf<int, StorageFailure> current = model.reloadAround(order[start].key);
+        ASSERT_TRUE(current);
+        int before = 0;
+        while (const int added = model.fetchEarlier())
+            before += added;
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        ASSERT_EQ(model.rowCount(), int(order.size())) << start;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(model.row(int(i))->id, order[i].id) << start << " " << i;
+        EXPECT_EQ(current.value() + before, int(start));
+    }
+}
+
+TEST_P(RegistryListModelsTest, ADetailGridShowsOnlyTheCurrentPatientsExams)
+{
+    const std::vector<qint64> p = addPatients("P ", 2);
+    for (const char* number : {"202400003", "202400001", "202400002"})
+        addExam(p[0], QString::fromLatin1(number));
+    const ListColumn<ExamRow> columns[] = {
+        {"Nro Exame", [](const ExamRow& r) { return r.number; }, kTitleWidth},
+        {"Registrado em:",
+         [](const ExamRow& r) { return r.collectionDate.toString(QStringLiteral("dd/MM/yyyy")); },
+         kTitleWidth}};
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE \"Paciente\" SET \"DataColeta\" = ?"),
+                          {QStringLiteral("2024-03-05")})
+                    .ok);
+    ExamListModel exams(*m_store, columns);
+    ASSERT_TRUE(exams.showExamsOf(domain::PatientId{p[0]}));
+    ASSERT_EQ(exams.rowCount(), 3);
+    EXPECT_EQ(exams.index(0, 0).data().toString(), QStringLiteral("202400001"));
+    EXPECT_EQ(exams.index(2, 0).data().toString(), QStringLiteral("202400003"));
+    EXPECT_EQ(exams.index(0, 1).data().toString(), QStringLiteral("05/03/2024"));
+    ASSERT_TRUE(exams.showExamsOf(domain::PatientId{p[1]}));
+    EXPECT_EQ(exams.rowCount(), 0);
+    // Without a patient the grid shows nothing.
+    ASSERT_TRUE(exams.showExamsOf(std::nullopt));
+    EXPECT_EQ(exams.rowCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegistryListModelsTest,
                          testing::Values(TestEngine::Sqlite, TestEngine::Postgres), engineName);
 
