@@ -1,5 +1,6 @@
 #include "app/core/patientregistry.h"
 
+#include "app/core/deletionrules.h"
 #include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
 #include "capture/leadsamples.h"
@@ -22,7 +23,6 @@ namespace {
 
 const QString kNome = QStringLiteral("Nome");
 const QString kNewPatientCaption = QStringLiteral("    Paciente  :  Novo paciente ,favor preencher dados.");
-const QString kDeletionTitle = QStringLiteral("Confirmação de Exclusão");
 
 // A table opened in its order; a failure closes it.
 Result<UsersFailure> openOrdered(DataTable* table, const QString& field, UsersFailure failure)
@@ -238,19 +238,13 @@ Result<UsersFailure> PatientRegistry::deletePatient()
     const std::optional<RowKey> patient = selectedPatientRow();
     if (!patient || !m_clinic)
         return UsersFailure::NoPatientToDelete;
-    if (patientHasExams())
-        return UsersFailure::PatientHasExams;
-    if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Paciente ?")))
-        return {};
-    // Exams filed by another workstation while the question was open keep the patient.
-    const ResultOf<PatientDeletion, StorageFailure> deleted =
-        m_clinic->deletePatient(domain::PatientId{patient->id});
+    const ResultOf<bool, UsersFailure> deleted =
+        DeletionRules(*m_clinic, m_messages).deletePatient(domain::PatientId{patient->id});
     if (!deleted)
-        return {UsersFailure::PatientTable, deleted.detail()};
-    if (deleted.value() == PatientDeletion::HasExams)
-        return UsersFailure::PatientHasExams;
+        return deleted.status();
     // The first patient is selected after a deletion.
-    (void)patients()->first();
+    if (deleted.value())
+        (void)patients()->first();
     return {};
 }
 
@@ -259,12 +253,13 @@ Result<UsersFailure> PatientRegistry::deleteExam()
     const std::optional<RowKey> exam = selectedExamRow();
     if (!exam || !m_clinic)
         return UsersFailure::NoExamToDelete;
-    if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Exame ?")))
-        return {};
-    if (const Result<StorageFailure> deleted = m_clinic->deleteExam(domain::ExamId{exam->id}); !deleted)
-        return {UsersFailure::ExamTable, deleted.detail()};
+    const ResultOf<bool, UsersFailure> deleted =
+        DeletionRules(*m_clinic, m_messages).deleteExam(domain::ExamId{exam->id});
+    if (!deleted)
+        return deleted.status();
     // The patient's first exam is selected after a deletion.
-    (void)exams()->first();
+    if (deleted.value())
+        (void)exams()->first();
     return {};
 }
 
