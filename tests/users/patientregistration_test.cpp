@@ -223,10 +223,11 @@ TEST_P(PatientRegistrationTest, WithoutANamesakeTheCpfIsComparedWithThePatientSh
         const Result<UsersFailure> saved = m_rules->savePatient(
             PatientMode::Inclusao, domain::PatientId{id.rows.first().value(0).toLongLong()});
         EXPECT_EQ(!saved && saved.reason() == UsersFailure::PatientCpfExists, c.refused) << c.selected;
-        if (saved)
+        if (saved) {
             ASSERT_TRUE(m_module->database()
                             .exec(QStringLiteral("DELETE FROM \"Cadastro\" WHERE \"Nome\" = 'Ana Lima'"))
                             .ok);
+        }
     }
 
     // Patients without a CPF do not share one.
