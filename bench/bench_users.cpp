@@ -6,6 +6,7 @@
 #include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
 #include "app/core/patientregistry.h"
+#include "app/registry/patientlistmodel.h"
 #include "capture/leadsamples.h"
 #include "generateddatabase.h"
 #include "platform/messagesink.h"
@@ -39,7 +40,7 @@ const char* const kTyped[] = {"M",       "Ma",       "Mar",       "Mari",    "Ma
                               "Maria S", "Maria Sa", "Maria San", "Z",       "Zi",       "Zil",
                               "Zild",    "Zilda",    "Zilda ",    "Zilda M", "Zilda Mo", "Zilda Mou"};
 
-// upto 0: the query alone; 1: the key press with the grids read; 2: the whole, the grids drawn.
+// upto 0: the patients' grid's search alone (no query when the match is among the rows shown); 1: the key press with the grids read; 2: the whole, the grids drawn.
 void registrySearch(benchmark::State& state, const bench::Engine* engine)
 {
     std::unique_ptr<DataModule> m = bench::openGenerated(*engine);
@@ -60,7 +61,8 @@ void registrySearch(benchmark::State& state, const bench::Engine* engine)
     QApplication::processEvents();
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtNome"));
     auto* patients = window.findChild<QTableView*>(QStringLiteral("DBGrid2"));
-    if (!box || !patients) {
+    auto* model = patients ? dynamic_cast<PatientListModel*>(patients->model()) : nullptr;
+    if (!box || !model) {
         state.SkipWithError("registry window without its search box");
         return;
     }
@@ -71,7 +73,7 @@ void registrySearch(benchmark::State& state, const bench::Engine* engine)
         box->setText(QString::fromUtf8(kTyped[i++ % std::size(kTyped)]));
         state.ResumeTiming();
         if (state.range(0) == 0) {
-            registry.searchPatient(box->text());
+            benchmark::DoNotOptimize(model->showMatch(box->text()).ok());
             continue;
         }
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));

@@ -4,6 +4,7 @@
 #include "platform/database.h"
 #include "platform/messagesink.h"
 #include "storage/examdata.h"
+#include "storage/tableschema.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -291,6 +292,39 @@ Result<StorageFailure> ClinicStore::saveRecording(domain::ExamId id, const QByte
         return abandon(written);
     if (!m_db.commit())
         return {StorageFailure::CurveNotSaved, m_db.lastError()};
+    return {};
+}
+
+ResultOf<PatientDeletion, StorageFailure> ClinicStore::deletePatient(domain::PatientId id)
+{
+    if (!m_db.beginExclusive(kFilingLock))
+        return {StorageFailure::DatabaseError, m_db.lastError()};
+    const ResultOf<qint64, StorageFailure> exams = m_patients.examCount(id);
+    if (!exams)
+        return abandon(exams.status());
+    if (exams.value() > 0) {
+        m_db.rollback();
+        return PatientDeletion::HasExams;
+    }
+    const TableDef& patients = TableDef::cadastro();
+    if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                       .arg(quotedName(patients.name), quotedName(patients.key)),
+                   {id.value})
+             .ok)
+        return abandon({StorageFailure::DatabaseError, m_db.lastError()});
+    if (!m_db.commit())
+        return abandon({StorageFailure::DatabaseError, m_db.lastError()});
+    return PatientDeletion::Deleted;
+}
+
+Result<StorageFailure> ClinicStore::deleteExam(domain::ExamId id)
+{
+    const TableDef& exams = TableDef::paciente();
+    if (!m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                       .arg(quotedName(exams.name), quotedName(exams.key)),
+                   {id.value})
+             .ok)
+        return {StorageFailure::DatabaseError, m_db.lastError()};
     return {};
 }
 

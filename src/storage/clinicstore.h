@@ -67,6 +67,14 @@ struct SavedExam
     domain::PatientId patient;
 };
 
+// What became of a patient's deletion that did not fail.
+enum class PatientDeletion
+{
+    Deleted,
+    // Not deleted: the patient has exams (perhaps filed by another workstation meanwhile).
+    HasExams
+};
+
 // The clinic's patients and exams over one connection, taking and giving domain values. It keeps
 // nothing between calls (no current patient or exam: that is the windows' selection); every
 // operation says whether it was done and, when not, why. Saves and imports search and write under
@@ -136,6 +144,13 @@ public:
     // has run (none when it found none, or a new patient's exam was not filed).
     ResultOf<SavedExam, StorageFailure> importExam(const FilingRequest& request, MessageSink& dialogue,
                                                    domain::PatientId& patient);
+    // "Excluir Paciente": the patient's row, when he has no exams. The count and the deletion run
+    // under the filing lock (without waiting for it), so that no workstation files an exam for him
+    // in between. A patient deleted meanwhile is no failure.
+    ResultOf<PatientDeletion, StorageFailure> deletePatient(domain::PatientId id);
+    // "Excluir Exame": the exam's row (no lock). An exam deleted meanwhile is no failure.
+    Result<StorageFailure> deleteExam(domain::ExamId id);
+
     // "Grava Laudo": only the report fields of the exam row, in a transaction of its own.
     Result<StorageFailure> saveReport(domain::ExamId id, const domain::Exam& exam, const QDateTime& now,
                                       MessageSink& dialogue);

@@ -254,7 +254,12 @@ Result<StorageFailure> ExamStore::restoreExamRecord()
         return StorageFailure::ExamTableClosed;
     if (!exams.hasCurrent())
         return StorageFailure::NoExam;
-    const ResultOf<StoredExam, StorageFailure> loaded = m_store.loadExam(domain::ExamId{exams.currentKey()});
+    return restoreExam(domain::ExamId{exams.currentKey()});
+}
+
+Result<StorageFailure> ExamStore::restoreExam(domain::ExamId id)
+{
+    const ResultOf<StoredExam, StorageFailure> loaded = m_store.loadExam(id);
     if (!loaded)
         return loaded.status();
     const domain::Exam& exam = loaded.value().exam;
@@ -331,7 +336,12 @@ void ExamStore::loadPatient()
     DataTable& patients = m_data.TPaciente();
     if (!patients.isActive() || !patients.hasCurrent())
         return;
-    const auto loaded = m_store.loadPatient(domain::PatientId{patients.currentKey()});
+    loadPatient(domain::PatientId{patients.currentKey()});
+}
+
+void ExamStore::loadPatient(domain::PatientId id)
+{
+    const auto loaded = m_store.loadPatient(id);
     if (!loaded || !loaded.value())
         return;
     const domain::Patient& patient = *loaded.value();

@@ -71,6 +71,8 @@ public:
     Result<StorageFailure> curveToImage();
     // "Restaura  Curva": the current exam row into the open exam and the windows.
     Result<StorageFailure> restoreExamRecord();
+    // The exam of that key into the open exam and the windows; NoExam when no row has it.
+    Result<StorageFailure> restoreExam(domain::ExamId id);
     // "Verifica BD": files an exam read from an exam file under its patient (findSamePatient),
     // creating the patient when none is the same person. An exam without a patient name ("(null)"
     // in the file) or without a recording (fewer than two bytes) is refused. The report keeps the
@@ -94,6 +96,8 @@ public:
     ResultOf<int, StorageFailure> findExamByNumber(const QString& number);
     // The current patient row into the open exam and the windows.
     void loadPatient();
+    // The patient of that key into the open exam and the windows (nothing when no row has it).
+    void loadPatient(domain::PatientId id);
     // The registration window into a new or the current patient row; the row written becomes
     // ExamData.idPaciente.
     Result<StorageFailure> insertPatient();

@@ -142,6 +142,47 @@ ResultOf<PageRun, StorageFailure> readWithOneMore(Database& db, const KeysetSour
     return run;
 }
 
+ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const KeysetSource& source,
+                                                             const QString& prefix, int count)
+{
+    Page<PageRow> page;
+    // The first value that begins with the prefix, through the order's index.
+    const QString sort = quotedName(source.sortColumn);
+    const QString key = quotedName(source.key);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(sort, key, quotedName(source.table));
+    QVariantList values;
+    if (!prefix.isEmpty()) {
+        const std::optional<PrefixRange> range = prefixRange(sort, prefix);
+        if (!range)
+            return page;
+        sql += QStringLiteral(" WHERE ") + range->condition;
+        values = range->values;
+    }
+    sql += QStringLiteral(" ORDER BY %1, %2 LIMIT 1").arg(sort, key);
+    const SqlResult found = db.exec(sql, values);
+    if (!found.ok)
+        return {StorageFailure::DatabaseError, db.lastError()};
+    if (found.rows.isEmpty())
+        return page;
+    const RowKey match{found.rows.first().value(0), found.rows.first().value(1).toLongLong()};
+
+    const auto earlier =
+        readWithOneMore(db, source, PageRequest{match, false, false, std::max(0, count / 2)});
+    if (!earlier)
+        return earlier.status();
+    const int afterCount = std::max(1, count - int(earlier.value().rows.size()));
+    const auto later = readWithOneMore(db, source, PageRequest{match, true, true, afterCount});
+    if (!later)
+        return later.status();
+    const std::vector<PageRow>& before = earlier.value().rows;
+    page.rows.assign(before.rbegin(), before.rend());
+    page.match = int(page.rows.size());
+    page.rows.insert(page.rows.end(), later.value().rows.begin(), later.value().rows.end());
+    page.moreBefore = earlier.value().more;
+    page.moreAfter = later.value().more;
+    return page;
+}
+
 QString prefixUpperBound(const QString& prefix)
 {
     QList<uint> points = prefix.toUcs4();

@@ -70,6 +70,24 @@ struct PageRun
 ResultOf<PageRun, StorageFailure> readWithOneMore(Database& db, const KeysetSource& source,
                                                   PageRequest request);
 
+// A page of a grid's rows, in the table's order.
+template <typename Row>
+struct Page
+{
+    std::vector<Row> rows;
+    // The row a search found, -1 when none (or the page is a scroll).
+    int match = -1;
+    // Whether rows may precede the first one, or follow the last.
+    bool moreBefore = false;
+    bool moreAfter = false;
+};
+
+// The rows around the first row, in the source's order, whose sort column begins with `prefix`
+// (the first row of all for an empty prefix), up to `count` of them, half before it, in order;
+// `match` is its index. No rows and -1 when no value begins so. The source must be sorted.
+ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const KeysetSource& source,
+                                                             const QString& prefix, int count);
+
 // The smallest text greater than every text that begins with `prefix` (code point order, which is
 // the order of both engines' byte-wise comparison); empty when there is none.
 QString prefixUpperBound(const QString& prefix);

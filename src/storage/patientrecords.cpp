@@ -124,39 +124,13 @@ ResultOf<Page<PatientRow>, StorageFailure> PatientRecords::findPatients(const QS
         return page;
     }
 
-    // The first name that begins with the prefix, through the name's index.
-    const QString name = quotedName(nameColumn());
-    QString sql =
-        QStringLiteral("SELECT %1, %2 FROM %3").arg(name, quotedName(table().key), quotedName(table().name));
-    QVariantList values;
-    if (!prefix.isEmpty()) {
-        const std::optional<PrefixRange> range = prefixRange(name, prefix);
-        if (!range)
-            return page;
-        sql += QStringLiteral(" WHERE ") + range->condition;
-        values = range->values;
-    }
-    sql += QStringLiteral(" ORDER BY %1, %2 LIMIT 1").arg(name, quotedName(table().key));
-    const SqlResult found = m_db.exec(sql, values);
-    if (!found.ok)
-        return {StorageFailure::PatientSearch, m_db.lastError()};
-    if (found.rows.isEmpty())
-        return page;
-    const RowKey match{found.rows.first().value(0), found.rows.first().value(1).toLongLong()};
-
-    const auto earlier =
-        readWithOneMore(m_db, source, PageRequest{match, false, false, std::max(0, request.count / 2)});
-    if (!earlier)
-        return {StorageFailure::PatientSearch, earlier.detail()};
-    const int afterCount = std::max(1, request.count - int(earlier.value().rows.size()));
-    const auto later = readWithOneMore(m_db, source, PageRequest{match, true, true, afterCount});
-    if (!later)
-        return {StorageFailure::PatientSearch, later.detail()};
-    appendInOrder(page.rows, earlier.value().rows, false);
-    page.match = int(page.rows.size());
-    appendInOrder(page.rows, later.value().rows, true);
-    page.moreBefore = earlier.value().more;
-    page.moreAfter = later.value().more;
+    const auto found = readAroundFirstMatch(m_db, source, prefix, request.count);
+    if (!found)
+        return {StorageFailure::PatientSearch, found.detail()};
+    appendInOrder(page.rows, found.value().rows, true);
+    page.match = found.value().match;
+    page.moreBefore = found.value().moreBefore;
+    page.moreAfter = found.value().moreAfter;
     return page;
 }
 

@@ -15,18 +15,6 @@ namespace quorvex {
 
 class Database;
 
-// A page of a grid's rows, in the table's order.
-template <typename Row>
-struct Page
-{
-    std::vector<Row> rows;
-    // The row a search found, -1 when none (or the page is a scroll).
-    int match = -1;
-    // Whether rows may precede the first one, or follow the last.
-    bool moreBefore = false;
-    bool moreAfter = false;
-};
-
 // One patient as the patients' grid shows it.
 struct PatientRow
 {

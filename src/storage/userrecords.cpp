@@ -134,7 +134,69 @@ bool canMatch(const char* column, const QString& value)
     return !value.isEmpty() && refusal(column, value).isEmpty();
 }
 
+// The users' grid: its columns, read in the order of the name.
+KeysetSource gridSource()
+{
+    KeysetSource s;
+    s.table = table().name;
+    s.key = table().key;
+    s.sortColumn = QStringLiteral("Nome");
+    s.columns = {QStringLiteral("Nome"), QStringLiteral("Perfil"), QStringLiteral("Nascimento"),
+                 QStringLiteral("CRM")};
+    return s;
+}
+
+UserRow gridRow(const PageRow& row)
+{
+    const auto kindOf = [](const char* column) {
+        const int i = table().columnIndex(QString::fromLatin1(column));
+        return i < 0 ? ColumnKind::Text : table().columns[std::size_t(i)].kind;
+    };
+    UserRow u;
+    u.id = UserId{row.key.id};
+    u.key = row.key;
+    u.name = columnText(kindOf("Nome"), row.values.value(0));
+    u.profile = columnText(kindOf("Perfil"), row.values.value(1));
+    u.birthDate = columnText(kindOf("Nascimento"), row.values.value(2));
+    u.crm = columnText(kindOf("CRM"), row.values.value(3));
+    return u;
+}
+
+void appendInOrder(std::vector<UserRow>& out, const std::vector<PageRow>& rows, bool forward)
+{
+    if (forward) {
+        for (const PageRow& r : rows)
+            out.push_back(gridRow(r));
+    } else {
+        for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+            out.push_back(gridRow(*r));
+    }
+}
+
 } // namespace
+
+ResultOf<Page<UserRow>, StorageFailure> UserRecords::findUsers(const QString& prefix,
+                                                               const PageRequest& request)
+{
+    const KeysetSource source = gridSource();
+    Page<UserRow> page;
+    if (request.from) {
+        auto rows = readWithOneMore(m_db, source, request);
+        if (!rows)
+            return {failed(), rows.detail()};
+        (request.forward ? page.moreAfter : page.moreBefore) = rows.value().more;
+        appendInOrder(page.rows, rows.value().rows, request.forward);
+        return page;
+    }
+    const auto found = readAroundFirstMatch(m_db, source, prefix, request.count);
+    if (!found)
+        return {failed(), found.detail()};
+    appendInOrder(page.rows, found.value().rows, true);
+    page.match = found.value().match;
+    page.moreBefore = found.value().moreBefore;
+    page.moreAfter = found.value().moreAfter;
+    return page;
+}
 
 ResultOf<qint64, StorageFailure> UserRecords::userCount()
 {

@@ -2,6 +2,7 @@
 
 #include "domain/id.h"
 #include "domain/user.h"
+#include "storage/keysetpage.h"
 #include "storage/storagefailure.h"
 
 #include <QByteArray>
@@ -21,6 +22,18 @@ enum class UserColumn
     Login
 };
 
+// One user as the users' grid shows it: the name, the profile and the CRM as stored, the date of
+// birth as the windows show a date.
+struct UserRow
+{
+    domain::UserId id;
+    RowKey key;
+    QString name;
+    QString profile;
+    QString birthDate;
+    QString crm;
+};
+
 // The users of the clinic, table "Usuarios", read and written as domain users. Holds no row
 // between calls: every operation reads or writes what it is asked about, each value bound to its
 // statement. Lookups compare exactly, as the engine compares texts: case and trailing blanks count,
@@ -31,6 +44,10 @@ public:
     explicit UserRecords(Database& db) : m_db(db) {}
 
     ResultOf<qint64, StorageFailure> userCount();
+    // Without request.from: the rows around the first user, in name order, whose name begins with
+    // `prefix` (`%` and `_` plain), up to request.count of them, half before it; `match` is its
+    // index, and no rows and -1 when no name begins so. With request.from: the next rows that way.
+    ResultOf<Page<UserRow>, StorageFailure> findUsers(const QString& prefix, const PageRequest& request);
     // The user whose login is exactly `login`; none when no user has it. Several users with one
     // login (rows written by other programs) give the first by its key.
     ResultOf<std::optional<domain::User>, StorageFailure> userByLogin(const QString& login);

@@ -1,6 +1,8 @@
 #include "users/patientregistration.h"
 
+#include "format/texts.h"
 #include "platform/messagesink.h"
+#include "storage/clinicstore.h"
 #include "storage/datamodule.h"
 #include "storage/examdata.h"
 #include "storage/examfield.h"
@@ -83,19 +85,31 @@ Result<UsersFailure> PatientRegistration::check() const
     return {};
 }
 
-Result<UsersFailure> PatientRegistration::checkNewPatient()
+QString PatientRegistration::storedCpf(domain::PatientId patient)
+{
+    ClinicStore store(m_data->database());
+    const ResultOf<std::optional<domain::Patient>, StorageFailure> loaded = store.loadPatient(patient);
+    if (!loaded) {
+        m_messages.show(storageMessage(loaded));
+        return {};
+    }
+    return loaded.value() ? format::maskedCpf(loaded.value()->cpf) : QString();
+}
+
+Result<UsersFailure> PatientRegistration::checkNewPatient(std::optional<domain::PatientId> selectedPatient)
 {
     m_texts.patientMenuCaption += m_exam.Nome.text();
     const ResultOf<int, StorageFailure> found = m_store->findPatientByName();
     if (!found)
         m_messages.show(storageMessage(found));
-    DataTable& patients = m_data->TPaciente();
-    // The CPF is compared with the patient row current at this moment: the namesake just found,
-    // or else the patient the registry shows. Two patients without a CPF do not share one.
+    // The CPF is compared with the namesake just found, or else with the patient the registry has
+    // selected. Two patients without a CPF do not share one.
+    const std::optional<domain::PatientId> compared =
+        found && found.value() >= 0 ? std::optional(domain::PatientId{found.value()}) : selectedPatient;
     const QString& cpf = typed(ExamFieldId::CPF);
     const bool noCpf = cpf.isEmpty() || cpf == QLatin1String(kEmptyCpf);
-    const bool sameCpf = m_mandatory[Endereco] && !noCpf && patients.isActive() && patients.hasCurrent() &&
-                         patients.text(ExamField::of(ExamFieldId::CPF).columnName()) == cpf;
+    const bool sameCpf =
+        m_mandatory[Endereco] && !noCpf && compared && compared->valid() && storedCpf(*compared) == cpf;
     if (!found || found.value() < 0)
         return sameCpf ? Result<UsersFailure>(UsersFailure::PatientCpfExists) : Result<UsersFailure>();
     if (m_mandatory[Endereco]) {
@@ -112,7 +126,8 @@ Result<UsersFailure> PatientRegistration::checkNewPatient()
     return {};
 }
 
-Result<UsersFailure> PatientRegistration::savePatient(PatientMode mode)
+Result<UsersFailure> PatientRegistration::savePatient(PatientMode mode,
+                                                      std::optional<domain::PatientId> selectedPatient)
 {
     // 1. The typed texts go into the open exam (cut to its capacities) before any check.
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients))
@@ -133,7 +148,7 @@ Result<UsersFailure> PatientRegistration::savePatient(PatientMode mode)
         written = m_store->updatePatient();
         break;
     case PatientMode::Inclusao:
-        if (Result<UsersFailure> refused = checkNewPatient(); !refused)
+        if (Result<UsersFailure> refused = checkNewPatient(selectedPatient); !refused)
             return refused;
         written = m_store->insertPatient();
         break;

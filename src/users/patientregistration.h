@@ -1,11 +1,13 @@
 #pragma once
 
+#include "domain/id.h"
 #include "users/profilelevel.h"
 #include "users/usersfailure.h"
 
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace quorvex {
 
@@ -76,14 +78,20 @@ public:
     // The window's "Salvar". Done: the window closes (also after a database error, which the
     // message sink was told). A refusal leaves it open with the focus on focusFor(); the patient's
     // texts are in the open exam and the patient menu's caption is set either way.
-    Result<UsersFailure> savePatient(PatientMode mode);
+    // `selectedPatient` is the patient the registry has selected (a new patient's CPF is compared
+    // with his when the name is new).
+    Result<UsersFailure> savePatient(PatientMode mode, std::optional<domain::PatientId> selectedPatient = {});
 
 private:
     // The text typed in the registration window for a patient's field.
     const QString& typed(ExamFieldId field) const;
     Result<UsersFailure> check() const;
-    // Insertion: the homonym and repeated-CPF rules before the new row.
-    Result<UsersFailure> checkNewPatient();
+    // Insertion: the homonym and repeated-CPF rules before the new row. The CPF is compared with the
+    // namesake found or, when none, with the selected patient.
+    Result<UsersFailure> checkNewPatient(std::optional<domain::PatientId> selectedPatient);
+    // The CPF stored for the patient, as the windows show it; empty when it cannot be read (the
+    // user is told).
+    QString storedCpf(domain::PatientId patient);
 
     DataModule* m_data;
     ExamStore* m_store;

@@ -3,6 +3,7 @@
 #include "acquisition/capturepipeline.h"
 #include "acquisition/gainfilterstatus.h"
 #include "acquisition/linkrig.h"
+#include "app/core/deletionrules.h"
 #include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
 #include "app/core/patientform.h"
@@ -10,6 +11,7 @@
 #include "fakes/fakeclock.h"
 #include "fakes/fakemessagesink.h"
 #include "fakes/fakeserialport.h"
+#include "storage/clinicstore.h"
 #include "storage/examstore.h"
 #include "storage/examwindowtexts.h"
 #include "users/sessionstate.h"
@@ -17,6 +19,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvex {
 namespace {
@@ -252,6 +256,64 @@ TEST_P(PatientRegistryTest, PatientsAndExamsAreDeletedAfterTheirConfirmation)
     EXPECT_EQ(count("Cadastro"), 1);
     EXPECT_EQ(m_messages.questions,
               QStringList(2, QStringLiteral("Confirmação de Exclusão: Confirma exclusão do Paciente ?")));
+}
+
+TEST_P(PatientRegistryTest, DeletionsRefusedOrFailedDeleteNothingAndSayWhy)
+{
+    const qint64 maria = addPatient(QStringLiteral("Maria Souza"));
+    const qint64 joana = addPatient(QStringLiteral("Joana Dias"));
+    ASSERT_TRUE(
+        m_module->database()
+            .exec(QStringLiteral("INSERT INTO \"Paciente\" (\"idPaciente\", \"Exame\") VALUES (?, ?)"),
+                  {maria, QStringLiteral("202400001")})
+            .ok);
+    const qint64 exam = m_module->database()
+                            .exec(QStringLiteral("SELECT \"Registro\" FROM \"Paciente\""))
+                            .rows.first()
+                            .value(0)
+                            .toLongLong();
+    ClinicStore store(m_module->database());
+    DeletionRules rules(store, m_messages);
+    const struct
+    {
+        const char* what;
+        const char* failOn;
+        std::function<ResultOf<bool, UsersFailure>()> run;
+        UsersFailure reason;
+        int asked;
+    } cases[] = {
+        {"no patient", "", [&] { return rules.deletePatient(std::nullopt); }, UsersFailure::NoPatientToDelete,
+         0},
+        {"no exam", "", [&] { return rules.deleteExam(std::nullopt); }, UsersFailure::NoExamToDelete, 0},
+        {"with exams", "", [&] { return rules.deletePatient(domain::PatientId{maria}); },
+         UsersFailure::PatientHasExams, 0},
+        {"count fails", "SELECT", [&] { return rules.deletePatient(domain::PatientId{joana}); },
+         UsersFailure::PatientTable, 0},
+        {"patient row", "DELETE", [&] { return rules.deletePatient(domain::PatientId{joana}); },
+         UsersFailure::PatientTable, 1},
+        {"exam row", "DELETE", [&] { return rules.deleteExam(domain::ExamId{exam}); },
+         UsersFailure::ExamTable, 1},
+    };
+    for (const auto& c : cases) {
+        m_messages.questions.clear();
+        m_failing->failOn = QString::fromLatin1(c.failOn);
+        const ResultOf<bool, UsersFailure> r = c.run();
+        m_failing->failOn.clear();
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.reason(), c.reason) << c.what;
+        if (*c.failOn) {
+            EXPECT_EQ(r.detail(), QStringLiteral("falha provocada")) << c.what;
+        }
+        EXPECT_EQ(m_messages.questions.size(), c.asked) << c.what;
+        EXPECT_EQ(count("Cadastro"), 2) << c.what;
+        EXPECT_EQ(count("Paciente"), 1) << c.what;
+    }
+    // Declined: nothing deleted, and no failure.
+    m_messages.answers = {false};
+    const ResultOf<bool, UsersFailure> declined = rules.deleteExam(domain::ExamId{exam});
+    ASSERT_TRUE(declined);
+    EXPECT_FALSE(declined.value());
+    EXPECT_EQ(count("Paciente"), 1);
 }
 
 TEST_P(PatientRegistryTest, APatientGivenAnExamElsewhereWhileTheQuestionIsOpenIsKept)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace quorvex {
@@ -29,7 +30,7 @@ protected:
         DatabaseFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_module = openModule();
+        m_module = openModule(&m_failing);
         ASSERT_TRUE(m_module);
         m_store = std::make_unique<ClinicStore>(m_module->database());
     }
@@ -77,7 +78,15 @@ protected:
         return out;
     }
 
+    qint64 count(const char* table)
+    {
+        const SqlResult r =
+            db().exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table)), {});
+        return r.ok && !r.rows.isEmpty() ? r.rows.first().value(0).toLongLong() : -1;
+    }
+
     std::unique_ptr<DataModule> m_module;
+    FailingDatabase* m_failing = nullptr;
     std::unique_ptr<ClinicStore> m_store;
 };
 
@@ -474,6 +483,50 @@ TEST_P(ClinicStoreTest, SavedExamLoadsBackAsItWent)
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_EQ(rows.rows.first().value(0).toString(), QStringLiteral("Dr. Revisor"));
     EXPECT_EQ(rows.rows.first().value(1).toString().left(10), QStringLiteral("2024-03-05"));
+}
+
+TEST_P(ClinicStoreTest, APatientIsDeletedOnlyWithoutExamsAndAnExamAlone)
+{
+    const std::vector<qint64> p = addPatients({"Maria", "Joana"});
+    const qint64 exam = addExam(p[0], QStringLiteral("202400001"));
+    const domain::PatientId maria{p[0]};
+
+    const auto kept = m_store->deletePatient(maria);
+    ASSERT_TRUE(kept) << storageMessage(kept).toStdString();
+    EXPECT_EQ(kept.value(), PatientDeletion::HasExams);
+    EXPECT_EQ(count("Cadastro"), 2);
+
+    // A failing statement deletes nothing and says why; the lock is left for the next one.
+    const struct
+    {
+        const char* failOn;
+        std::function<bool()> run;
+    } failures[] = {
+        {"DELETE", [&] { return bool(m_store->deleteExam(domain::ExamId{exam})); }},
+        {"SELECT", [&] { return bool(m_store->deletePatient(domain::PatientId{p[1]})); }},
+        {"DELETE", [&] { return bool(m_store->deletePatient(domain::PatientId{p[1]})); }},
+        {"COMMIT", [&] { return bool(m_store->deletePatient(domain::PatientId{p[1]})); }},
+    };
+    for (const auto& f : failures) {
+        m_failing->failOn = QString::fromLatin1(f.failOn);
+        EXPECT_FALSE(f.run()) << f.failOn;
+        m_failing->failOn.clear();
+        EXPECT_EQ(count("Cadastro"), 2) << f.failOn;
+        EXPECT_EQ(count("Paciente"), 1) << f.failOn;
+    }
+
+    ASSERT_TRUE(m_store->deleteExam(domain::ExamId{exam}));
+    EXPECT_EQ(count("Paciente"), 0);
+    const auto deleted = m_store->deletePatient(maria);
+    ASSERT_TRUE(deleted) << storageMessage(deleted).toStdString();
+    EXPECT_EQ(deleted.value(), PatientDeletion::Deleted);
+    EXPECT_EQ(count("Cadastro"), 1);
+    // Rows deleted meanwhile (by another workstation) are no failure.
+    EXPECT_TRUE(m_store->deleteExam(domain::ExamId{exam}));
+    const auto again = m_store->deletePatient(maria);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.value(), PatientDeletion::Deleted);
+    EXPECT_EQ(count("Cadastro"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClinicStoreTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),

@@ -221,6 +221,71 @@ TEST_P(UserRecordsTest, AUserDeletedElsewhereCannotBeChangedAndADatabaseErrorIsA
     EXPECT_EQ(m_users->loadUser(beto).value().phone, QStringLiteral("11 5555-0000"));
 }
 
+TEST_P(UserRecordsTest, UsersArePagedInNameOrderAroundTheFirstNameBeginningWithThePrefix)
+{
+    for (const char* name : {"Bruno", "Ana", "ana", "Anabela", "André", "50%_off", "Zé", "Zeca"})
+        save(physician(QString::fromUtf8(name), QString::fromUtf8(name) + QStringLiteral(".login"),
+                       QStringLiteral("CRM ") + QString::fromUtf8(name)));
+    // Code point order, as both engines compare.
+    const QStringList order = {"50%_off", "Ana", "Anabela", "André", "Bruno", "Zeca", "Zé", "ana"};
+    const auto names = [](const std::vector<UserRow>& rows) {
+        QStringList n;
+        for (const UserRow& r : rows)
+            n.append(r.name);
+        return n;
+    };
+    const struct
+    {
+        const char* prefix;
+        const char* match; // nullptr: none, and no rows
+    } cases[] = {
+        {"", "50%_off"}, {"A", "Ana"},   {"Anab", "Anabela"}, {"And", "André"},
+        {"a", "ana"},    {"Z", "Zeca"},  {"Zé", "Zé"},        {"50%", "50%_off"},
+        {"5_", nullptr}, {"%", nullptr}, {"C", nullptr},      {"anA", nullptr},
+    };
+    for (const int count : {40, 3, 1}) {
+        for (const auto& c : cases) {
+            const auto page = m_users->findUsers(QString::fromUtf8(c.prefix),
+                                                 PageRequest{std::nullopt, true, false, count});
+            ASSERT_TRUE(page) << page.detail().toStdString();
+            const Page<UserRow>& p = page.value();
+            if (!c.match) {
+                EXPECT_EQ(p.match, -1) << c.prefix;
+                EXPECT_TRUE(p.rows.empty()) << c.prefix;
+                continue;
+            }
+            const int at = int(order.indexOf(QString::fromUtf8(c.match)));
+            const int before = std::min(at, count / 2);
+            EXPECT_EQ(p.match, before) << c.prefix << " " << count;
+            EXPECT_EQ(names(p.rows), order.mid(at - before, count)) << c.prefix << " " << count;
+            EXPECT_EQ(p.moreBefore, at - before > 0) << c.prefix << " " << count;
+            EXPECT_EQ(p.moreAfter, at - before + count < order.size()) << c.prefix << " " << count;
+        }
+    }
+    // Paged on from a row either way, the row itself left out, until none follow.
+    const auto all = m_users->findUsers(QString(), PageRequest{std::nullopt, true, false, 100});
+    ASSERT_TRUE(all);
+    const std::vector<UserRow>& rows = all.value().rows;
+    ASSERT_EQ(rows.size(), std::size_t(order.size()));
+    const auto later = m_users->findUsers(QString(), PageRequest{rows[2].key, true, false, 3});
+    ASSERT_TRUE(later);
+    EXPECT_EQ(names(later.value().rows), order.mid(3, 3));
+    EXPECT_TRUE(later.value().moreAfter);
+    const auto earlier = m_users->findUsers(QString(), PageRequest{rows[2].key, false, false, 3});
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(names(earlier.value().rows), order.mid(0, 2));
+    EXPECT_FALSE(earlier.value().moreBefore);
+    // The grid's columns as the windows show them.
+    const UserRow& ana = rows[1];
+    EXPECT_EQ(ana.profile, QString::fromUtf8("Médico"));
+    EXPECT_EQ(ana.birthDate, QStringLiteral("01/02/1970"));
+    EXPECT_EQ(ana.crm, QStringLiteral("CRM Ana"));
+    // A failing statement is a failure, not an empty page.
+    m_failing->failOn = QStringLiteral("SELECT");
+    EXPECT_FALSE(m_users->findUsers(QStringLiteral("A"), {}));
+    m_failing->failOn.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UserRecordsTest, testing::Values(TestEngine::Sqlite, TestEngine::Postgres),
                          engineName);
 

@@ -30,10 +30,11 @@ protected:
         m_texts.txtNascimento = QStringLiteral("01/02/1960");
         m_texts.cboSexo = QStringLiteral("Fem.");
     }
+    // A new patient, registered while the registry shows the patient registered last.
     Result<UsersFailure> add(const QString& name, const QString& cpf = QStringLiteral("123.456.789-09"))
     {
         type(name, cpf);
-        return m_rules->savePatient(PatientMode::Inclusao);
+        return m_rules->savePatient(PatientMode::Inclusao, domain::PatientId{m_exam.idPaciente});
     }
     qint64 patientsNamed(const QString& name)
     {
@@ -206,6 +207,28 @@ TEST_P(PatientRegistrationTest, WithoutANamesakeTheCpfIsComparedWithThePatientSh
     ASSERT_FALSE(r);
     EXPECT_EQ(r.reason(), UsersFailure::PatientCpfExists);
     ASSERT_TRUE(add(QStringLiteral("Joana Dias"), QStringLiteral("111.444.777-35")));
+
+    // The patient the registry has selected is the one compared, whichever was written last.
+    const struct
+    {
+        const char* selected;
+        bool refused;
+    } selections[] = {{"Maria Souza", true}, {"Joana Dias", false}};
+    for (const auto& c : selections) {
+        const SqlResult id = m_module->database().exec(
+            QStringLiteral("SELECT \"idPaciente\" FROM \"Cadastro\" WHERE \"Nome\" = ?"),
+            {QString::fromUtf8(c.selected)});
+        ASSERT_TRUE(id.ok && id.rows.size() == 1);
+        type(QStringLiteral("Ana Lima"), QStringLiteral("123.456.789-09"));
+        const Result<UsersFailure> saved = m_rules->savePatient(
+            PatientMode::Inclusao, domain::PatientId{id.rows.first().value(0).toLongLong()});
+        EXPECT_EQ(!saved && saved.reason() == UsersFailure::PatientCpfExists, c.refused) << c.selected;
+        if (saved) {
+            ASSERT_TRUE(m_module->database()
+                            .exec(QStringLiteral("DELETE FROM \"Cadastro\" WHERE \"Nome\" = 'Ana Lima'"))
+                            .ok);
+        }
+    }
 
     // Patients without a CPF do not share one.
     ASSERT_TRUE(add(QStringLiteral("Bebê Um"), QStringLiteral("   .   .   -  ")));

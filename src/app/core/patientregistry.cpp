@@ -1,5 +1,6 @@
 #include "app/core/patientregistry.h"
 
+#include "app/core/deletionrules.h"
 #include "app/core/examnavigation.h"
 #include "app/core/openexam.h"
 #include "capture/leadsamples.h"
@@ -22,7 +23,6 @@ namespace {
 
 const QString kNome = QStringLiteral("Nome");
 const QString kNewPatientCaption = QStringLiteral("    Paciente  :  Novo paciente ,favor preencher dados.");
-const QString kDeletionTitle = QStringLiteral("Confirmação de Exclusão");
 
 // A table opened in its order; a failure closes it.
 Result<UsersFailure> openOrdered(DataTable* table, const QString& field, UsersFailure failure)
@@ -47,8 +47,10 @@ PatientRegistry::PatientRegistry(DataModule* data, ExamStore* store, OpenExam& e
     : QObject(parent), m_data(data), m_store(store), m_exam(exam), m_samples(samples), m_session(session),
       m_navigation(navigation), m_texts(texts), m_messages(messages)
 {
-    if (data)
+    if (data) {
         m_users.emplace(data->database());
+        m_clinic.emplace(data->database());
+    }
 }
 
 PatientRegistry::~PatientRegistry() = default;
@@ -66,6 +68,61 @@ DataTable* PatientRegistry::exams() const
 DataTable* PatientRegistry::users() const
 {
     return m_data ? &m_data->TUsuario() : nullptr;
+}
+
+Database* PatientRegistry::database() const
+{
+    return m_data ? &m_data->database() : nullptr;
+}
+
+namespace {
+
+std::optional<RowKey> currentRow(DataTable* table)
+{
+    if (!table || !table->isActive() || !table->hasCurrent())
+        return std::nullopt;
+    const std::optional<DataTable::RowPosition> p = table->currentPosition(true);
+    if (!p)
+        return std::nullopt;
+    return RowKey{p->sortValue, p->key};
+}
+
+void moveTo(DataTable* table, qint64 key)
+{
+    if (table && table->isActive())
+        (void)table->moveToKey(key);
+}
+
+} // namespace
+
+std::optional<RowKey> PatientRegistry::selectedPatientRow()
+{
+    return currentRow(patients());
+}
+
+std::optional<RowKey> PatientRegistry::selectedExamRow()
+{
+    return currentRow(exams());
+}
+
+std::optional<RowKey> PatientRegistry::selectedUserRow()
+{
+    return currentRow(users());
+}
+
+void PatientRegistry::selectPatient(domain::PatientId patient)
+{
+    moveTo(patients(), patient.value);
+}
+
+void PatientRegistry::selectExam(domain::ExamId exam)
+{
+    moveTo(exams(), exam.value);
+}
+
+void PatientRegistry::selectUser(domain::UserId user)
+{
+    moveTo(users(), user.value);
 }
 
 QDate PatientRegistry::today() const
@@ -124,11 +181,19 @@ bool PatientRegistry::patientHasExams()
     return p && e && p->isActive() && p->hasCurrent() && e->isActive() && e->recordCount() > 0;
 }
 
-void PatientRegistry::loadCurrentPatient()
+void PatientRegistry::loadSelectedPatient(domain::PatientId patient)
 {
-    m_exam.data().idPaciente = std::int32_t(patients()->currentKey());
-    m_store->loadPatient();
+    m_exam.data().idPaciente = std::int32_t(patient.value);
+    m_store->loadPatient(patient);
     Q_EMIT patientMenuChanged(m_texts.patientMenuCaption);
+}
+
+Result<StorageFailure> PatientRegistry::restoreSelectedExam()
+{
+    const std::optional<RowKey> exam = selectedExamRow();
+    if (!exam)
+        return StorageFailure::NoExam;
+    return m_store->restoreExam(domain::ExamId{exam->id});
 }
 
 Result<UsersFailure> PatientRegistry::includePatient()
@@ -159,64 +224,42 @@ bool PatientRegistry::showsMandatorySwitches() const
 
 Result<UsersFailure> PatientRegistry::editPatient()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NoPatientToEdit;
     m_exam.setReturnToPatientData(true);
     m_texts.patientMenuCaption = kNewPatientCaption;
-    loadCurrentPatient();
+    loadSelectedPatient(domain::PatientId{patient->id});
     return {};
 }
 
 Result<UsersFailure> PatientRegistry::deletePatient()
 {
-    DataTable* table = patients();
-    if (!table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!patient || !m_clinic)
         return UsersFailure::NoPatientToDelete;
-    if (patientHasExams())
-        return UsersFailure::PatientHasExams;
-    if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Paciente ?")))
-        return {};
-    // The count and the deletion run under the lock that filing exams takes, so that no
-    // workstation files an exam for the patient in between.
-    Database& db = m_data->database();
-    if (!db.beginExclusive(ExamStore::kFilingLock))
-        return {UsersFailure::PatientTable, db.lastError()};
-    const qint64 patient = table->currentKey();
-    const SqlResult count =
-        db.exec(QStringLiteral("SELECT count(*) FROM \"Paciente\" WHERE \"idPaciente\" = ?"), {patient});
-    if (!count.ok || count.rows.isEmpty()) {
-        const QString why = db.lastError();
-        db.rollback();
-        return {UsersFailure::PatientTable, why};
-    }
-    if (count.rows.first().value(0).toLongLong() > 0) {
-        db.rollback();
-        return UsersFailure::PatientHasExams;
-    }
-    if (!table->remove()) {
-        const QString why = table->lastError();
-        db.rollback();
-        table->moveToKey(patient);
-        return {UsersFailure::PatientTable, why};
-    }
-    if (!db.commit()) {
-        const QString why = db.lastError();
-        table->moveToKey(patient);
-        return {UsersFailure::PatientTable, why};
-    }
+    const ResultOf<bool, UsersFailure> deleted =
+        DeletionRules(*m_clinic, m_messages).deletePatient(domain::PatientId{patient->id});
+    if (!deleted)
+        return deleted.status();
+    // The first patient is selected after a deletion.
+    if (deleted.value())
+        (void)patients()->first();
     return {};
 }
 
 Result<UsersFailure> PatientRegistry::deleteExam()
 {
-    DataTable* table = exams();
-    if (!table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> exam = selectedExamRow();
+    if (!exam || !m_clinic)
         return UsersFailure::NoExamToDelete;
-    if (!m_messages.confirm(kDeletionTitle, QStringLiteral("Confirma exclusão do Exame ?")))
-        return {};
-    if (!table->remove())
-        return {UsersFailure::ExamTable, table->lastError()};
+    const ResultOf<bool, UsersFailure> deleted =
+        DeletionRules(*m_clinic, m_messages).deleteExam(domain::ExamId{exam->id});
+    if (!deleted)
+        return deleted.status();
+    // The patient's first exam is selected after a deletion.
+    if (deleted.value())
+        (void)exams()->first();
     return {};
 }
 
@@ -247,13 +290,13 @@ void PatientRegistry::closeFor(RegistryCloseReason reason)
 
 Result<UsersFailure> PatientRegistry::includeExam()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NoPatientForExam;
     ExamData& exam = m_exam.data();
     m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
-    loadCurrentPatient();
+    loadSelectedPatient(domain::PatientId{patient->id});
     if (m_newExamStarter) {
         if (const Result<StorageFailure> started = m_newExamStarter(); !started)
             m_messages.show(storageMessage(started));
@@ -276,14 +319,14 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
 {
     if (!patientHasExams())
         return forEditing ? UsersFailure::NoExamToEdit : UsersFailure::NoExamToView;
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NoPatientRow;
     m_exam.setReturnToPatientData(true);
     m_navigation.showFirstPage = true;
-    loadCurrentPatient();
+    loadSelectedPatient(domain::PatientId{patient->id});
     m_exam.data().ViewOnly = !forEditing;
-    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+    if (const Result<StorageFailure> restored = restoreSelectedExam(); !restored) {
         m_messages.show(storageMessage(restored));
         return {};
     }
@@ -296,16 +339,16 @@ Result<UsersFailure> PatientRegistry::openExam(bool forEditing)
 
 Result<UsersFailure> PatientRegistry::print()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent())
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient)
         return UsersFailure::NothingToPrint;
     // A patient without exams has no report to print.
     if (!patientHasExams())
         return UsersFailure::NothingToPrint;
     ExamData& exam = m_exam.data();
     m_exam.setReturnToPatientData(false);
-    loadCurrentPatient();
-    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+    loadSelectedPatient(domain::PatientId{patient->id});
+    if (const Result<StorageFailure> restored = restoreSelectedExam(); !restored) {
         m_messages.show(storageMessage(restored));
         return {};
     }
@@ -322,8 +365,8 @@ Result<UsersFailure> PatientRegistry::print()
 
 bool PatientRegistry::restoreForExport()
 {
-    DataTable* table = patients();
-    if (!m_store || !table || !table->isActive() || !table->hasCurrent()) {
+    const std::optional<RowKey> patient = selectedPatientRow();
+    if (!m_store || !patient) {
         m_messages.show(usersMessage(UsersFailure::NoPatientRow));
         return false;
     }
@@ -332,8 +375,8 @@ bool PatientRegistry::restoreForExport()
         m_messages.show(usersMessage(UsersFailure::NoExamToExport));
         return false;
     }
-    loadCurrentPatient();
-    if (const Result<StorageFailure> restored = m_store->restoreExamRecord(); !restored) {
+    loadSelectedPatient(domain::PatientId{patient->id});
+    if (const Result<StorageFailure> restored = restoreSelectedExam(); !restored) {
         m_messages.show(storageMessage(restored));
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/id.h"
+#include "storage/clinicstore.h"
+#include "storage/keysetpage.h"
 #include "storage/storagefailure.h"
 #include "storage/userrecords.h"
 #include "users/profilelevel.h"
@@ -18,6 +20,7 @@ namespace quorvex {
 
 class DataModule;
 class DataTable;
+class Database;
 class ExamStore;
 class LeadSamples;
 class MessageSink;
@@ -62,6 +65,18 @@ public:
     DataTable* patients() const;
     DataTable* exams() const;
     DataTable* users() const;
+    // The clinic's database; null without one.
+    Database* database() const;
+
+    // The patient, exam and user the operations act on, as the grids select them, and where each
+    // stands in its grid's order (none without one). Selecting a patient makes his first exam, in
+    // number order, the selected exam.
+    std::optional<RowKey> selectedPatientRow();
+    std::optional<RowKey> selectedExamRow();
+    std::optional<RowKey> selectedUserRow();
+    void selectPatient(domain::PatientId patient);
+    void selectExam(domain::ExamId exam);
+    void selectUser(domain::UserId user);
 
     // onRegistryActivate: the patients table (ordered by name) and the exams table (ordered by
     // number) opened when closed, a failure told; the close reason back to leaving the program.
@@ -150,8 +165,10 @@ Q_SIGNALS:
     void userMenuChanged(const QString& caption);
 
 private:
-    // The current patient loaded into the open exam and the windows.
-    void loadCurrentPatient();
+    // The selected patient loaded into the open exam and the windows.
+    void loadSelectedPatient(domain::PatientId patient);
+    // The selected exam restored into the open exam and the windows.
+    Result<StorageFailure> restoreSelectedExam();
     // Restores the current exam for export; false (the user told) when there is none.
     bool restoreForExport();
     void closeFor(RegistryCloseReason reason);
@@ -162,8 +179,9 @@ private:
     QDate today() const;
 
     DataModule* m_data;
-    // The users of m_data's database; none without one.
+    // The users, patients and exams of m_data's database; none without one.
     std::optional<UserRecords> m_users;
+    std::optional<ClinicStore> m_clinic;
     ExamStore* m_store;
     OpenExam& m_exam;
     const LeadSamples& m_samples;

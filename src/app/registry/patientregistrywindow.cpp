@@ -1,10 +1,14 @@
 #include "app/registry/patientregistrywindow.h"
 
 #include "app/core/patientregistry.h"
+#include "app/registry/examlistmodel.h"
+#include "app/registry/patientlistmodel.h"
+#include "app/registry/userlistmodel.h"
+#include "format/texts.h"
 #include "platform/messagesink.h"
-#include "storage/datatable.h"
+#include "storage/clinicstore.h"
+#include "storage/userrecords.h"
 #include "users/sessionstate.h"
-#include "users/windows/gridmodel.h"
 #include "users/windows/patientregistrationwindow.h"
 #include "users/windows/userregistrationwindow.h"
 
@@ -44,49 +48,59 @@ QTableView* grid(QWidget* parent, const char* name)
     return view;
 }
 
-// Columns of the grids: the field and its title.
-struct Column
+// The columns of the grids: title, text, width.
+QString dateText(const QDate& date)
 {
-    const char* field;
-    const char* title;
-};
-
-const Column kPatientColumns[] = {
-    {"Nome", "Nome"}, {"Sexo", "Sexo"}, {"Nascimento", "Nascimento"}, {"CPF", "CPF"}};
-const Column kExamColumns[] = {
-    {"Exame", "Nro Exame"},
-    {"MedLaudo", "Nome do Médico"},
-    {"CRMLaudo", "CRM:"},
-    {"DataLaudo", "Laudado em:"},
-    {"HoraLaudo", "HoraLaudo"},
-    {"NomeColeta", "Registrado por :"},
-    {"DataColeta", "Registrado em:"},
-    {"HoraColeta", "HoraColeta"},
-    {"UsuarioModificacao", "Modificado por:"},
-    {"DataModificacao", "Modificado em:"},
-    {"HoraModificacao", "HoraModificacao"},
-};
-const Column kUserColumns[] = {
-    {"Nome", "Nome"}, {"Perfil", "Perfil"}, {"Nascimento", "Nascimento"}, {"CRM", "CRM"}};
-
-template <std::size_t N>
-GridModel* model(DataTable* table, const Column (&columns)[N], QObject* parent)
-{
-    if (!table)
-        return nullptr;
-    QStringList fields;
-    QStringList titles;
-    for (const Column& c : columns) {
-        fields.append(QString::fromUtf8(c.field));
-        titles.append(QString::fromUtf8(c.title));
-    }
-    return new GridModel(*table, fields, titles, parent);
+    return date.isValid() ? format::shortDate(date) : QString();
 }
 
-// The key of the table's current row; -1 without one.
-qint64 currentKey(DataTable* table)
+QString timeText(const QTime& time)
 {
-    return table && table->isActive() && table->hasCurrent() ? table->currentKey() : -1;
+    return time.isValid() ? format::columnTime(time) : QString();
+}
+
+const ListColumn<PatientRow> kPatientColumns[] = {
+    {"Nome", [](const PatientRow& r) { return r.name; }, 320},
+    {"Sexo", [](const PatientRow& r) { return r.sex; }, kViewWidth},
+    {"Nascimento", [](const PatientRow& r) { return dateText(r.birthDate); }, kViewWidth},
+    {"CPF", [](const PatientRow& r) { return r.cpf; }, kViewWidth},
+};
+// Every exam column wide enough for its title; the physicians' names wider.
+const ListColumn<ExamRow> kExamColumns[] = {
+    {"Nro Exame", [](const ExamRow& r) { return r.number; }, kTitleWidth},
+    {"Nome do Médico", [](const ExamRow& r) { return r.reportingPhysician; }, 200},
+    {"CRM:", [](const ExamRow& r) { return r.reportingCrm; }, 120},
+    {"Laudado em:", [](const ExamRow& r) { return dateText(r.reportDate); }, kTitleWidth},
+    {"HoraLaudo", [](const ExamRow& r) { return timeText(r.reportTime); }, kTitleWidth},
+    {"Registrado por :", [](const ExamRow& r) { return r.collector; }, 160},
+    {"Registrado em:", [](const ExamRow& r) { return dateText(r.collectionDate); }, kTitleWidth},
+    {"HoraColeta", [](const ExamRow& r) { return timeText(r.collectionTime); }, kTitleWidth},
+    {"Modificado por:", [](const ExamRow& r) { return r.modifiedBy; }, kTitleWidth},
+    {"Modificado em:", [](const ExamRow& r) { return dateText(r.modificationDate); }, kTitleWidth},
+    {"HoraModificacao", [](const ExamRow& r) { return timeText(r.modificationTime); }, kTitleWidth},
+};
+const ListColumn<UserRow> kUserColumns[] = {
+    {"Nome", [](const UserRow& r) { return r.name; }, 320},
+    {"Perfil", [](const UserRow& r) { return r.profile; }, kViewWidth},
+    {"Nascimento", [](const UserRow& r) { return r.birthDate; }, kViewWidth},
+    {"CRM", [](const UserRow& r) { return r.crm; }, kViewWidth},
+};
+
+// The model on the view, its columns as wide as the table says.
+template <typename Row>
+void attach(QTableView* view, PagedListModel<Row>* model)
+{
+    view->setModel(model);
+    const std::span<const ListColumn<Row>> columns = model->columns();
+    // The titles first, then the widths given; the last column takes what remains.
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+        if (columns[i].width == kTitleWidth)
+            view->resizeColumnToContents(int(i));
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0)
+            view->horizontalHeader()->resizeSection(int(i), columns[i].width);
+    }
 }
 
 // The line edit of a search box: the search runs at each key press, on the text before the key.
@@ -153,16 +167,14 @@ QWidget* PatientRegistryWindow::buildPatientsTab()
     tab->setObjectName(QStringLiteral("PacienteTab"));
     m_dbGrid2 = grid(tab, "DBGrid2");
     m_dbGrid1 = grid(tab, "DBGrid1");
-    m_patients = model(m_registry.patients(), kPatientColumns, this);
-    m_exams = model(m_registry.exams(), kExamColumns, this);
-    m_dbGrid2->setModel(m_patients);
-    m_dbGrid1->setModel(m_exams);
-    m_dbGrid2->horizontalHeader()->resizeSection(0, 320);
-    // Every exam column wide enough for its title; the physicians' names wider.
-    m_dbGrid1->resizeColumnsToContents();
-    m_dbGrid1->horizontalHeader()->resizeSection(1, 200);
-    m_dbGrid1->horizontalHeader()->resizeSection(2, 120);
-    m_dbGrid1->horizontalHeader()->resizeSection(5, 160);
+    if (Database* db = m_registry.database()) {
+        m_clinic = std::make_unique<ClinicStore>(*db);
+        m_userRecords = std::make_unique<UserRecords>(*db);
+        m_patients = new PatientListModel(*m_clinic, kPatientColumns, this);
+        m_exams = new ExamListModel(*m_clinic, kExamColumns, this);
+        attach(m_dbGrid2, m_patients);
+        attach(m_dbGrid1, m_exams);
+    }
     m_txtNome = searchBox(tab, "txtNome");
     m_txtNome->installEventFilter(this);
 
@@ -243,9 +255,10 @@ QWidget* PatientRegistryWindow::buildUsersTab()
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("UsuarioTab"));
     m_dbGrid3 = grid(tab, "DBGrid3");
-    m_users = model(m_registry.users(), kUserColumns, this);
-    m_dbGrid3->setModel(m_users);
-    m_dbGrid3->horizontalHeader()->resizeSection(0, 320);
+    if (m_userRecords) {
+        m_users = new UserListModel(*m_userRecords, kUserColumns, this);
+        attach(m_dbGrid3, m_users);
+    }
     m_sEdit1 = searchBox(tab, "sEdit1");
     m_sEdit1->installEventFilter(this);
     QPushButton* alteracao = button(tab, "cmdAlteracao", QStringLiteral("Alterar Usuário"));
@@ -321,17 +334,14 @@ void PatientRegistryWindow::setUser(const QString& name, const QString& crm)
     m_txtCRM->setText(crm);
 }
 
-void PatientRegistryWindow::showCurrent(QTableView* view, GridModel* model)
+void PatientRegistryWindow::showRow(QTableView* view, int row)
 {
-    if (!model)
-        return;
     const QSignalBlocker blocker(view->selectionModel());
-    const int row = model->currentRow();
     if (row < 0) {
         view->selectionModel()->clear();
         return;
     }
-    const QModelIndex index = model->index(row, 0);
+    const QModelIndex index = view->model()->index(row, 0);
     view->selectionModel()->setCurrentIndex(index,
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(index, QAbstractItemView::PositionAtTop);
@@ -342,13 +352,14 @@ void PatientRegistryWindow::showCurrent(QTableView* view, GridModel* model)
 void PatientRegistryWindow::refreshGrids()
 {
     if (m_patients) {
-        m_patients->reload();
-        showCurrent(m_dbGrid2, m_patients);
+        const ResultOf<int, StorageFailure> row = m_patients->reloadAround(m_registry.selectedPatientRow());
+        showRow(m_dbGrid2, row ? row.value() : -1);
     }
     refreshExamGrid();
-    if (m_users) {
-        m_users->reload();
-        showCurrent(m_dbGrid3, m_users);
+    // The users are read once their tab is shown.
+    if (m_users && m_tabs->currentWidget() == m_usersTab) {
+        const ResultOf<int, StorageFailure> row = m_users->reloadAround(m_registry.selectedUserRow());
+        showRow(m_dbGrid3, row ? row.value() : -1);
     }
 }
 
@@ -356,8 +367,10 @@ void PatientRegistryWindow::refreshExamGrid()
 {
     if (!m_exams)
         return;
-    m_exams->reload();
-    showCurrent(m_dbGrid1, m_exams);
+    const std::optional<RowKey> patient = m_registry.selectedPatientRow();
+    const ResultOf<int, StorageFailure> row = m_exams->showExamsOf(
+        patient ? std::optional(domain::PatientId{patient->id}) : std::nullopt, m_registry.selectedExamRow());
+    showRow(m_dbGrid1, row ? row.value() : -1);
 }
 
 bool PatientRegistryWindow::eventFilter(QObject* watched, QEvent* event)
@@ -365,16 +378,21 @@ bool PatientRegistryWindow::eventFilter(QObject* watched, QEvent* event)
     // The search runs as the key is pressed, on the text that stands in the box before it.
     if (event->type() == QEvent::KeyPress) {
         if (watched == m_txtNome && m_patients) {
-            const qint64 before = currentKey(m_registry.patients());
-            // A key that leaves the same patient current changes nothing on the screen.
-            if (m_registry.searchPatient(m_txtNome->text()) && currentKey(m_registry.patients()) != before) {
-                m_patients->followCurrent();
-                showCurrent(m_dbGrid2, m_patients);
+            const std::optional<RowKey> before = m_registry.selectedPatientRow();
+            const ResultOf<int, StorageFailure> found = m_patients->showMatch(m_txtNome->text());
+            const PatientRow* match = found ? m_patients->row(found.value()) : nullptr;
+            // A key that leaves the same patient selected changes nothing on the screen.
+            if (match && (!before || before->id != match->id.value)) {
+                m_registry.selectPatient(match->id);
+                showRow(m_dbGrid2, found.value());
                 refreshExamGrid();
             }
-        } else if (watched == m_sEdit1 && m_users && m_registry.searchUser(m_sEdit1->text())) {
-            m_users->followCurrent();
-            showCurrent(m_dbGrid3, m_users);
+        } else if (watched == m_sEdit1 && m_users) {
+            const ResultOf<int, StorageFailure> found = m_users->showMatch(m_sEdit1->text());
+            if (const UserRow* match = found ? m_users->row(found.value()) : nullptr) {
+                m_registry.selectUser(match->id);
+                showRow(m_dbGrid3, found.value());
+            }
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -382,8 +400,10 @@ bool PatientRegistryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void PatientRegistryWindow::patientGridClicked(int row)
 {
-    if (!m_patients || !m_patients->select(row))
+    const PatientRow* patient = m_patients ? m_patients->row(row) : nullptr;
+    if (!patient)
         return;
+    m_registry.selectPatient(patient->id);
     m_txtNome->setText(m_registry.currentPatientName());
     refreshExamGrid();
     m_registry.applyExamGridRule();
@@ -392,16 +412,20 @@ void PatientRegistryWindow::patientGridClicked(int row)
 
 void PatientRegistryWindow::examGridClicked(int row)
 {
-    if (!m_exams || !m_exams->select(row))
+    const ExamRow* exam = m_exams ? m_exams->row(row) : nullptr;
+    if (!exam)
         return;
+    m_registry.selectExam(exam->id);
     m_registry.applyExamGridRule();
     showRights();
 }
 
 void PatientRegistryWindow::userGridClicked(int row)
 {
-    if (!m_users || !m_users->select(row))
+    const UserRow* user = m_users ? m_users->row(row) : nullptr;
+    if (!user)
         return;
+    m_registry.selectUser(user->id);
     m_sEdit1->setText(m_registry.currentUserName());
 }
 
@@ -414,8 +438,10 @@ void PatientRegistryWindow::includePatient()
     }
     if (!m_patientRegistration)
         return;
+    const std::optional<RowKey> selected = m_registry.selectedPatientRow();
     m_patientRegistration->open(PatientMode::Inclusao, m_registry.showsMandatorySwitches(),
-                                m_session.profileLevel, false);
+                                m_session.profileLevel, false,
+                                selected ? std::optional(domain::PatientId{selected->id}) : std::nullopt);
     activate();
 }
 
@@ -455,8 +481,8 @@ void PatientRegistryWindow::tabChanged(int index)
         return;
     tell(m_registry.usersTabActivated());
     if (m_users) {
-        m_users->reload();
-        showCurrent(m_dbGrid3, m_users);
+        const ResultOf<int, StorageFailure> row = m_users->reloadAround(m_registry.selectedUserRow());
+        showRow(m_dbGrid3, row ? row.value() : -1);
     }
 }
 

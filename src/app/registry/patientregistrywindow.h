@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -9,8 +11,12 @@ class QTableView;
 
 namespace quorvex {
 
-class GridModel;
+class ClinicStore;
+class ExamListModel;
 class MessageSink;
+class PatientListModel;
+class UserListModel;
+class UserRecords;
 class PatientRegistrationWindow;
 class PatientRegistry;
 class UserRegistrationWindow;
@@ -51,8 +57,10 @@ private:
     void patientGridClicked(int row);
     void examGridClicked(int row);
     void userGridClicked(int row);
+    // The exams of the selected patient, around the selected exam.
     void refreshExamGrid();
-    void showCurrent(QTableView* view, GridModel* model);
+    // Selects the row (none: nothing) without announcing it, at the top of the view.
+    void showRow(QTableView* view, int row);
     // Shows a refusal's text, if it has one.
     template <typename Failed>
     void tell(const Failed& failed);
@@ -73,9 +81,12 @@ private:
     QTableView* m_dbGrid1 = nullptr;
     QTableView* m_dbGrid2 = nullptr;
     QTableView* m_dbGrid3 = nullptr;
-    GridModel* m_exams = nullptr;
-    GridModel* m_patients = nullptr;
-    GridModel* m_users = nullptr;
+    // The stores the grids read; none without a database.
+    std::unique_ptr<ClinicStore> m_clinic;
+    std::unique_ptr<UserRecords> m_userRecords;
+    ExamListModel* m_exams = nullptr;
+    PatientListModel* m_patients = nullptr;
+    UserListModel* m_users = nullptr;
     QLineEdit* m_txtNome = nullptr;
     QLineEdit* m_sEdit1 = nullptr;
     QLineEdit* m_txtMedico = nullptr;

@@ -136,8 +136,9 @@ PatientMode PatientRegistrationWindow::mode() const
 }
 
 bool PatientRegistrationWindow::open(PatientMode mode, bool showSwitches, ProfileLevel level,
-                                     bool patientHasExams)
+                                     bool patientHasExams, std::optional<domain::PatientId> selectedPatient)
 {
+    m_selectedPatient = selectedPatient;
     m_ckbInclusao->setChecked(mode == PatientMode::Inclusao);
     m_ckbAlteracao->setChecked(mode == PatientMode::Alteracao);
     // The switches always show the rules in force, visible or not.
@@ -206,7 +207,7 @@ QWidget* PatientRegistrationWindow::fieldWidget(PatientField field) const
 void PatientRegistrationWindow::savePatient()
 {
     textsFromFields();
-    const Result<UsersFailure> saved = m_registration.savePatient(mode());
+    const Result<UsersFailure> saved = m_registration.savePatient(mode(), m_selectedPatient);
     if (saved) {
         accept();
         return;

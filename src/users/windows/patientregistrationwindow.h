@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -26,8 +27,11 @@ public:
                               MessageSink& messages, QWidget* cover = nullptr, QWidget* parent = nullptr);
 
     // Shows the window modally in `mode`, with its fields from the window texts; the four
-    // mandatory-field switches are shown only when asked. True when the patient was saved.
-    bool open(PatientMode mode, bool showSwitches, ProfileLevel level, bool patientHasExams);
+    // mandatory-field switches are shown only when asked. `selectedPatient` is the patient the
+    // registry has selected (a new patient's CPF is compared with his when the name is new). True
+    // when the patient was saved.
+    bool open(PatientMode mode, bool showSwitches, ProfileLevel level, bool patientHasExams,
+              std::optional<domain::PatientId> selectedPatient = {});
     // The mode check boxes `ckbInclusao`, `ckbAlteracao`.
     PatientMode mode() const;
 
@@ -46,6 +50,8 @@ private:
     QWidget* fieldWidget(PatientField field) const;
 
     PatientRegistration& m_registration;
+    // The patient the registry had selected when the window opened.
+    std::optional<domain::PatientId> m_selectedPatient;
     ExamWindowTexts& m_texts;
     MessageSink& m_messages;
     QWidget* m_cover;
