@@ -40,7 +40,7 @@ const char* const kTyped[] = {"M",       "Ma",       "Mar",       "Mari",    "Ma
                               "Maria S", "Maria Sa", "Maria San", "Z",       "Zi",       "Zil",
                               "Zild",    "Zilda",    "Zilda ",    "Zilda M", "Zilda Mo", "Zilda Mou"};
 
-// upto 0: the patients' grid's search alone (no query when the match is among the rows shown); 1: the key press with the grids read; 2: the whole, the grids drawn.
+// upto 0: the patients' grid's search alone (one row asked where the match stands; no page read when it is among the rows shown); 1: the key press with the grids read; 2: the whole, the grids drawn.
 void registrySearch(benchmark::State& state, const bench::Engine* engine)
 {
     std::unique_ptr<DataModule> m = bench::openGenerated(*engine);

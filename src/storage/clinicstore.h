@@ -100,6 +100,10 @@ public:
     {
         return m_patients.findPatients(prefix, request);
     }
+    ResultOf<std::optional<RowKey>, StorageFailure> firstPatientBeginningWith(const QString& prefix)
+    {
+        return m_patients.firstPatientBeginningWith(prefix);
+    }
     ResultOf<std::optional<domain::Patient>, StorageFailure> firstPatientNamed(const QString& name)
     {
         return m_patients.firstPatientNamed(name);

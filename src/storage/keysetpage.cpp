@@ -142,11 +142,9 @@ ResultOf<PageRun, StorageFailure> readWithOneMore(Database& db, const KeysetSour
     return run;
 }
 
-ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const KeysetSource& source,
-                                                             const QString& prefix, int count)
+ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(Database& db, const KeysetSource& source,
+                                                           const QString& prefix)
 {
-    Page<PageRow> page;
-    // The first value that begins with the prefix, through the order's index.
     const QString sort = quotedName(source.sortColumn);
     const QString key = quotedName(source.key);
     QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(sort, key, quotedName(source.table));
@@ -154,7 +152,7 @@ ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const
     if (!prefix.isEmpty()) {
         const std::optional<PrefixRange> range = prefixRange(sort, prefix);
         if (!range)
-            return page;
+            return std::optional<RowKey>();
         sql += QStringLiteral(" WHERE ") + range->condition;
         values = range->values;
     }
@@ -163,8 +161,20 @@ ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const
     if (!found.ok)
         return {StorageFailure::DatabaseError, db.lastError()};
     if (found.rows.isEmpty())
+        return std::optional<RowKey>();
+    return std::optional<RowKey>(RowKey{found.rows.first().value(0), found.rows.first().value(1).toLongLong()});
+}
+
+ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const KeysetSource& source,
+                                                             const QString& prefix, int count)
+{
+    Page<PageRow> page;
+    const auto first = firstMatch(db, source, prefix);
+    if (!first)
+        return first.status();
+    if (!first.value())
         return page;
-    const RowKey match{found.rows.first().value(0), found.rows.first().value(1).toLongLong()};
+    const RowKey match = *first.value();
 
     const auto earlier =
         readWithOneMore(db, source, PageRequest{match, false, false, std::max(0, count / 2)});

@@ -82,6 +82,11 @@ struct Page
     bool moreAfter = false;
 };
 
+// Where the first row, in the source's order, whose sort column begins with `prefix` stands (the
+// first row of all for an empty prefix); none when no value begins so. One row read through the
+// order's index.
+ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(Database& db, const KeysetSource& source,
+                                                           const QString& prefix);
 // The rows around the first row, in the source's order, whose sort column begins with `prefix`
 // (the first row of all for an empty prefix), up to `count` of them, half before it, in order;
 // `match` is its index. No rows and -1 when no value begins so. The source must be sorted.

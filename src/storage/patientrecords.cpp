@@ -134,6 +134,15 @@ ResultOf<Page<PatientRow>, StorageFailure> PatientRecords::findPatients(const QS
     return page;
 }
 
+ResultOf<std::optional<RowKey>, StorageFailure>
+PatientRecords::firstPatientBeginningWith(const QString& prefix)
+{
+    auto found = firstMatch(m_db, gridSource(), prefix);
+    if (!found)
+        return {StorageFailure::PatientSearch, found.detail()};
+    return found;
+}
+
 ResultOf<std::vector<domain::PatientId>, StorageFailure> PatientRecords::patientsNamed(const QString& name)
 {
     std::vector<domain::PatientId> ids;

@@ -39,6 +39,9 @@ public:
     // index, and no rows and -1 when no name begins so. With request.from: the next rows that way.
     ResultOf<Page<PatientRow>, StorageFailure> findPatients(const QString& prefix,
                                                             const PageRequest& request);
+    // Where the first patient, in name order, whose name begins with `prefix` stands; none when no
+    // name begins so. One row read: what a grid asks at each key press.
+    ResultOf<std::optional<RowKey>, StorageFailure> firstPatientBeginningWith(const QString& prefix);
     // The first patient, in the table's order, named exactly `name`.
     ResultOf<std::optional<domain::Patient>, StorageFailure> firstPatientNamed(const QString& name);
     // Every patient named exactly `name`, in the table's order.

@@ -175,6 +175,14 @@ void appendInOrder(std::vector<UserRow>& out, const std::vector<PageRow>& rows, 
 
 } // namespace
 
+ResultOf<std::optional<RowKey>, StorageFailure> UserRecords::firstUserBeginningWith(const QString& prefix)
+{
+    auto found = firstMatch(m_db, gridSource(), prefix);
+    if (!found)
+        return {failed(), found.detail()};
+    return found;
+}
+
 ResultOf<Page<UserRow>, StorageFailure> UserRecords::findUsers(const QString& prefix,
                                                                const PageRequest& request)
 {

@@ -48,6 +48,9 @@ public:
     // `prefix` (`%` and `_` plain), up to request.count of them, half before it; `match` is its
     // index, and no rows and -1 when no name begins so. With request.from: the next rows that way.
     ResultOf<Page<UserRow>, StorageFailure> findUsers(const QString& prefix, const PageRequest& request);
+    // Where the first user, in name order, whose name begins with `prefix` stands; none when no
+    // name begins so. One row read: what the users' grid asks at each key press.
+    ResultOf<std::optional<RowKey>, StorageFailure> firstUserBeginningWith(const QString& prefix);
     // The user whose login is exactly `login`; none when no user has it. Several users with one
     // login (rows written by other programs) give the first by its key.
     ResultOf<std::optional<domain::User>, StorageFailure> userByLogin(const QString& login);

@@ -76,17 +76,18 @@ TEST_P(RegistryListModelsTest, TheSearchFindsAMatchAmongTheRowsShownWithoutReadi
     {
         const char* prefix;
         const char* match; // nullptr: none
-        bool reads;        // whether the rows shown cannot tell
+        bool reads;        // whether the match lies outside the rows shown
     } cases[] = {
         {"Ana", "Ana 000", false},    {"Ana 01", "Ana 010", false},  {"Bia", "Bia 000", false},
         {"Bia 00", "Bia 000", false}, {"Ana 9", nullptr, false},     {"Aa", nullptr, false},
         {"", "Ana 000", false},       {"Caio 09", "Caio 090", true}, {"Caio 099", "Caio 099", false},
-        {"Bia 02", "Bia 020", true},  {"Z", nullptr, true},
+        {"Bia 02", "Bia 020", true},  {"Z", nullptr, false},
     };
     for (const auto& c : cases) {
         const QString prefix = QString::fromLatin1(c.prefix);
-        // Every read fails while the guard stands.
-        m_failing->failOn = QStringLiteral("SELECT");
+        // Every read of a page fails while the guard stands (asking where the match stands does
+        // not: one row, read at every search).
+        m_failing->failOn = QStringLiteral("SELECT \"Nome\", \"Sexo\"");
         const ResultOf<int, StorageFailure> found = model.showMatch(prefix);
         const bool read = m_failing->failOn.isEmpty();
         m_failing->failOn.clear();
@@ -108,6 +109,18 @@ TEST_P(RegistryListModelsTest, TheSearchFindsAMatchAmongTheRowsShownWithoutReadi
             EXPECT_EQ(name(model, found.value()), QString::fromLatin1(c.match)) << c.prefix;
         }
     }
+
+    // A patient another workstation registers before the match shown is the next search's match.
+    const ResultOf<int, StorageFailure> shown = model.showMatch(QStringLiteral("Ana"));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(name(model, shown.value()), QStringLiteral("Ana 000"));
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO \"Cadastro\" (\"Nome\") VALUES (?)"),
+                          {QStringLiteral("Ana  nova")})
+                    .ok);
+    const ResultOf<int, StorageFailure> added = model.showMatch(QStringLiteral("Ana"));
+    ASSERT_TRUE(added);
+    ASSERT_GE(added.value(), 0);
+    EXPECT_EQ(name(model, added.value()), QStringLiteral("Ana  nova"));
 }
 
 TEST_P(RegistryListModelsTest, RowsAreFetchedForwardAndBackFromTheRunAroundARow)
@@ -209,8 +222,8 @@ TEST_P(RegistryListModelsTest, AGridShowsARunOfRowsAroundTheCurrentOneAndGrowsAt
     EXPECT_EQ(model.rowCount(), 28);
     EXPECT_FALSE(model.canFetchMore({}));
 
-    // A search that lands within the run reads nothing; one before it reads the run around it.
-    m_failing->failOn = QStringLiteral("SELECT");
+    // A search that lands within the run reads no page (only where the match stands).
+    m_failing->failOn = QStringLiteral("SELECT \"Nome\", \"Sexo\"");
     const ResultOf<int, StorageFailure> within = model.showMatch(QStringLiteral("P15"));
     EXPECT_FALSE(m_failing->failOn.isEmpty());
     m_failing->failOn.clear();

@@ -183,12 +183,18 @@ public:
     using PagedListModel<Row>::PagedListModel;
 
     // The first row, in name order, whose name begins with `prefix`; -1 (and nothing changes) when
-    // none does. When that row lies in the run, and the run shows what precedes it, it is found
-    // without reading; else the run around it is read.
+    // none does. The database is asked where that row stands at every search (one row, through the
+    // order's index), so that a patient another workstation has just added is found; only when
+    // the row lies outside the run is the run around it read.
     ResultOf<int, StorageFailure> showMatch(const QString& prefix)
     {
-        if (const std::optional<int> known = matchInRun(prefix))
-            return *known;
+        const auto first = firstMatch(prefix);
+        if (!first)
+            return first.status();
+        if (!first.value())
+            return -1;
+        if (const int known = this->indexOf(first.value()->id); known >= 0)
+            return known;
         auto page = find(prefix, PagedListModel<Row>::kPage + PagedListModel<Row>::kBefore + 1);
         if (!page)
             return page.status();
@@ -199,41 +205,10 @@ public:
     }
 
 protected:
+    // Where the first row whose name begins with `prefix` stands; none when no name begins so.
+    virtual ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(const QString& prefix) = 0;
     // The page around the first row whose name begins with `prefix`, `count` rows.
     virtual ResultOf<Page<Row>, StorageFailure> find(const QString& prefix, int count) = 0;
-
-private:
-    // Whether a > b in the order both engines compare texts (code points).
-    static bool after(const QString& a, const QString& b)
-    {
-        const QList<uint> x = a.toUcs4();
-        const QList<uint> y = b.toUcs4();
-        return std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end());
-    }
-    // The answer the run gives: the index of the first match, -1 when the run shows that no name
-    // begins with the prefix, none when the run cannot tell.
-    std::optional<int> matchInRun(const QString& prefix) const
-    {
-        if (prefix.contains(QChar(0)))
-            return -1; // no stored name holds one
-        const std::vector<Row>& rows = this->rows();
-        if (rows.empty())
-            return std::nullopt;
-        // An empty prefix finds the first row of all.
-        if (prefix.isEmpty())
-            return this->moreBefore() ? std::nullopt : std::optional<int>(0);
-        // The first named row not before the prefix: every row before it in the order is before
-        // the prefix, or nameless (which no prefix matches).
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const QVariant& name = rows[i].key.sortValue;
-            if (name.isNull() || after(prefix, name.toString()))
-                continue;
-            if (i == 0 && this->moreBefore())
-                return std::nullopt;
-            return name.toString().startsWith(prefix) ? int(i) : -1;
-        }
-        return std::nullopt;
-    }
 };
 
 } // namespace quorvex

@@ -15,4 +15,9 @@ ResultOf<Page<PatientRow>, StorageFailure> PatientListModel::find(const QString&
     return m_store.findPatients(prefix, PageRequest{std::nullopt, true, false, count});
 }
 
+ResultOf<std::optional<RowKey>, StorageFailure> PatientListModel::firstMatch(const QString& prefix)
+{
+    return m_store.firstPatientBeginningWith(prefix);
+}
+
 } // namespace quorvex

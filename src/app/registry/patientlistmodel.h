@@ -19,6 +19,7 @@ public:
 protected:
     ResultOf<Page<PatientRow>, StorageFailure> read(const PageRequest& request) override;
     ResultOf<Page<PatientRow>, StorageFailure> find(const QString& prefix, int count) override;
+    ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(const QString& prefix) override;
 
 private:
     ClinicStore& m_store;

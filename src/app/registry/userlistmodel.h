@@ -18,6 +18,10 @@ protected:
     {
         return m_users.findUsers(QString(), request);
     }
+    ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(const QString& prefix) override
+    {
+        return m_users.firstUserBeginningWith(prefix);
+    }
     ResultOf<Page<UserRow>, StorageFailure> find(const QString& prefix, int count) override
     {
         return m_users.findUsers(prefix, PageRequest{std::nullopt, true, false, count});
