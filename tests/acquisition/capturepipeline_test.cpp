@@ -22,11 +22,6 @@ std::vector<std::uint8_t> stream(int frames)
     return out;
 }
 
-domain::Recording recordingOfBytes(const std::vector<std::uint8_t>& bytes)
-{
-    return {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))};
-}
-
 void record(CapturePipeline& capture, const std::vector<std::uint8_t>& bytes)
 {
     capture.beginRecording();

@@ -99,8 +99,9 @@ TEST(AnnotatedRecordings, TheMarksAreReadAsTheDatabaseKeepsThem)
         ASSERT_TRUE(beats[i].at[scoring::QrsOn] && beats[i].at[scoring::QrsEnd]);
         EXPECT_LT(*beats[i].at[scoring::QrsOn], *beats[i].at[scoring::QrsEnd]);
         EXPECT_GT(*beats[i].at[scoring::QrsOn], *beats[i - 1].at[scoring::QrsEnd]);
-        if (beats[i].at[scoring::POn])
+        if (beats[i].at[scoring::POn]) {
             EXPECT_LT(*beats[i].at[scoring::PEnd], *beats[i].at[scoring::QrsOn]);
+        }
     }
     ASSERT_TRUE(
         scoring::readLudbRecord(QStringLiteral(QUORVEX_LUDB_DIR), QStringLiteral("173"), record, error));
