@@ -93,6 +93,43 @@ ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(Database& db, const K
 ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const KeysetSource& source,
                                                              const QString& prefix, int count);
 
+// A grid's page of rows searched by the beginning of their sort column (the patients', the users'),
+// each row made from its PageRow by `toRow`: without request.from, the rows around the first match
+// (readAroundFirstMatch, request.count of them; `match` its index); with it, the next rows that way
+// (readWithOneMore). Rows in the table's order either way. A failure is given as `failure`, with the
+// engine's reason.
+template <typename Row, typename ToRow>
+ResultOf<Page<Row>, StorageFailure> readSearchPage(Database& db, const KeysetSource& source,
+                                                   const QString& prefix, const PageRequest& request,
+                                                   StorageFailure failure, ToRow toRow)
+{
+    Page<Row> page;
+    if (request.from) {
+        const auto run = readWithOneMore(db, source, request);
+        if (!run)
+            return {failure, run.detail()};
+        (request.forward ? page.moreAfter : page.moreBefore) = run.value().more;
+        const std::vector<PageRow>& rows = run.value().rows;
+        if (request.forward) {
+            for (const PageRow& r : rows)
+                page.rows.push_back(toRow(r));
+        } else {
+            for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+                page.rows.push_back(toRow(*r));
+        }
+        return page;
+    }
+    const auto found = readAroundFirstMatch(db, source, prefix, request.count);
+    if (!found)
+        return {failure, found.detail()};
+    for (const PageRow& r : found.value().rows)
+        page.rows.push_back(toRow(r));
+    page.match = found.value().match;
+    page.moreBefore = found.value().moreBefore;
+    page.moreAfter = found.value().moreAfter;
+    return page;
+}
+
 // The smallest text greater than every text that begins with `prefix` (code point order, which is
 // the order of both engines' byte-wise comparison); empty when there is none.
 QString prefixUpperBound(const QString& prefix);

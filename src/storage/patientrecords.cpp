@@ -81,18 +81,6 @@ PatientRow gridRow(const PageRow& row)
     return p;
 }
 
-// The rows of a page in the table's order.
-void appendInOrder(std::vector<PatientRow>& out, const std::vector<PageRow>& rows, bool forward)
-{
-    if (forward) {
-        for (const PageRow& r : rows)
-            out.push_back(gridRow(r));
-    } else {
-        for (auto r = rows.rbegin(); r != rows.rend(); ++r)
-            out.push_back(gridRow(*r));
-    }
-}
-
 // The patient's row, every field as the windows show it.
 RowWrite patientRow(const domain::Patient& patient)
 {
@@ -113,25 +101,8 @@ RowWrite patientRow(const domain::Patient& patient)
 ResultOf<Page<PatientRow>, StorageFailure> PatientRecords::findPatients(const QString& prefix,
                                                                         const PageRequest& request)
 {
-    const KeysetSource source = gridSource();
-    Page<PatientRow> page;
-    if (request.from) {
-        auto rows = readWithOneMore(m_db, source, request);
-        if (!rows)
-            return {StorageFailure::PatientSearch, rows.detail()};
-        (request.forward ? page.moreAfter : page.moreBefore) = rows.value().more;
-        appendInOrder(page.rows, rows.value().rows, request.forward);
-        return page;
-    }
-
-    const auto found = readAroundFirstMatch(m_db, source, prefix, request.count);
-    if (!found)
-        return {StorageFailure::PatientSearch, found.detail()};
-    appendInOrder(page.rows, found.value().rows, true);
-    page.match = found.value().match;
-    page.moreBefore = found.value().moreBefore;
-    page.moreAfter = found.value().moreAfter;
-    return page;
+    return readSearchPage<PatientRow>(m_db, gridSource(), prefix, request, StorageFailure::PatientSearch,
+                                      gridRow);
 }
 
 ResultOf<std::optional<RowKey>, StorageFailure>

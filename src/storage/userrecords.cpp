@@ -162,17 +162,6 @@ UserRow gridRow(const PageRow& row)
     return u;
 }
 
-void appendInOrder(std::vector<UserRow>& out, const std::vector<PageRow>& rows, bool forward)
-{
-    if (forward) {
-        for (const PageRow& r : rows)
-            out.push_back(gridRow(r));
-    } else {
-        for (auto r = rows.rbegin(); r != rows.rend(); ++r)
-            out.push_back(gridRow(*r));
-    }
-}
-
 } // namespace
 
 ResultOf<std::optional<RowKey>, StorageFailure> UserRecords::firstUserBeginningWith(const QString& prefix)
@@ -186,24 +175,7 @@ ResultOf<std::optional<RowKey>, StorageFailure> UserRecords::firstUserBeginningW
 ResultOf<Page<UserRow>, StorageFailure> UserRecords::findUsers(const QString& prefix,
                                                                const PageRequest& request)
 {
-    const KeysetSource source = gridSource();
-    Page<UserRow> page;
-    if (request.from) {
-        auto rows = readWithOneMore(m_db, source, request);
-        if (!rows)
-            return {failed(), rows.detail()};
-        (request.forward ? page.moreAfter : page.moreBefore) = rows.value().more;
-        appendInOrder(page.rows, rows.value().rows, request.forward);
-        return page;
-    }
-    const auto found = readAroundFirstMatch(m_db, source, prefix, request.count);
-    if (!found)
-        return {failed(), found.detail()};
-    appendInOrder(page.rows, found.value().rows, true);
-    page.match = found.value().match;
-    page.moreBefore = found.value().moreBefore;
-    page.moreAfter = found.value().moreAfter;
-    return page;
+    return readSearchPage<UserRow>(m_db, gridSource(), prefix, request, failed(), gridRow);
 }
 
 ResultOf<qint64, StorageFailure> UserRecords::userCount()
