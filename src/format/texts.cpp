@@ -186,6 +186,13 @@ QString trimmed(const QString& text)
     return text.sliced(begin, end - begin);
 }
 
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 QString fileField(const QString& text, bool trim)
 {
     QString t = trim ? trimmed(text) : text;

@@ -71,6 +71,8 @@ QString fromNull(const QString& text);
 QString fromNullSection(const QString& text);
 // Without the leading and trailing characters up to the blank (controls and spaces).
 QString trimmed(const QString& text);
+// Without the blanks (QChar::isSpace) at its end: a name or login as the windows show it.
+QString withoutTrailingBlanks(QString text);
 // A header field or value cell of the exam file: ";" would split it, so it becomes ",".
 QString fileField(const QString& text, bool trim);
 // A section text of the exam file: "[" and "]" would be taken for markers; they become "(" ")".

@@ -3,6 +3,7 @@
 #include "capture/leadsamples.h"
 #include "format/examtexts.h"
 #include "format/parsers.h"
+#include "format/texts.h"
 #include "measurement/measurementset.h"
 #include "platform/database.h"
 #include "platform/messagesink.h"
@@ -27,13 +28,6 @@ const QString kPatientMenu = QStringLiteral("    Paciente  :  ");
 domain::ExamFieldId domainId(ExamFieldId id)
 {
     return domain::ExamFieldId(int(id));
-}
-
-QString withoutTrailingBlanks(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
 }
 
 // A patient's field as stored.
@@ -352,7 +346,7 @@ void ExamStore::loadPatient(domain::PatientId id)
         f->setText(m_exam, f->trimmedFromRow ? stored.trimmed() : stored);
         // The windows show the name without its trailing blanks, and a missing date of birth as
         // today in the patient window.
-        const QString shown = f->id == ExamFieldId::Nome ? withoutTrailingBlanks(stored) : stored;
+        const QString shown = f->id == ExamFieldId::Nome ? format::withoutTrailingBlanks(stored) : stored;
         if (f->id == ExamFieldId::Nome)
             name = shown;
         m_texts.*f->registrationText = shown;

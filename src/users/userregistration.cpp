@@ -13,13 +13,6 @@ namespace quorvex {
 
 namespace {
 
-QString withoutTrailingBlanks(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 // The form and the user it shows, both ways, in this one place: the date of birth and the CPF keep
 // the texts their masks show, a profile typed into the list keeps its text.
 void showUser(const domain::User& user, UserForm& form)
@@ -148,15 +141,15 @@ UserFormSetup UserRegistration::prepare(const UserChoice& choice, UserForm& form
 
 Result<UsersFailure> UserRegistration::check(UserForm& form) const
 {
-    form.nome = withoutTrailingBlanks(form.nome);
+    form.nome = format::withoutTrailingBlanks(form.nome);
     if (form.nome.isEmpty())
         return UsersFailure::UserNameMissing;
     if (!cpfCheckDigitMatches(form.cpf))
         return UsersFailure::UserCpfInvalid;
-    form.crm = withoutTrailingBlanks(form.crm);
+    form.crm = format::withoutTrailingBlanks(form.crm);
     if (form.crm.isEmpty() && form.perfil == medico())
         return UsersFailure::UserCrmMissing;
-    form.login = withoutTrailingBlanks(form.login);
+    form.login = format::withoutTrailingBlanks(form.login);
     if (form.login.size() < 4)
         return UsersFailure::UserLoginTooShort;
     if (form.senha.size() <= 3)
