@@ -144,6 +144,13 @@ QString fieldText(const Exam& exam, Id field, Edge edge)
     return f.fileSection ? fileSection(kept) : fileField(kept, f.trimmedInFile);
 }
 
+QString fieldText(const domain::Patient& patient, Id field, Edge edge)
+{
+    Exam exam;
+    exam.patientData = patient;
+    return fieldText(exam, field, edge);
+}
+
 void setFieldText(Exam& exam, Id field, const QString& text)
 {
     kAccess[std::size_t(field)].set(exam, text);

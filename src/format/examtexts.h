@@ -22,6 +22,8 @@ enum class Edge
 
 // The field's text at `edge`. A byte (gain, filter) is its number.
 QString fieldText(const domain::Exam& exam, domain::ExamFieldId field, Edge edge = Edge::Window);
+// A patient's field (name, address, CPF, date of birth, sex) at `edge`.
+QString fieldText(const domain::Patient& patient, domain::ExamFieldId field, Edge edge = Edge::Window);
 // Reads `text` into the field (typed values keep a text they would not write themselves, so
 // fieldText gives `text` back). A byte takes a number from 0 to 255; any other text leaves it.
 void setFieldText(domain::Exam& exam, domain::ExamFieldId field, const QString& text);

@@ -50,14 +50,6 @@ int agreement(const QString& stored, const QString& exam)
     return stored == exam ? 1 : -1;
 }
 
-// A patient's field as the windows show it.
-QString patientText(const domain::Patient& patient, domain::ExamFieldId field)
-{
-    domain::Exam exam;
-    exam.patientData = patient;
-    return format::fieldText(exam, field);
-}
-
 } // namespace
 
 bool ClinicStore::beginInTurn(MessageSink& dialogue, bool filing)
@@ -101,8 +93,8 @@ ResultOf<SamePatient, StorageFailure> ClinicStore::samePatient(const domain::Pat
     SamePatient same;
     if (named.value().empty())
         return same;
-    const QString cpf = cpfDigits(patientText(patient, domain::ExamFieldId::CPF));
-    const QString birth = birthDate(patientText(patient, domain::ExamFieldId::Nascimento));
+    const QString cpf = cpfDigits(format::fieldText(patient, domain::ExamFieldId::CPF));
+    const QString birth = birthDate(format::fieldText(patient, domain::ExamFieldId::Nascimento));
     // The namesake that agrees most (the CPF counting more than the date of birth), the first in
     // the table's order among equals.
     domain::PatientId best;
@@ -115,9 +107,10 @@ ResultOf<SamePatient, StorageFailure> ClinicStore::samePatient(const domain::Pat
         if (!stored.value())
             continue;
         same.patient = id;
-        const int byCpf = agreement(cpfDigits(patientText(*stored.value(), domain::ExamFieldId::CPF)), cpf);
+        const int byCpf =
+            agreement(cpfDigits(format::fieldText(*stored.value(), domain::ExamFieldId::CPF)), cpf);
         const int byBirth =
-            agreement(birthDate(patientText(*stored.value(), domain::ExamFieldId::Nascimento)), birth);
+            agreement(birthDate(format::fieldText(*stored.value(), domain::ExamFieldId::Nascimento)), birth);
         if (byCpf < 0 || byBirth < 0)
             continue;
         const int score = 2 * byCpf + byBirth;

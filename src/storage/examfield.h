@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/leadset.h"
+#include "domain/examfields.h"
 #include "measurement/measurementset.h"
 #include "storage/examdata.h"
 #include "storage/examwindowtexts.h"
@@ -52,6 +53,14 @@ enum class ExamFieldId
     UnidadeIdade,
     IMC
 };
+
+// The domain's name of a field: both tables list the fields in the same order, under the same
+// names.
+inline domain::ExamFieldId domainId(ExamFieldId id)
+{
+    return domain::ExamFieldId(int(id));
+}
+
 inline constexpr int kExamFieldCount = 32;
 
 // The table of the database that keeps a field.

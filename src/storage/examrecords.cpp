@@ -104,11 +104,6 @@ QStringList examColumns()
     return names;
 }
 
-domain::ExamFieldId domainId(ExamFieldId id)
-{
-    return domain::ExamFieldId(int(id));
-}
-
 // Today's date or the current time, for a date or time field.
 QString stampText(const ExamField& f, const QDateTime& stamp)
 {
@@ -230,7 +225,7 @@ ResultOf<StoredExam, StorageFailure> ExamRecords::loadExam(domain::ExamId id)
         const QString text = columnText(columnOf(f->columnName()).kind, v, true);
         const QString trimmed = f->trimmedFromRow ? text.trimmed() : text;
         const QString value = f->measure ? measureText(trimmed) : trimmed;
-        format::setFieldText(exam, domain::ExamFieldId(int(f->id)), value);
+        format::setFieldText(exam, domainId(f->id), value);
         if (f->id == ExamFieldId::Peso)
             weight = value;
         else if (f->id == ExamFieldId::Altura)

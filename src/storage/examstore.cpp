@@ -25,19 +25,6 @@ namespace {
 
 const QString kPatientMenu = QStringLiteral("    Paciente  :  ");
 
-domain::ExamFieldId domainId(ExamFieldId id)
-{
-    return domain::ExamFieldId(int(id));
-}
-
-// A patient's field as stored.
-QString patientText(const domain::Patient& patient, ExamFieldId field)
-{
-    domain::Exam exam;
-    exam.patientData = patient;
-    return format::fieldText(exam, domainId(field));
-}
-
 // Makes the row of `key` the table's current one, as a search that found it does; false with the
 // table's reason when the table cannot be read.
 bool follow(DataTable& table, qint64 key)
@@ -342,7 +329,7 @@ void ExamStore::loadPatient(domain::PatientId id)
     const QString today = shortDateText(now().date());
     QString name;
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
-        const QString stored = patientText(patient, f->id);
+        const QString stored = format::fieldText(patient, domainId(f->id));
         f->setText(m_exam, f->trimmedFromRow ? stored.trimmed() : stored);
         // The windows show the name without its trailing blanks, and a missing date of birth as
         // today in the patient window.

@@ -162,7 +162,8 @@ ResultOf<std::optional<RowKey>, StorageFailure> firstMatch(Database& db, const K
         return {StorageFailure::DatabaseError, db.lastError()};
     if (found.rows.isEmpty())
         return std::optional<RowKey>();
-    return std::optional<RowKey>(RowKey{found.rows.first().value(0), found.rows.first().value(1).toLongLong()});
+    return std::optional<RowKey>(
+        RowKey{found.rows.first().value(0), found.rows.first().value(1).toLongLong()});
 }
 
 ResultOf<Page<PageRow>, StorageFailure> readAroundFirstMatch(Database& db, const KeysetSource& source,

@@ -44,7 +44,7 @@ domain::Patient patientFrom(const QVariantList& row, qint64 key)
     int i = 0;
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
         const QString stored = columnText(columnOf(f->columnName()).kind, row.value(i++));
-        format::setFieldText(exam, domain::ExamFieldId(int(f->id)), stored);
+        format::setFieldText(exam, domainId(f->id), stored);
     }
     exam.patientData.id = domain::PatientId{key};
     return exam.patientData;
@@ -88,7 +88,7 @@ RowWrite patientRow(const domain::Patient& patient)
     domain::Exam exam;
     exam.patientData = patient;
     for (const ExamField* f : ExamField::storedIn(ExamTable::Patients)) {
-        const QString text = format::fieldText(exam, domain::ExamFieldId(int(f->id)));
+        const QString text = format::fieldText(exam, domainId(f->id));
         // A date still showing the empty mask is left as it was.
         if (!(f->kind == ColumnKind::Date && text == QLatin1String(format::kEmptyDateMask)))
             row.setText(f->columnName(), text);

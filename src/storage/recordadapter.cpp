@@ -17,12 +17,6 @@ static_assert(kIntervalCount == domain::kIntervalCount && kAmplitudeRows == doma
 static_assert(ExamData::kTableRows == format::kValueTableRows &&
               ExamData::kTableColumns == format::kValueTableColumns);
 
-// Both tables list the fields in the same order, under the same names.
-domain::ExamFieldId domainId(ExamFieldId id)
-{
-    return domain::ExamFieldId(int(id));
-}
-
 void takeFields(domain::Exam& exam, const ExamData& record)
 {
     for (const ExamField& f : ExamField::all()) {
