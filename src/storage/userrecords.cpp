@@ -3,6 +3,7 @@
 #include "format/parsers.h"
 #include "format/texts.h"
 #include "platform/database.h"
+#include "storage/rowwrite.h"
 #include "storage/tableschema.h"
 
 #include <QStringList>
@@ -71,29 +72,9 @@ int widthOf(const char* column)
     return i < 0 ? 0 : table().columns[std::size_t(i)].width;
 }
 
-const QString kDeletedElsewhere = QStringLiteral("o registro foi excluído por outra estação");
-
 StorageFailure failed()
 {
     return StorageFailure::DatabaseError;
-}
-
-// Why the column cannot hold the text; empty when it can.
-QString refusal(const char* column, const QString& text)
-{
-    // Neither engine keeps a null character alike (one stores it, the other refuses the text).
-    if (text.contains(QChar(0)))
-        return QStringLiteral("o campo %1 contém um caractere nulo").arg(QLatin1String(column));
-    // A text longer than its column is refused rather than cut short.
-    if (text.size() > widthOf(column))
-        return QStringLiteral("valor inválido \"%1\" para o campo %2").arg(text, QLatin1String(column));
-    return {};
-}
-
-// An empty text is stored as null, typed so that every driver binds it.
-QVariant stored(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
 QString selectList()
@@ -125,13 +106,6 @@ const char* columnName(UserColumn column)
         break;
     }
     return "Login";
-}
-
-// Whether a stored text can equal `value`: an empty text is stored as null, and a text the
-// column cannot hold is never stored.
-bool canMatch(const char* column, const QString& value)
-{
-    return !value.isEmpty() && refusal(column, value).isEmpty();
 }
 
 // The users' grid: its columns, read in the order of the name.
@@ -188,11 +162,12 @@ ResultOf<qint64, StorageFailure> UserRecords::userCount()
 
 ResultOf<std::optional<domain::User>, StorageFailure> UserRecords::userByLogin(const QString& login)
 {
-    if (!canMatch("Login", login))
+    const std::optional<QVariant> value = exactText(login, widthOf("Login"));
+    if (!value)
         return std::optional<User>();
     const SqlResult r = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
                                       .arg(selectList(), tableName(), name("Login"), keyName()),
-                                  {login});
+                                  {*value});
     if (!r.ok)
         return {failed(), m_db.lastError()};
     if (r.rows.isEmpty())
@@ -204,11 +179,12 @@ ResultOf<std::optional<domain::UserId>, StorageFailure> UserRecords::userWith(Us
                                                                               const QString& value)
 {
     const char* c = columnName(column);
-    if (!canMatch(c, value))
+    const std::optional<QVariant> stored = exactText(value, widthOf(c));
+    if (!stored)
         return std::optional<UserId>();
     const SqlResult r = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1")
                                       .arg(keyName(), tableName(), name(c)),
-                                  {value});
+                                  {*stored});
     if (!r.ok)
         return {failed(), m_db.lastError()};
     if (r.rows.isEmpty())
@@ -224,59 +200,33 @@ ResultOf<domain::User, StorageFailure> UserRecords::loadUser(domain::UserId id)
     if (!r.ok)
         return {failed(), m_db.lastError()};
     if (r.rows.isEmpty())
-        return {failed(), kDeletedElsewhere};
+        return {failed(), QStringLiteral("o registro foi excluído por outra estação")};
     return userFromRow(r.rows.first());
 }
 
 ResultOf<domain::UserId, StorageFailure> UserRecords::saveUser(const domain::User& user)
 {
-    QStringList names;
-    QVariantList values;
-    for (const UserColumnDef& c : kColumns) {
-        const QString text = c.text(user);
-        if (const QString why = refusal(c.name, text); !why.isEmpty())
-            return {failed(), why};
-        names.append(name(c.name));
-        values.append(stored(text));
-    }
+    RowWrite row(table());
+    for (const UserColumnDef& c : kColumns)
+        row.setText(QString::fromLatin1(c.name), c.text(user));
+    QString why;
     if (!user.id.valid()) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        const SqlResult r = m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                          .arg(tableName(), names.join(QStringLiteral(", ")),
-                                               marks.join(QStringLiteral(", ")), keyName()),
-                                      values);
-        if (!r.ok || r.rows.isEmpty())
-            return {failed(), r.ok ? QStringLiteral("registro sem chave") : m_db.lastError()};
-        return UserId{r.rows.first().value(0).toLongLong()};
+        const std::optional<qint64> key = row.insert(m_db, &why);
+        if (!key)
+            return {failed(), why};
+        return UserId{*key};
     }
-    QStringList sets;
-    for (const QString& n : names)
-        sets.append(n + QStringLiteral(" = ?"));
-    values.append(user.id.value);
-    const SqlResult r = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                      .arg(tableName(), sets.join(QStringLiteral(", ")), keyName()),
-                                  values);
-    if (!r.ok)
-        return {failed(), m_db.lastError()};
-    if (r.rowsAffected == 0)
-        return {failed(), kDeletedElsewhere};
+    if (!row.update(m_db, user.id.value, &why))
+        return {failed(), why};
     return user.id;
 }
 
 Result<StorageFailure> UserRecords::replacePasswordHash(domain::UserId id, const QByteArray& hash)
 {
-    const QString text = QString::fromLatin1(hash);
-    if (const QString why = refusal("Senha", text); !why.isEmpty())
+    RowWrite row(table());
+    row.setText(QStringLiteral("Senha"), QString::fromLatin1(hash));
+    if (QString why; !row.update(m_db, id.value, &why))
         return {failed(), why};
-    const SqlResult r = m_db.exec(
-        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(tableName(), name("Senha"), keyName()),
-        {stored(text), id.value});
-    if (!r.ok)
-        return {failed(), m_db.lastError()};
-    if (r.rowsAffected == 0)
-        return {failed(), kDeletedElsewhere};
     return {};
 }
 
